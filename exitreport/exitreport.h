@@ -1,0 +1,15 @@
+// The exit report: one line, at the end of the program, on how it ended.
+#pragma once
+
+#include <string>
+
+#include "pc/machine.h"
+
+extern pc::ExitProc PreviousExitHandler;
+
+void InstallExitReport();  // remembers the handler in the slot and puts ReportExit there
+void ReportExit();
+
+// The texts the report is made of, by exit code.
+std::string ExitCategory(int exitCode);
+std::string ExitMessage(int exitCode);

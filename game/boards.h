@@ -1,0 +1,41 @@
+// The twelve boards of a game: their deal, their drawing and the game's one
+// random source, with the numbers called so far.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Cell {
+  std::uint8_t Fore = 3;  // 3 unmarked; the caller's colour once marked
+  std::uint8_t Back = 0;  // 0 unmarked; 15 once marked
+  std::uint8_t Number = 0;
+};
+
+inline constexpr std::uint8_t StateOpen = 3;
+inline constexpr std::uint8_t StateFull = 255;
+
+struct Board {
+  std::uint8_t State = StateOpen;  // StateOpen, a player's colour, or StateFull
+  std::array<Cell, 10> Cells{};    // 1..9 in reading order; [0] unused
+};
+
+// Boards 1..12; [0] unused. Boards 1-6 form the upper row, 7-12 the lower.
+extern std::array<Board, 13> Boards;
+
+// Player 1..3's colour, also the State of a board that player has won; [0] unused.
+inline constexpr std::array<std::uint8_t, 4> PlayerColours = {0, 1, 4, 2};
+
+// NumberTaken[n] is set once n (1..27) has been called this game; [0] unused.
+extern std::array<bool, 28> NumberTaken;
+
+struct ScreenPosition {
+  int Column;
+  int Row;
+};
+// The screen position of cell 1 of boards 1..12; [0] unused.
+extern const std::array<ScreenPosition, 13> BoardOrigin;
+
+void DealBoards();
+void DrawBoard(std::uint8_t n);
+void SeedRandom();
+int RandomBelow(int n);  // 0..n-1, all equally likely

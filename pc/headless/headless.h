@@ -1,0 +1,86 @@
+// The headless host: a virtual PC for tests. Its clock is virtual (a delay
+// moves it on and returns at once), its keys come from a script, and the
+// machine's log says what it did.
+//
+//   HeadlessPc pc;
+//   pc.Type("Ann\r\r").Type("7\r");
+//   pc.Run(VelnMain);
+//   EXPECT_EQ(pc.Text(5, 23, 16), "It's your turn, ");
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+struct Tone {
+  unsigned hz = 0;
+  double startMs = 0;
+  double durationMs = 0;
+};
+
+class HeadlessPc final : public Host {
+ public:
+  explicit HeadlessPc(MachineConfig config = {});
+
+  // --- the script ---
+  // Keys are typed in script order, each when the program next waits for a
+  // key; keys given a time arrive when the clock reaches it, whatever the
+  // program is doing. Once the script is used up and the program waits for
+  // a key, the machine halts as it stands.
+  HeadlessPc& Type(std::string_view text);  // one key per byte; \r Enter, \x1b Esc, \b Backspace
+  HeadlessPc& Press(Key key);
+  HeadlessPc& PressExtended(std::uint8_t scan);  // a key without a character
+  HeadlessPc& Break();                            // Ctrl-Break
+  HeadlessPc& TypeAt(double ms, std::string_view text);
+  HeadlessPc& PressAt(double ms, Key key);
+  HeadlessPc& BreakAt(double ms);
+  bool ScriptDone() const { return script_.empty(); }
+
+  // Runs entry on the machine; returns the exit code.
+  int Run(void (*entry)());
+  bool Halted() const { return machine_.halted; }
+  bool Ended() const { return ended_; }  // the program ended (not halted)
+
+  Machine& machine() { return machine_; }
+  double NowMs() const { return static_cast<double>(machine_.NowNs()) / 1e6; }
+
+  // --- reading the displayed screen, 1-based screen positions ---
+  std::uint8_t CharAt(int column, int row) const;
+  std::uint8_t AttrAt(int column, int row) const;
+  std::string Text(int column, int row, int length) const;
+  std::string Row(int row) const;  // all 80 characters
+  int CursorColumn() const { return machine_.cursorColumn + 1; }
+  int CursorRow() const { return machine_.cursorRow + 1; }
+  std::vector<Tone> Tones() const;
+  std::size_t Bells() const { return machine_.log.Count(EventKind::Bell); }
+
+  // --- Host ---
+  void WaitUntil(Machine& pc, std::uint64_t untilNs) override;
+  void Idle(Machine& pc) override;
+  void WaitForKey(Machine& pc) override;
+  void Busy(Machine& pc) override;
+  void Bell(Machine& pc) override;
+  void Speaker(Machine& pc, unsigned hz) override;
+  void ProgramEnded(Machine& pc, int exitCode) override;
+
+ private:
+  struct Entry {
+    std::optional<std::uint64_t> atNs;
+    bool isBreak = false;
+    Key key;
+  };
+  void DeliverDue();
+  void Deliver();
+  std::deque<Entry> script_;
+  Machine machine_;
+  bool ended_ = false;
+};
+
+}  // namespace pc

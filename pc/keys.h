@@ -1,0 +1,41 @@
+// PC keyboard scan codes, and the key a typed character arrives as.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace scan {
+inline constexpr std::uint8_t Esc = 1;
+inline constexpr std::uint8_t Backspace = 14;
+inline constexpr std::uint8_t Tab = 15;
+inline constexpr std::uint8_t Enter = 28;
+inline constexpr std::uint8_t F1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t F10 = 68;
+inline constexpr std::uint8_t Home = 71;
+inline constexpr std::uint8_t Up = 72;
+inline constexpr std::uint8_t PageUp = 73;
+inline constexpr std::uint8_t Left = 75;
+inline constexpr std::uint8_t Right = 77;
+inline constexpr std::uint8_t End = 79;
+inline constexpr std::uint8_t Down = 80;
+inline constexpr std::uint8_t PageDown = 81;
+inline constexpr std::uint8_t Insert = 82;
+inline constexpr std::uint8_t Delete = 83;
+inline constexpr std::uint8_t F11 = 133;
+inline constexpr std::uint8_t F12 = 134;
+}  // namespace scan
+
+// The scan code of the key that types a letter or digit on a US keyboard
+// (0 for characters that have no key of their own).
+std::uint8_t ScanOfCharacter(std::uint8_t ch);
+
+// The key a typed character arrives as: its character with its key's scan code.
+Key KeyOf(std::uint8_t ch);
+
+// A key without a character, such as a cursor or function key, or Alt with a letter.
+inline Key ExtendedKey(std::uint8_t scanCode) { return Key{scanCode, 0}; }
+
+}  // namespace pc

@@ -1,0 +1,66 @@
+// The virtual PC as the game's modules see it: BIOS services, screen memory,
+// the CRT status port, interrupts, keyboard, clock, speaker, heap and the end
+// of the program. These act on the machine the program runs on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+Machine& Current();  // the machine running the program
+
+// BIOS video service 0x0F: the current video mode.
+std::uint8_t BiosVideoMode();
+// BIOS video service 0x01: the cursor's start and end scan lines.
+void BiosSetCursorShape(std::uint8_t start, std::uint8_t end);
+// The hardware cursor, 0-based.
+void BiosSetCursorPosition(std::uint8_t column, std::uint8_t row);
+std::uint8_t BiosCursorColumn();
+std::uint8_t BiosCursorRow();
+
+std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
+inline constexpr std::uint16_t BiosDataSegment = 0x0040;
+inline constexpr std::uint16_t EquipmentOffset = 0x0010;
+
+// Screen memory: 4000 bytes from offset 0 of segment 0xB000 or 0xB800.
+std::uint8_t* ScreenMemory(std::uint16_t segment);
+void StoreWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word);
+void MoveToScreen(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* from, std::size_t bytes);
+void MoveFromScreen(std::uint16_t segment, std::uint8_t* to, std::size_t bytes);
+
+inline constexpr std::uint16_t CrtStatusPort = 0x3DA;
+std::uint8_t ReadPort(std::uint16_t port);
+void DisableInterrupts();
+void EnableInterrupts();
+
+// Keyboard buffer of (scan code, character) pairs.
+bool KeyPending();    // does not wait; gives the host a chance when empty
+void WaitForKey();    // returns once a key, or a break, is pending
+Key TakeKey();        // the oldest pending key; one must be pending
+void DiscardKeys();
+bool BreakRequested();
+void ClearBreak();
+
+void Delay(std::uint64_t ms);
+std::uint64_t TimeOfDayMs();
+void SpeakerOn(unsigned hz);
+void SpeakerOff();
+void Bell();
+
+std::size_t HeapMark();
+std::size_t HeapAllocate(std::size_t bytes);
+void HeapRelease(std::size_t mark);
+std::uint8_t* HeapBlock(std::size_t address);
+
+ExitProc& ExitHandlerSlot();
+int ExitCode();
+const char*& ErrorPlace();
+bool Ending();
+int OutputFailure();
+[[noreturn]] void EndProgram(int code);
+[[noreturn]] void RunTimeError(int code, const char* place);
+
+}  // namespace pc
