@@ -27,8 +27,9 @@ constexpr std::uint64_t PortReadNs = 1'000;
 constexpr std::uint64_t BusySyncNs = 16'000'000;
 
 std::uint64_t CharClock(std::uint64_t ns) {
-  return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ns) * MasterClockHz /
-                                    (8ULL * 1'000'000'000ULL));
+  // In whole periods of 8 s first, so that the product never overflows.
+  constexpr std::uint64_t PeriodNs = 8'000'000'000ULL;
+  return ns / PeriodNs * MasterClockHz + ns % PeriodNs * MasterClockHz / PeriodNs;
 }
 
 // The machine whose program is running; Machine::Run sets it.
