@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "pc/headless/headless.h"
+#include "pc/machine.h"
+
+namespace {
+
+// Reads the CRT status port until the clock passes ns; returns the last value.
+std::uint8_t StatusAt(pc::Machine& machine, std::uint64_t ns) {
+  std::uint8_t status = 0;
+  while (machine.NowNs() < ns) status = machine.ReadPort(0x3DA);
+  return status;
+}
+
+TEST(MachineRetrace, CrtStatusFollowsTheColourAdaptersTiming) {
+  // A line is 63.695 us; the last 34 of its 114 character clocks (about 19 us) are retrace.
+  struct Case {
+    double us;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {1, 0x00},                 // line 0, picture
+      {44, 0x00},                // line 0, just before its retrace
+      {46, 0x01},                // line 0, horizontal retrace
+      {64.5, 0x00},              // line 1, picture
+      {200 * 63.695 + 1, 0x01},  // line 200: vertical retrace, no sync
+      {230 * 63.695 + 1, 0x09},  // line 230: vertical sync
+      {240 * 63.695 + 1, 0x01},  // line 240
+      {262 * 63.695 + 1, 0x00},  // the next frame's line 0
+  };
+  for (const Case& c : cases) {
+    pc::HeadlessPc pc;
+    EXPECT_EQ(StatusAt(pc.machine(), static_cast<std::uint64_t>(c.us * 1000)), c.status) << c.us << " us";
+  }
+}
+
+TEST(MachineRetrace, TwoHundredRetracesAFrame) {
+  pc::HeadlessPc pc;
+  pc::Machine& machine = pc.machine();
+  int retraces = 0;
+  bool inRetrace = false;
+  const std::uint64_t frameNs = 16'688'000;  // 262 lines
+  while (machine.NowNs() < 3 * frameNs) {
+    const bool now = (machine.ReadPort(0x3DA) & 1) != 0;
+    retraces += now && !inRetrace;
+    inRetrace = now;
+  }
+  EXPECT_EQ(retraces, 600);
+  EXPECT_EQ(machine.CurrentRetrace(), 599) << "the vertical retrace counts with line 199's";
+}
+
+TEST(MachineHeap, BlocksStartAtTheMarkAndReleaseFreesAllAfterIt) {
+  pc::MachineConfig config;
+  config.heapBytes = 10000;
+  pc::HeadlessPc pc(config);
+  pc::Machine& machine = pc.machine();
+  const std::size_t mark = machine.HeapMark();
+  EXPECT_EQ(machine.HeapAllocate(4000), mark);
+  EXPECT_EQ(machine.HeapAllocate(4000), mark + 4000);
+  machine.HeapRelease(mark);
+  EXPECT_EQ(machine.HeapMark(), mark);
+  EXPECT_EQ(machine.HeapAllocate(10000), mark);
+}
+
+}  // namespace
