@@ -17,3 +17,11 @@ struct ScreenAddress {
 };
 void SnowFreeCopy(const std::uint16_t* source, ScreenAddress destination, std::uint16_t count);
 void RestoreCursor();
+
+// Cursor shapes as BIOS video service 0x01 takes them: start and end scan lines.
+struct CursorShape {
+  std::uint8_t Start;
+  std::uint8_t End;
+};
+inline constexpr CursorShape MonoCursor{12, 13};
+inline constexpr CursorShape ColourCursor{6, 7};
