@@ -84,6 +84,11 @@ void HeadlessPc::Deliver() {
     machine_.PushKey(entry.key);
 }
 
+bool HeadlessPc::ScriptLeft() {
+  if (script_.empty() && more_) more_();
+  return !script_.empty();
+}
+
 // Timed entries whose moment has come happen, in script order.
 void HeadlessPc::DeliverDue() {
   while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) Deliver();
@@ -96,7 +101,7 @@ void HeadlessPc::Busy(Machine&) { DeliverDue(); }
 // A key test found nothing: the next untyped key is typed now; a timed one
 // comes nearer as the program keeps testing.
 void HeadlessPc::Idle(Machine&) {
-  if (script_.empty()) machine_.Halt();
+  if (!ScriptLeft()) machine_.Halt();
   if (!script_.front().atNs) {
     Deliver();
     return;
@@ -106,7 +111,7 @@ void HeadlessPc::Idle(Machine&) {
 }
 
 void HeadlessPc::WaitForKey(Machine&) {
-  if (script_.empty()) machine_.Halt();
+  if (!ScriptLeft()) machine_.Halt();
   if (script_.front().atNs) machine_.CatchUp(*script_.front().atNs);
   Deliver();
   DeliverDue();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,12 @@ class HeadlessPc final : public Host {
   HeadlessPc& PressAt(double ms, Key key);
   HeadlessPc& BreakAt(double ms);
   bool ScriptDone() const { return script_.empty(); }
+  // Called whenever the program waits for a key and the script is used up;
+  // it may add to the script (a player who types as the game goes on).
+  HeadlessPc& WhenScriptUsedUp(std::function<void()> more) {
+    more_ = std::move(more);
+    return *this;
+  }
 
   // Runs entry on the machine; returns the exit code.
   int Run(void (*entry)());
@@ -78,6 +85,8 @@ class HeadlessPc final : public Host {
   };
   void DeliverDue();
   void Deliver();
+  bool ScriptLeft();
+  std::function<void()> more_;
   std::deque<Entry> script_;
   Machine machine_;
   bool ended_ = false;
