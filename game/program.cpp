@@ -1,6 +1,8 @@
 #include "game/program.h"
 
 #include "exitreport/exitreport.h"
+#include "game/playagain.h"
+#include "game/round.h"
 #include "players/names.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
@@ -17,5 +19,9 @@ void VelnMain() {
   InitConsole();
   DetectVideo();
   StartUp();
+  do {
+    PlayRound();
+    AskPlayAgain();
+  } while (PlayAgain);
   EndProgram(0);
 }

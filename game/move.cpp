@@ -1,0 +1,114 @@
+#include "game/move.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/boards.h"
+#include "game/text.h"
+#include "game/turn.h"
+#include "players/names.h"
+#include "screen/console.h"
+#include "screen/screenutil.h"
+
+namespace {
+
+constexpr std::size_t ReplyLength = 20;
+constexpr unsigned ComputerThinkMs = 500;
+
+// The value of c as a digit of base 10 or 16, or -1.
+int DigitValue(char c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A random number 1..26 that nobody has called yet. 27 is never picked: no
+// board holds it.
+std::int32_t PickNumber() {
+  int number = RandomBelow(27);
+  while (number == 0 || NumberTaken[number]) number = RandomBelow(27);
+  return number;
+}
+
+void ShowPrompt(std::uint8_t Player) {
+  // The background is already black: the board drawing and the tally leave 3 on 0.
+  SetTextColour(3);
+  MoveCursor(5, 23);
+  ClearToEndOfLine();
+  WriteText("It's your turn, ");
+  std::string name = PlayerNames[Player];
+  TrimRight(name);
+  SetColours(CurrentColour, 15);
+  WriteText(name);
+  SetColours(3, 0);
+  WriteText(". Which number do you choose? ");
+  FlushKeys();  // nothing typed before the prompt counts as a reply
+}
+
+void RejectReply() {
+  MoveCursor(60, 24);
+  SetTextColour(14);
+  WriteText("Dummy!");
+  WriteChar(7);
+  WriteChar(7);
+  MoveCursor(60, 24);
+  SetTextColour(0);
+  WriteText("      ");
+}
+
+}  // namespace
+
+ReplyValue ConvertReply(std::string_view reply) {
+  const auto failAt = [](std::size_t index) { return ReplyValue{0, static_cast<int>(index + 1)}; };
+  std::size_t at = 0;
+  while (at < reply.size() && reply[at] == ' ') ++at;
+  if (at == reply.size()) return failAt(at);
+
+  const bool negative = reply[at] == '-';
+  if (reply[at] == '+' || reply[at] == '-') {
+    ++at;
+    if (at == reply.size()) return failAt(at);
+  }
+
+  int base = 10;
+  if (reply[at] == '$') {
+    base = 16;
+    ++at;
+    if (at == reply.size()) return failAt(at);
+  }
+
+  std::int64_t value = 0;
+  for (; at < reply.size(); ++at) {
+    const int digit = DigitValue(reply[at], base);
+    if (digit < 0) return failAt(at);
+    value = value * base + digit;
+    if (value > INT32_MAX) return failAt(at);
+  }
+  if (negative) value = -value;
+  return ReplyValue{static_cast<std::int32_t>(value), 0};
+}
+
+std::int16_t ReadMove(std::uint8_t Player) {
+  CurrentColour = PlayerColours[Player];
+  for (;;) {
+    ShowPrompt(Player);
+
+    ReplyValue candidate;
+    if (ComputerOpponent && Player == 2) {
+      Delay(ComputerThinkMs);
+      candidate.Number = PickNumber();
+      WriteNumber(candidate.Number, 2);
+    } else {
+      candidate = ConvertReply(ReadLine(ReplyLength));
+    }
+
+    // The range comes first: NumberTaken has only the indices 1..27.
+    if (candidate.Result == 0 && candidate.Number >= 1 && candidate.Number <= 27 &&
+        !NumberTaken[static_cast<std::size_t>(candidate.Number)]) {
+      NumberTaken[static_cast<std::size_t>(candidate.Number)] = true;
+      return static_cast<std::int16_t>(candidate.Number);
+    }
+    RejectReply();
+  }
+}

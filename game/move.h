@@ -1,0 +1,21 @@
+// The number a player calls: the turn prompt, the human's reply or the
+// computer's pick, and the judgement of the reply.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// A reply converted to a number. Result is 0 when the whole reply converted;
+// otherwise it is the 1-based position in the reply where conversion stopped.
+struct ReplyValue {
+  std::int32_t Number = 0;
+  int Result = 0;
+};
+
+// Leading blanks, an optional sign, then decimal digits or "$" and
+// hexadecimal digits running to the end of the reply, in signed 32 bits.
+ReplyValue ConvertReply(std::string_view reply);
+
+// Returns the number player 1..3 calls: 1..27 and not called before in this
+// game. Sets CurrentColour and the number's NumberTaken flag.
+std::int16_t ReadMove(std::uint8_t Player);

@@ -1,0 +1,46 @@
+#include "game/playagain.h"
+
+#include <cstdint>
+
+#include "screen/console.h"
+#include "screen/screenutil.h"
+#include "screen/video.h"
+
+bool PlayAgain = true;
+PopupSave PlayAgainSave;
+
+namespace {
+
+std::uint8_t AnswerKey = 0;
+// The colours in force when the question opened, put back when it closes.
+std::uint8_t SavedFore = 0;
+std::uint8_t SavedBack = 0;
+
+std::uint8_t UpperCase(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+}  // namespace
+
+void AskPlayAgain() {
+  SavedFore = RememberedFore;
+  SavedBack = RememberedBack;
+  OpenPopup(13, 7, 54, 8, PlayAgainSave);
+  SetColours(14, 4);
+  ClearWindow();
+  MoveCursor(3, 1);
+  WriteText(" Play again (same players)? ");
+  // Any key answers, unechoed; typed-ahead keys went when the result was dismissed.
+  AnswerKey = UpperCase(ReadKey());
+  ClosePopup(PlayAgainSave);
+  SetColours(SavedFore, SavedBack);
+
+  PlayAgain = true;
+  if (AnswerKey == 'N') {
+    RestoreCursor();
+    PlayAgain = false;
+    ClearWindow();
+  } else {
+    DrawScreenImage(1);  // a fresh field: the finished game's marks are gone
+  }
+}

@@ -1,0 +1,4 @@
+// One complete game, from the deal to the winner.
+#pragma once
+
+void PlayRound();

@@ -1,0 +1,7 @@
+// Small operations on texts.
+#pragma once
+
+#include <string>
+
+// Drops the blanks (code 32) at the end of text; other white space stays.
+void TrimRight(std::string& text);

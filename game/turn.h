@@ -1,0 +1,25 @@
+// One player's turn: the called number painted on the open boards, boards
+// awarded or found full, and the boards won listed and counted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+extern bool GameOver;  // set once all twelve boards are decided
+// Boards won by colour 1, colour 4 and colour 2, and boards decided for nobody.
+extern std::array<std::uint8_t, 4> BoardsWon;
+extern std::uint8_t CurrentColour;  // the colour of the player whose turn it is
+
+// The state of one turn, which PlayTurn holds and its steps share.
+struct TurnState {
+  std::uint8_t Player = 0;
+  std::int16_t CalledNumber = 0;
+  std::uint8_t BoardsDecided = 0;  // 12: no board is open any more
+};
+
+void PlayTurn(std::uint8_t Player);
+
+// The steps of PlayTurn, in this order.
+void MarkNumber(const TurnState& turn);
+void ClaimBoards();
+void TallyBoards(TurnState& turn);
