@@ -19,6 +19,7 @@ void VelnMain() {
   InitConsole();
   DetectVideo();
   StartUp();
+  EnterNames();
   do {
     PlayRound();
     AskPlayAgain();
