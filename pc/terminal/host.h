@@ -1,0 +1,93 @@
+// The terminal host: the virtual PC in a real terminal.
+//
+// The machine's clock is mapped to real time (virtual 0 is the moment the
+// host started): a delay sleeps until its absolute deadline, a key wait
+// blocks on the terminal, and the machine is caught up with real time at
+// every wait so it never runs behind. The screen goes to the terminal at
+// every wait, and during busy loops every 16 ms of machine time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/terminal/keydecoder.h"
+#include "pc/terminal/renderer.h"
+#include "pc/terminal/tty.h"
+
+namespace pc::terminal {
+
+struct HostOptions {
+  int escapeDelayMs = 30;     // how long a lone Esc waits for the rest of a sequence
+  bool linuxConsole = false;  // the bell's pitch and length can be set
+};
+
+class TerminalHost final : public Host {
+ public:
+  TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options);
+
+  // Raw mode, the signal handlers, a cleared screen. False if the terminal
+  // cannot be set up.
+  bool Start();
+  // Shows the last screen, leaves it readable with the cursor below the
+  // program's last line, and puts the terminal back as it was found.
+  void Finish(Machine& pc);
+  // The host had to stop the machine itself (the terminal went away, or
+  // breaks from outside were not acted on).
+  bool Forced() const { return forced_; }
+
+  void WaitUntil(Machine& pc, std::uint64_t untilNs) override;
+  void Idle(Machine& pc) override;
+  void WaitForKey(Machine& pc) override;
+  void Busy(Machine& pc) override;
+  void Bell(Machine& pc) override;
+  void Speaker(Machine& pc, unsigned hz) override;
+  void ProgramEnded(Machine& pc, int exitCode) override;
+
+ private:
+  std::uint64_t RealNs() const;
+  void Present(Machine& pc);
+  void Flush(Machine& pc);
+  // Waits for input, a signal or deadlineNs (real time), whichever is
+  // first, and acts on what came. Without a deadline it waits as long as
+  // needed, but no longer than blinking or a pending Esc allow.
+  void Pump(Machine& pc, std::optional<std::uint64_t> deadlineNs);
+  void ReadInput(Machine& pc);
+  void Deliver(Machine& pc);
+  void ActOnSignals(Machine& pc);
+  void Resize(Machine* pc);
+  void Suspend(Machine& pc);
+  void CatchUp(Machine& pc);
+  void Beep(unsigned hz, unsigned ms);
+  std::string LeaveSequence(const Machine& pc) const;
+  void CheckDead(Machine& pc);
+  void InputEnded(Machine& pc);
+  bool Blocked() const { return hungUp_ || outputFailed_; }
+
+  Tty& tty_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  HostOptions options_;
+  std::chrono::steady_clock::time_point start_;
+  std::string out_;
+  std::vector<Input> inputs_;
+
+  TerminalSize size_{};
+  bool fits_ = true;
+  bool hungUp_ = false;
+  bool outputFailed_ = false;
+  bool inputDead_ = false;
+  bool deadReported_ = false;
+  bool forced_ = false;
+  int signalBreaks_ = 0;
+  bool finalFrame_ = false;
+  std::uint64_t deadSinceNs_ = 0;
+  std::uint64_t lastInputNs_ = 0;
+  std::uint64_t toneStartNs_ = 0;
+  unsigned lastToneMs_ = 200;
+};
+
+}  // namespace pc::terminal

@@ -1,0 +1,83 @@
+// The terminal's keyboard bytes as PC keys.
+//
+// Bytes come in as the terminal sends them, a few at a time: characters in
+// UTF-8 (or one byte each in other locales), control codes, and escape
+// sequences for keys without a character. The decoder knows the sequences
+// of xterm, tmux/screen, rxvt, the Linux console and the VT220 whatever
+// TERM says, holds back an incomplete sequence until the rest arrives, and
+// drops an unknown sequence whole.
+//
+//   KeyDecoder decoder(true);
+//   std::vector<Input> keys;
+//   decoder.Feed("\x1b[A", keys);   // keys: Up (scan 72, character 0)
+//   decoder.Feed("\x1b", keys);     // nothing yet: Esc, or a sequence?
+//   decoder.Expire(keys);           // the escape delay passed: Esc
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace pc::terminal {
+
+struct Input {
+  enum class Kind { Key, Break };
+  Kind kind = Kind::Key;
+  Key key;
+  friend bool operator==(const Input&, const Input&) = default;
+};
+
+// The keys that have no character.
+enum class NamedKey : std::uint8_t {
+  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab,
+};
+
+enum class Modifier : std::uint8_t { None, Shift, Ctrl, Alt };  // weakest first
+
+// The PC key for a named key with a modifier held.
+Key PcKeyOf(NamedKey key, Modifier modifier);
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(bool utf8);
+
+  // A sequence the terminal's terminfo entry gives for a key; the built-in
+  // sequences take precedence where both name the same bytes.
+  void AddSequence(std::string_view bytes, NamedKey key);
+
+  // Decodes bytes; complete keys are appended to out, an incomplete
+  // sequence waits for the next call.
+  void Feed(std::string_view bytes, std::vector<Input>& out);
+
+  // Bytes wait for the rest of a sequence: the caller gives them the
+  // escape delay, then calls Expire.
+  bool Waiting() const { return !pending_.empty(); }
+
+  // Nothing more came: a lone Esc is the Esc key, Esc with one character is
+  // that key with Alt, and the rest of an unfinished sequence is dropped.
+  void Expire(std::vector<Input>& out);
+
+ private:
+  struct Target {
+    NamedKey key = NamedKey::Up;
+    Modifier modifier = Modifier::None;
+    std::uint8_t character = 0;  // keypad keys that stand for a character
+  };
+  std::size_t DecodeOne(std::vector<Input>& out, bool expired);
+  std::size_t DecodeEscape(std::vector<Input>& out, bool expired);
+  std::size_t DecodeUtf8(std::vector<Input>& out, bool expired);
+  void Interpret(std::string_view sequence, std::vector<Input>& out) const;
+  const Target* Find(std::string_view sequence) const;
+
+  bool utf8_;
+  bool skipping_ = false;  // inside an overlong sequence, dropping to its end
+  std::string pending_;
+  std::map<std::string, Target, std::less<>> sequences_;
+};
+
+}  // namespace pc::terminal

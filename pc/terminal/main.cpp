@@ -1,0 +1,111 @@
+// veln: the game in the terminal it is started from.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "game/program.h"
+#include "pc/machine.h"
+#include "pc/terminal/host.h"
+#include "pc/terminal/keydecoder.h"
+#include "pc/terminal/renderer.h"
+#include "pc/terminal/termcodes.h"
+#include "pc/terminal/tty.h"
+
+namespace {
+
+using namespace pc::terminal;
+
+std::uint64_t LocalTimeOfDayMs() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+         static_cast<std::uint64_t>(ms);
+}
+
+int EscapeDelayMs() {
+  const char* set = std::getenv("ESCDELAY");
+  if (set != nullptr && *set != '\0') {
+    char* end = nullptr;
+    const long ms = std::strtol(set, &end, 10);
+    if (*end == '\0' && ms >= 0 && ms <= 10'000) return static_cast<int>(ms);
+  }
+  return HostOptions{}.escapeDelayMs;
+}
+
+ColourDepth DepthOf(int colours) {
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour != nullptr && *noColour != '\0') return ColourDepth::Monochrome;
+  if (colours >= 256) return ColourDepth::Xterm256;
+  if (colours >= 16) return ColourDepth::Sixteen;
+  if (colours >= 8) return ColourDepth::Eight;
+  return ColourDepth::Monochrome;
+}
+
+}  // namespace
+
+int main() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::fputs("veln: standard input and output must be a terminal; the game runs in an 80x25 terminal.\n", stderr);
+    return 2;
+  }
+  std::setlocale(LC_ALL, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  const char* term = std::getenv("TERM");
+  std::string fallbackNote;
+  TerminalCodes codes;
+  KeyDecoder decoder(utf8);
+  if (LoadTerminfo(STDOUT_FILENO)) {
+    codes = TerminalCodes::FromTerminfo();
+    for (const auto& [bytes, key] : TerminfoKeys()) decoder.AddSequence(bytes, key);
+  } else {
+    fallbackNote = term == nullptr || *term == '\0'
+                       ? "veln: TERM is not set; using plain ANSI terminal sequences with 8 colours.\n"
+                       : "veln: the terminal type \"" + std::string(term) +
+                             "\" is unknown to terminfo; using plain ANSI terminal sequences with 8 colours.\n";
+    std::fputs(fallbackNote.c_str(), stderr);
+    codes = TerminalCodes::Ansi(8);
+  }
+  const ColourDepth depth = DepthOf(codes.colours);
+  HostOptions options;
+  options.escapeDelayMs = EscapeDelayMs();
+  options.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+
+  Tty tty(STDIN_FILENO, STDOUT_FILENO);
+  TerminalHost host(tty, Renderer(codes, depth, utf8), std::move(decoder), options);
+  if (!host.Start()) {
+    std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
+    return 2;
+  }
+
+  pc::MachineConfig config;
+  const bool monochrome = depth == ColourDepth::Monochrome;
+  config.videoMode = monochrome ? 7 : 3;
+  config.equipment = monochrome ? 0x30 : 0x20;
+  config.timeOfDayStartMs = LocalTimeOfDayMs();
+  config.logStores = false;
+  pc::Machine machine(host, config);
+
+  int code = 0;
+  try {
+    code = machine.Run(VelnMain);
+  } catch (...) {
+    host.Finish(machine);
+    std::fputs("veln: internal error; the program was stopped.\n", stderr);
+    return 70;
+  }
+  host.Finish(machine);
+  if (!fallbackNote.empty()) std::fputs(fallbackNote.c_str(), stderr);
+  if (host.Forced()) return 255;
+  return code;
+}

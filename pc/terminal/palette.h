@@ -1,0 +1,39 @@
+// Cell attributes as terminal styles: the 16 CGA colours on 256-, 16- and
+// 8-colour terminals, and the monochrome adapter's attribute rules where
+// the terminal shows no colour.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::terminal {
+
+struct Rgb {
+  std::uint8_t r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The colour adapter's 16 colours in attribute order (6 is brown, not dark yellow).
+extern const Rgb CgaColours[16];
+
+// The xterm palette entry (16..255) nearest to colour, and its RGB.
+int NearestXterm256(Rgb colour);
+Rgb Xterm256Rgb(int index);
+
+enum class ColourDepth { Monochrome, Eight, Sixteen, Xterm256 };
+
+// What the terminal is asked for to show one attribute. Colours are
+// terminal colour numbers, -1 for the terminal's own default.
+struct CellStyle {
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  bool invisible = false;  // the glyph is not shown, only the background
+  bool blinks = false;     // attribute bit 7: the glyph comes and goes
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth);
+
+}  // namespace pc::terminal

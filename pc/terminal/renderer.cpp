@@ -1,0 +1,110 @@
+#include "pc/terminal/renderer.h"
+
+#include "pc/terminal/glyphs.h"
+
+namespace pc::terminal {
+
+int CursorStyleOf(std::uint8_t start, std::uint8_t end) {
+  // The PC's normal cursors are the bottom two scan lines; a taller one is a block.
+  return end >= start && end - start >= 3 ? 1 : 3;
+}
+
+Renderer::Renderer(TerminalCodes codes, ColourDepth depth, bool utf8)
+    : codes_(std::move(codes)), depth_(depth), utf8_(utf8) {
+  for (int attribute = 0; attribute < 256; ++attribute)
+    styles_[attribute] = StyleOf(static_cast<std::uint8_t>(attribute), depth_);
+}
+
+void Renderer::Invalidate() {
+  shown_.fill(std::nullopt);
+  blinkingCells_ = 0;
+  style_.reset();
+  acs_.reset();
+  row_ = column_ = -1;
+  cursorVisible_.reset();
+  cursorStyle_.reset();
+}
+
+Renderer::Look Renderer::LookOf(std::uint8_t code, std::uint8_t attribute, bool blinkOn) const {
+  CellStyle style = styles_[attribute];
+  const bool hidden = style.invisible || (style.blinks && !blinkOn);
+  style.invisible = style.blinks = false;
+  if (hidden) style.underline = false;
+  if (hidden || code == 0) code = ' ';
+  return {code, style};
+}
+
+void Renderer::MoveTo(int row, int column, std::string& out) {
+  if (row == row_ && column == column_) return;
+  out += codes_.Move(row, column);
+  row_ = row;
+  column_ = column;
+}
+
+void Renderer::SetStyle(const CellStyle& style, std::string& out) {
+  if (style_ == style) return;
+  const bool sameFlags = style_ && style_->bold == style.bold && style_->underline == style.underline &&
+                         style_->reverse == style.reverse;
+  if (!sameFlags) {
+    out += codes_.reset;
+    acs_.reset();  // some terminals' reset also leaves the line-drawing set
+    if (style.bold) out += codes_.bold;
+    if (style.underline) out += codes_.underline;
+    if (style.reverse) out += codes_.reverse;
+  }
+  if (style.foreground >= 0 && (!sameFlags || style_->foreground != style.foreground))
+    out += codes_.Foreground(style.foreground);
+  if (style.background >= 0 && (!sameFlags || style_->background != style.background))
+    out += codes_.Background(style.background);
+  style_ = style;
+}
+
+void Renderer::DrawGlyph(std::uint8_t code, std::string& out) {
+  if (utf8_) {
+    AppendUtf8(out, UnicodeOf(code));
+    return;
+  }
+  const NarrowGlyph glyph = NarrowOf(code);
+  const char acs = glyph.acs != 0 && !codes_.enterAcs.empty() ? codes_.Acs(glyph.acs) : 0;
+  const bool wantAcs = acs != 0;
+  if (acs_ != wantAcs) {
+    out += wantAcs ? codes_.enterAcs : codes_.exitAcs;
+    acs_ = wantAcs;
+  }
+  out.push_back(wantAcs ? acs : glyph.ascii);
+}
+
+void Renderer::Present(const Frame& frame, std::string& out) {
+  blinkingCells_ = 0;
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (int column = 0; column < ScreenColumns; ++column) {
+      const int cell = row * ScreenColumns + column;
+      const std::uint8_t code = frame.cells[cell * 2];
+      const std::uint8_t attribute = frame.cells[cell * 2 + 1];
+      // A blinking cell counts only if its glyph has something to show.
+      if ((attribute & 0x80) && code != 0 && code != ' ' && code != 0xFF && !styles_[attribute].invisible)
+        ++blinkingCells_;
+      const Look look = LookOf(code, attribute, frame.blinkOn);
+      if (shown_[cell] == look) continue;
+      MoveTo(row, column, out);
+      SetStyle(look.style, out);
+      DrawGlyph(look.code, out);
+      shown_[cell] = look;
+      // Past the last column the terminal's cursor may wait to wrap: not known.
+      column_ = column + 1 < ScreenColumns ? column + 1 : -1;
+    }
+  }
+  if (frame.cursorVisible) {
+    MoveTo(frame.cursorRow, frame.cursorColumn, out);
+    if (!codes_.cursorShapeFormat.empty() && cursorStyle_ != frame.cursorStyle) {
+      out += codes_.CursorShape(frame.cursorStyle);
+      cursorStyle_ = frame.cursorStyle;
+    }
+  }
+  if (cursorVisible_ != frame.cursorVisible) {
+    out += frame.cursorVisible ? codes_.showCursor : codes_.hideCursor;
+    cursorVisible_ = frame.cursorVisible;
+  }
+}
+
+}  // namespace pc::terminal
