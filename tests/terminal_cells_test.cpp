@@ -1,0 +1,122 @@
+// What a screen cell becomes on the terminal: its glyph, its colours, and
+// the monochrome adapter's looks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "pc/terminal/glyphs.h"
+#include "pc/terminal/palette.h"
+
+namespace {
+
+using namespace pc::terminal;
+
+TEST(TerminalGlyphs, SpotChecks) {
+  const struct {
+    std::uint8_t code;
+    char32_t unicode;
+  } cases[] = {
+      {0x00, U' '}, {0x20, U' '}, {0x41, U'A'}, {0x01, U'☺'}, {0x02, U'☻'}, {0x07, U'•'},
+      {0x7F, U'⌂'}, {0x82, U'é'}, {0x9C, U'£'}, {0xB0, U'░'}, {0xB3, U'│'}, {0xC4, U'─'},
+      {0xDA, U'┌'}, {0xD9, U'┘'}, {0xC5, U'┼'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xE1, U'ß'},
+      {0xE3, U'π'}, {0xF8, U'°'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnicodeOf(c.code), c.unicode) << int(c.code);
+}
+
+TEST(TerminalGlyphs, UpperHalfRoundTripsThroughUnicode) {
+  // A duplicated or mistyped entry breaks the way back from a typed character.
+  for (int code = 0x80; code <= 0xFF; ++code)
+    EXPECT_EQ(Cp437Of(UnicodeOf(static_cast<std::uint8_t>(code))), code) << code;
+}
+
+TEST(TerminalGlyphs, Utf8Encoding) {
+  const struct {
+    char32_t ch;
+    std::string bytes;
+  } cases[] = {{U'A', "A"}, {U'é', "\xc3\xa9"}, {U'─', "\xe2\x94\x80"}, {U'\U0001F600', "\xf0\x9f\x98\x80"}};
+  for (const auto& c : cases) {
+    std::string out;
+    AppendUtf8(out, c.ch);
+    EXPECT_EQ(out, c.bytes);
+  }
+}
+
+TEST(TerminalGlyphs, NarrowFallbackIsPrintableAndDrawsLines) {
+  for (int code = 0; code < 256; ++code) {
+    const NarrowGlyph glyph = NarrowOf(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(glyph.ascii >= 0x20 && glyph.ascii < 0x7F) << code;
+    if (code >= 0x20 && code < 0x7F) {
+      EXPECT_EQ(glyph.ascii, code);
+    }
+  }
+  const struct {
+    std::uint8_t code;
+    char acs, ascii;
+  } lines[] = {{0xDA, 'l', '+'}, {0xC4, 'q', '-'}, {0xB3, 'x', '|'}, {0xC5, 'n', '+'},
+               {0xBC, 'j', '+'}, {0xCD, 'q', '='}, {0xB1, 'a', '#'}};
+  for (const auto& c : lines) {
+    EXPECT_EQ(NarrowOf(c.code).acs, c.acs) << int(c.code);
+    EXPECT_EQ(NarrowOf(c.code).ascii, c.ascii) << int(c.code);
+  }
+  EXPECT_EQ(NarrowOf('A').acs, 0);
+}
+
+TEST(TerminalPalette, CgaColoursOnThe256ColourPalette) {
+  EXPECT_EQ(CgaColours[6], (Rgb{0xAA, 0x55, 0x00})) << "brown, not dark yellow";
+  const struct {
+    int cga, xterm;
+  } cases[] = {{0, 16}, {1, 19}, {2, 34}, {4, 124}, {6, 130}, {7, 248}, {8, 240}, {9, 63}, {14, 227}, {15, 231}};
+  for (const auto& c : cases) EXPECT_EQ(NearestXterm256(CgaColours[c.cga]), c.xterm) << c.cga;
+  for (const Rgb& colour : CgaColours) {
+    const Rgb near = Xterm256Rgb(NearestXterm256(colour));
+    EXPECT_LE(std::abs(near.r - colour.r), 12);
+    EXPECT_LE(std::abs(near.g - colour.g), 12);
+    EXPECT_LE(std::abs(near.b - colour.b), 12);
+  }
+}
+
+TEST(TerminalPalette, ColourAttributes) {
+  const struct {
+    std::uint8_t attribute;
+    ColourDepth depth;
+    CellStyle style;
+  } cases[] = {
+      // yellow on blue: bright foreground as bold on 8 colours, as 8..15 on 16
+      {0x1E, ColourDepth::Eight, {3, 4, true}},
+      {0x1E, ColourDepth::Sixteen, {11, 4}},
+      {0x1E, ColourDepth::Xterm256, {227, 19}},
+      {0x06, ColourDepth::Sixteen, {3, 0}},  // brown is the terminal's yellow slot
+      {0x47, ColourDepth::Eight, {7, 1}},    // grey on red
+      {0x2B, ColourDepth::Eight, {6, 2, true}},
+      // bit 7 blinks and is no part of the background
+      {0x8E, ColourDepth::Eight, {3, 0, true, false, false, false, true}},
+      {0xF0, ColourDepth::Sixteen, {0, 7, false, false, false, false, true}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StyleOf(c.attribute, c.depth), c.style) << int(c.attribute);
+}
+
+TEST(TerminalPalette, MonochromeRules) {
+  const struct {
+    std::uint8_t attribute;
+    bool bold, underline, reverse, invisible;
+  } cases[] = {
+      {0x07, false, false, false, false}, {0x0F, true, false, false, false},
+      {0x01, false, true, false, false},  {0x09, true, true, false, false},
+      {0x70, false, false, true, false},  {0x78, true, false, true, false},
+      {0x00, false, false, false, true},  {0x08, false, false, false, true},
+      {0x88, false, false, false, true},  {0x17, false, false, false, false},
+      {0x0E, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    const CellStyle style = StyleOf(c.attribute, ColourDepth::Monochrome);
+    EXPECT_EQ(style.bold, c.bold) << int(c.attribute);
+    EXPECT_EQ(style.underline, c.underline) << int(c.attribute);
+    EXPECT_EQ(style.reverse, c.reverse) << int(c.attribute);
+    EXPECT_EQ(style.invisible, c.invisible) << int(c.attribute);
+    EXPECT_EQ(style.foreground, -1) << "no colours on a monochrome terminal";
+  }
+  EXPECT_TRUE(StyleOf(0xF0, ColourDepth::Monochrome).blinks);
+}
+
+}  // namespace

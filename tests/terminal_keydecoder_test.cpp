@@ -1,0 +1,191 @@
+// The terminal's keyboard bytes as PC keys: a table of what each kind of
+// terminal sends, split reads, the escape delay, and garbage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/keys.h"
+#include "pc/terminal/keydecoder.h"
+
+namespace {
+
+using pc::Key;
+using pc::terminal::Input;
+using pc::terminal::KeyDecoder;
+using pc::terminal::NamedKey;
+
+Input K(std::uint8_t scan, std::uint8_t ch) { return Input{Input::Kind::Key, Key{scan, ch}}; }
+Input Ext(std::uint8_t scan) { return K(scan, 0); }
+Input Ch(char c) { return Input{Input::Kind::Key, pc::KeyOf(static_cast<std::uint8_t>(c))}; }
+const Input BreakInput{Input::Kind::Break, {}};
+
+// All the bytes at once, then the escape delay passes.
+std::vector<Input> Decode(const std::string& bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  std::vector<Input> out;
+  decoder.Feed(bytes, out);
+  decoder.Expire(out);
+  return out;
+}
+
+// One byte per read, as a slow line delivers them; no delay passes between.
+std::vector<Input> DecodeBytewise(const std::string& bytes) {
+  KeyDecoder decoder(true);
+  std::vector<Input> out;
+  for (const char c : bytes) decoder.Feed(std::string(1, c), out);
+  decoder.Expire(out);
+  return out;
+}
+
+struct SequenceCase {
+  const char* terminal;
+  std::string bytes;
+  Input key;
+};
+
+const SequenceCase SequenceCases[] = {
+    {"xterm", "\x1b[A", Ext(72)},      {"xterm", "\x1b[B", Ext(80)},
+    {"xterm", "\x1b[C", Ext(77)},      {"xterm", "\x1b[D", Ext(75)},
+    {"xterm", "\x1bOA", Ext(72)},      {"xterm", "\x1bOD", Ext(75)},
+    {"xterm", "\x1b[H", Ext(71)},      {"xterm", "\x1b[F", Ext(79)},
+    {"xterm", "\x1bOH", Ext(71)},      {"xterm", "\x1bOF", Ext(79)},
+    {"xterm", "\x1bOP", Ext(59)},      {"xterm", "\x1bOS", Ext(62)},
+    {"xterm", "\x1b[15~", Ext(63)},    {"xterm", "\x1b[21~", Ext(68)},
+    {"xterm", "\x1b[23~", Ext(133)},   {"xterm", "\x1b[24~", Ext(134)},
+    {"xterm", "\x1b[Z", Ext(15)},      {"xterm Ctrl-Right", "\x1b[1;5C", Ext(116)},
+    {"xterm Alt-Left", "\x1b[1;3D", Ext(155)},
+    {"xterm Shift-Up", "\x1b[1;2A", Ext(72)},
+    {"xterm Ctrl-Del", "\x1b[3;5~", Ext(147)},
+    {"xterm Shift-F1", "\x1b[1;2P", Ext(84)},
+    {"xterm Ctrl-F5", "\x1b[15;5~", Ext(98)},
+    {"xterm Alt-F12", "\x1b[24;3~", Ext(140)},
+    {"old xterm Ctrl-F1", "\x1bO5P", Ext(94)},
+    {"tmux/screen", "\x1b[1~", Ext(71)}, {"tmux/screen", "\x1b[4~", Ext(79)},
+    {"tmux/screen", "\x1b[2~", Ext(82)}, {"tmux/screen", "\x1b[3~", Ext(83)},
+    {"tmux/screen", "\x1b[5~", Ext(73)}, {"tmux/screen", "\x1b[6~", Ext(81)},
+    {"tmux/screen", "\x1bOQ", Ext(60)},  {"tmux/screen", "\x1b[20~", Ext(67)},
+    {"rxvt", "\x1b[7~", Ext(71)},       {"rxvt", "\x1b[8~", Ext(79)},
+    {"rxvt", "\x1b[11~", Ext(59)},      {"rxvt", "\x1b[14~", Ext(62)},
+    {"rxvt Shift-Up", "\x1b[a", Ext(72)},
+    {"rxvt Ctrl-Left", "\x1bOd", Ext(115)},
+    {"rxvt Ctrl-PgUp", "\x1b[5^", Ext(132)},
+    {"rxvt Shift-Del", "\x1b[3$", Ext(83)},
+    {"Linux console", "\x1b[[A", Ext(59)}, {"Linux console", "\x1b[[E", Ext(63)},
+    {"Linux console", "\x1b[17~", Ext(64)}, {"Linux console", "\x1b[1~", Ext(71)},
+    {"VT220 Select", "\x1b[4~", Ext(79)},   {"VT220 Next", "\x1b[6~", Ext(81)},
+    {"VT220 PF4", "\x1bOS", Ext(62)},
+    {"keypad 0", "\x1bOp", Ch('0')},       {"keypad 9", "\x1bOy", Ch('9')},
+    {"keypad Enter", "\x1bOM", K(28, 13)}, {"keypad -", "\x1bOm", Ch('-')},
+};
+
+TEST(TerminalKeyDecoder, SequencesOfEachTerminal) {
+  for (const SequenceCase& c : SequenceCases) {
+    EXPECT_EQ(Decode(c.bytes), std::vector<Input>{c.key}) << c.terminal;
+    EXPECT_EQ(DecodeBytewise(c.bytes), std::vector<Input>{c.key}) << c.terminal << ", one byte a read";
+  }
+}
+
+TEST(TerminalKeyDecoder, SingleBytes) {
+  const struct {
+    std::string bytes;
+    Input key;
+  } cases[] = {
+      {"a", K(30, 'a')},  {"A", K(30, 'A')}, {"5", K(6, '5')},   {" ", K(57, ' ')},
+      {"\r", K(28, 13)},  {"\t", K(15, 9)},  {"\x7f", K(14, 8)}, {"\x08", K(14, 8)},
+      {"\x03", K(46, 3)}, {"\x01", K(30, 1)}, {"\x1a", K(44, 26)}, {"\x13", K(31, 19)},
+      {"\x1c", BreakInput},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), std::vector<Input>{c.key}) << int(c.bytes[0]);
+}
+
+TEST(TerminalKeyDecoder, EscapeAndAltWaitForTheDelay) {
+  KeyDecoder decoder(true);
+  std::vector<Input> out;
+  decoder.Feed("\x1b", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(decoder.Waiting());
+  decoder.Feed("[", out);
+  decoder.Feed("A", out);  // the rest came in time: one key, no Esc
+  EXPECT_EQ(out, std::vector<Input>{Ext(72)});
+  EXPECT_FALSE(decoder.Waiting());
+
+  const struct {
+    std::string bytes;
+    std::vector<Input> keys;
+  } cases[] = {
+      {"\x1b", {K(1, 27)}},
+      {"\x1b\x1b", {K(1, 27), K(1, 27)}},
+      {"\x1b" "a", {Ext(30)}},            // Alt-A
+      {"\x1b" "Z", {Ext(44)}},            // Alt-Shift-Z
+      {"\x1b" "1", {Ext(120)}},           // Alt-1 has a scan code of its own
+      {"\x1b[", {Ext(26)}},               // Alt-[
+      {"\x1bO", {Ext(24)}},               // Alt-O
+      {"\x1b\x03", {K(1, 27), K(46, 3)}},  // Esc, then Ctrl-C
+      {"\x1b[1;5", {}},                   // cut off: dropped whole
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.bytes.substr(1);
+}
+
+TEST(TerminalKeyDecoder, UnknownSequencesAndGarbageAreDroppedWhole) {
+  const std::string longParameters(100, '1');
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<Input> keys;
+  } cases[] = {
+      {"unknown tilde key", "\x1b[99~x", {Ch('x')}},
+      {"device attributes reply", "\x1b[?1;2cx", {Ch('x')}},
+      {"SGR mouse report", "\x1b[<0;10;5Mx", {Ch('x')}},
+      {"focus event", "\x1b[Ix", {Ch('x')}},
+      {"bracketed paste markers", "\x1b[200~ab\x1b[201~", {Ch('a'), Ch('b')}},
+      {"overlong sequence", "\x1b[" + longParameters + "~x", {Ch('x')}},
+      {"sequence broken by a control code", "\x1b[1\x03", {K(46, 3)}},
+      {"unknown SS3 key", "\x1bO~x", {Ch('x')}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+    EXPECT_EQ(DecodeBytewise(c.bytes), c.keys) << c.what << ", one byte a read";
+  }
+}
+
+TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<Input> keys;
+  } cases[] = {
+      {"e acute", "\xc3\xa9", {K(0, 0x82)}},
+      {"u diaeresis", "\xc3\xbc", {K(0, 0x81)}},
+      {"pound sign", "\xc2\xa3", {K(0, 0x9C)}},
+      {"box line", "\xe2\x94\x80", {K(0, 0xC4)}},
+      {"euro sign, not in the code page", "\xe2\x82\xac" "a", {Ch('a')}},
+      {"emoji", "\xf0\x9f\x98\x80" "a", {Ch('a')}},
+      {"smiley glyph is not Ctrl-A", "\xe2\x98\xba", {}},
+      {"stray continuation byte", "\x80" "a", {Ch('a')}},
+      {"lead byte broken off", "\xc3" "A", {Ch('A')}},
+      {"lead byte at the end", "a\xc3", {Ch('a')}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+    EXPECT_EQ(DecodeBytewise(c.bytes), c.keys) << c.what << ", one byte a read";
+  }
+  EXPECT_EQ(Decode("\xe9", false), std::vector<Input>{K(0, 0x82)}) << "Latin-1 outside UTF-8";
+}
+
+TEST(TerminalKeyDecoder, TypedAheadKeysArriveInOrder) {
+  EXPECT_EQ(Decode("Ann\r\x1b[B\x7f" "7\r"),
+            (std::vector<Input>{Ch('A'), Ch('n'), Ch('n'), K(28, 13), Ext(80), K(14, 8), Ch('7'), K(28, 13)}));
+}
+
+TEST(TerminalKeyDecoder, TerminfoSequencesAddToTheBuiltInOnes) {
+  KeyDecoder decoder(true);
+  decoder.AddSequence("\x1b[45~", NamedKey::F1);
+  decoder.AddSequence("\x1b[A", NamedKey::Down);  // may not change a built-in one
+  decoder.AddSequence("\x7f", NamedKey::Delete);   // plain bytes keep their meaning
+  std::vector<Input> out;
+  decoder.Feed("\x1b[45~\x1b[A\x7f", out);
+  EXPECT_EQ(out, (std::vector<Input>{Ext(59), Ext(72), K(14, 8)}));
+}
+
+}  // namespace
