@@ -94,14 +94,22 @@ void HeadlessPc::DeliverDue() {
   while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) Deliver();
 }
 
-void HeadlessPc::WaitUntil(Machine&, std::uint64_t) { DeliverDue(); }
+void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
+  idleTests_ = 0;
+  DeliverDue();
+}
 
 void HeadlessPc::Busy(Machine&) { DeliverDue(); }
 
-// A key test found nothing: the next untyped key is typed now; a timed one
-// comes nearer as the program keeps testing.
+// A key test found nothing: the next untimed key is typed now; a timed one
+// comes nearer as the program keeps testing. With the script used up, a
+// program that only keeps testing is waiting for a key, and halts.
 void HeadlessPc::Idle(Machine&) {
-  if (!ScriptLeft()) machine_.Halt();
+  if (!ScriptLeft()) {
+    if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
+    return;
+  }
+  idleTests_ = 0;
   if (!script_.front().atNs) {
     Deliver();
     return;

@@ -34,7 +34,8 @@ class HeadlessPc final : public Host {
   // Keys are typed in script order, each when the program next waits for a
   // key; keys given a time arrive when the clock reaches it, whatever the
   // program is doing. Once the script is used up and the program waits for
-  // a key, the machine halts as it stands.
+  // a key (reads one, or keeps testing for one), the machine halts as it
+  // stands; a single test for a key, as when keys are flushed, goes on.
   HeadlessPc& Type(std::string_view text);  // one key per byte; \r Enter, \x1b Esc, \b Backspace
   HeadlessPc& Press(Key key);
   HeadlessPc& PressExtended(std::uint8_t scan);  // a key without a character
@@ -87,6 +88,8 @@ class HeadlessPc final : public Host {
   void Deliver();
   bool ScriptLeft();
   std::function<void()> more_;
+  static constexpr int IdleTestsBeforeHalt = 1000;
+  int idleTests_ = 0;  // key tests in a row that found nothing to type
   std::deque<Entry> script_;
   Machine machine_;
   bool ended_ = false;
