@@ -77,7 +77,7 @@ void TerminalHost::Resize(Machine* pc) {
   else size_ = {ScreenColumns, ScreenRows};  // no size known: assume it fits
   fits_ = Fits(size_);
   const TerminalCodes& codes = renderer_.codes();
-  out_ += codes.reset + codes.clear;
+  out_ += codes.enableAcs + codes.reset + codes.clear;
   renderer_.Invalidate();
   if (!fits_) {
     const std::vector<std::string> lines = SizeNotice(size_);

@@ -110,6 +110,7 @@ TerminalCodes TerminalCodes::FromTerminfo() {
   codes.reverse = Capability("rev");
   codes.hideCursor = Capability("civis");
   codes.showCursor = Capability("cnorm");
+  codes.enableAcs = Capability("enacs");
   codes.enterAcs = Capability("smacs");
   codes.exitAcs = Capability("rmacs");
   codes.bell = Capability("bel");
@@ -124,6 +125,7 @@ TerminalCodes TerminalCodes::FromTerminfo() {
   if (codes.foregroundFormat.empty() || codes.backgroundFormat.empty()) codes.colours = 0;
   const std::string pairs = Capability("acsc");
   if (pairs.empty()) {
+    codes.enableAcs.clear();
     codes.enterAcs.clear();
     codes.exitAcs.clear();
   }

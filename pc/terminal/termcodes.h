@@ -20,6 +20,7 @@ struct TerminalCodes {
   std::string reverse;
   std::string hideCursor;
   std::string showCursor;
+  std::string enableAcs;   // makes the line-drawing set selectable, sent once at start
   std::string enterAcs;    // empty when there is no line-drawing set
   std::string exitAcs;
   std::string bell;

@@ -1,0 +1,281 @@
+#!/usr/bin/env bash
+# End-to-end tests of the built veln in an 80x25 tmux pane.
+#
+#   veln_e2e.sh PATH-TO-VELN SCENARIO
+#
+# Each scenario starts veln in a fresh tmux server, types with send-keys,
+# reads the pane with capture-pane (text, and colours with -e), and checks
+# the exit code and that `stty -g` is the same before and after.
+set -u
+# The pane and this script read and write UTF-8.
+export LC_ALL=C.UTF-8
+
+VELN=$(readlink -f "$1")
+SCENARIO=$2
+WORK=$(mktemp -d)
+SOCKET="veln-e2e-$$"
+TMUX_CMD=(tmux -L "$SOCKET" -f "$WORK/tmux.conf")
+PANE=e2e
+
+cleanup() {
+  "${TMUX_CMD[@]}" kill-server 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($SCENARIO): $*" >&2
+  echo "--- pane ---" >&2
+  "${TMUX_CMD[@]}" capture-pane -p -t "$PANE" >&2 2>/dev/null
+  exit 1
+}
+
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
+
+# A 256-colour terminal type inside tmux, whichever the machine has.
+TERM_TYPE=tmux-256color
+infocmp "$TERM_TYPE" >/dev/null 2>&1 || TERM_TYPE=screen-256color
+
+cat > "$WORK/tmux.conf" <<CONF
+set -g status off
+set -g default-size 80x25
+set -g history-limit 100
+CONF
+
+# start [COLUMNS ROWS [ENV...]]: runs veln in the pane. The wrapper runs it
+# as a shell with job control does (so a stop is a real stop: it notes the
+# terminal's mode, clears the screen and continues veln with fg), and keeps
+# the pane open after veln ends so its last screen can be read.
+start() {
+  local columns=${1:-80} rows=${2:-25}
+  shift 2 2>/dev/null
+  cat > "$WORK/wrapper" <<WRAPPER
+set -m
+stty -g > $WORK/before
+env TERM=$TERM_TYPE $* '$VELN'
+code=\$?
+while [ \$code = 148 ]; do
+  stty -g > $WORK/stopped
+  printf '\033[H\033[2J'
+  fg > /dev/null
+  code=\$?
+done
+echo \$code > $WORK/code
+stty -g > $WORK/after
+exec sleep 600
+WRAPPER
+  "${TMUX_CMD[@]}" new-session -d -s "$PANE" -x "$columns" -y "$rows" "bash $WORK/wrapper" \
+    || fail "tmux did not start"
+}
+
+screen() { "${TMUX_CMD[@]}" capture-pane -p -t "$PANE"; }
+colours() { "${TMUX_CMD[@]}" capture-pane -p -e -t "$PANE"; }
+keys() { "${TMUX_CMD[@]}" send-keys -t "$PANE" "$@"; }
+row() { screen | sed -n "${1}p"; }
+
+# wait_for TEXT [SECONDS]: until the pane shows TEXT.
+wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "\"$text\" never appeared"
+}
+
+veln_pid() {
+  local shell_pid
+  shell_pid=$("${TMUX_CMD[@]}" display -p -t "$PANE" '#{pane_pid}')
+  pgrep -P "$shell_pid" -x veln
+}
+
+# expect_exit CODE [SECONDS]: veln ended with CODE and left the terminal's mode as it found it.
+expect_exit() {
+  local expected=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    [[ -s $WORK/code && -s $WORK/after ]] && break
+    sleep 0.05
+  done
+  [[ -s $WORK/code ]] || fail "veln did not end within ${limit}s"
+  local code
+  code=$(cat "$WORK/code")
+  [[ $code == "$expected" ]] || fail "exit code $code, expected $expected"
+  cmp -s "$WORK/before" "$WORK/after" || fail "stty -g differs: $(cat "$WORK/before") / $(cat "$WORK/after")"
+}
+
+enter_names() {  # one player against the computer, up to the first move prompt
+  wait_for "Enter the name of player,"
+  keys "Ann" Enter
+  sleep 0.3
+  keys Enter
+  wait_for "It's your turn, Ann."
+}
+
+case $SCENARIO in
+  title_and_popup)
+    start
+    wait_for "Veln - Vers 1.0"
+    row 1 | grep -qF "Pemal Software Services" || fail "title row: $(row 1)"
+    wait_for "Enter the name of player,"
+    wait_for "Hit enter after last name is entered."
+    # Yellow "Veln" and brown "-" in the CGA colours' nearest xterm entries.
+    colours | head -1 | grep -qF $'\e[38;5;227mVeln' || fail "Veln is not yellow"
+    colours | head -1 | grep -qF $'\e[38;5;130m-' || fail "the dash is not brown"
+    screen | grep -qF "┌──┬──┬──┐" || fail "box characters are not drawn as lines"
+    keys Escape
+    expect_exit 0
+    ;;
+
+  ctrl_c_in_name)
+    start
+    wait_for "Enter the name of player,"
+    keys "An"
+    sleep 0.2
+    keys C-c
+    expect_exit 0
+    # Row 25 of the program's screen, now above the shell's line.
+    row 24 | grep -qxF "Program terminated by user" || fail "row 24: $(row 24)"
+    ;;
+
+  ctrl_break)
+    start
+    enter_names
+    keys 'C-\'
+    expect_exit 255
+    wait_for "User break 255: User break"
+    ;;
+
+  sigterm)
+    start
+    enter_names
+    kill -TERM "$(veln_pid)"
+    expect_exit 255
+    wait_for "User break 255: User break"
+    ;;
+
+  sighup)
+    start
+    enter_names
+    before=$(screen)
+    kill -HUP "$(veln_pid)"
+    expect_exit 255 3
+    [[ $(screen) == "$before" ]] || fail "veln wrote to the terminal after the hangup"
+    ;;
+
+  dummy_and_paint)
+    start
+    enter_names
+    keys "0" Enter
+    wait_for "Dummy!" 2
+    sleep 1
+    row 24 | grep -qF "Dummy!" && fail "Dummy! was not erased after the bells"
+    # A number on board 1's first cell, painted in player 1's blue on light grey.
+    number=$(row 4 | sed -E 's/^.{6}(..).*/\1/' | tr -d ' ')
+    keys "$number" Enter
+    wait_for "It's your turn, ☺Computer☺."
+    colours | sed -n 4p | grep -qE $'\e\\[38;5;19m(\e\\[48;5;248m)? ?'"$number" \
+      || fail "board 1's cell $number is not painted blue on grey: $(colours | sed -n 4p | cat -v)"
+    keys 'C-\'
+    expect_exit 255
+    ;;
+
+  play_to_n)
+    start
+    wait_for "Enter the name of player,"
+    keys "Ann" Enter
+    sleep 0.3
+    keys "Bob" Enter
+    sleep 0.3
+    keys Enter
+    wait_for "It's your turn, Ann."
+    # Ann and Bob call 1, 2, 3, ... in turn; after each call the other's prompt comes.
+    players=(Ann Bob)
+    for number in $(seq 1 27); do
+      keys "$number" Enter
+      next=${players[number % 2]}
+      for ((i = 0; i < 200; i++)); do
+        pane=$(screen)
+        grep -qF "The winner is" <<<"$pane" && break 2
+        sed -n 23p <<<"$pane" | grep -qE "It's your turn, $next\. Which number do you choose\?$" && break
+        sleep 0.05
+      done
+    done
+    wait_for "The winner is"
+    keys Space
+    wait_for "Play again (same players)?"
+    keys n
+    expect_exit 0
+    [[ -z $(screen | tr -d ' \n') ]] || fail "the screen is not blank after N"
+    ;;
+
+  small_terminal)
+    start 60 20
+    wait_for "needs a terminal of at least 80x25"
+    wait_for "this one is 60x20"
+    "${TMUX_CMD[@]}" resize-window -t "$PANE" -x 80 -y 25
+    wait_for "Pemal Software Services"
+    wait_for "Enter the name of player,"
+    keys Escape
+    expect_exit 0
+    ;;
+
+  suspend_and_continue)
+    start
+    enter_names
+    kill -TSTP "$(veln_pid)"
+    for ((i = 0; i < 100; i++)); do
+      [[ -s $WORK/stopped ]] && break
+      sleep 0.05
+    done
+    [[ -s $WORK/stopped ]] || fail "veln did not stop"
+    cmp -s "$WORK/before" "$WORK/stopped" || fail "the terminal mode was not restored while stopped"
+    # The wrapper cleared the screen and continued veln: it draws it all again.
+    wait_for "Pemal Software Services"
+    wait_for "It's your turn, Ann."
+    keys "5"
+    wait_for "choose? 5"
+    keys 'C-\'
+    expect_exit 255
+    ;;
+
+  no_colour)
+    start 80 25 NO_COLOR=1
+    wait_for "Veln - Vers 1.0"
+    wait_for "Enter the name of player,"
+    colours | grep -qF $'\e[38;5;' && fail "colours were sent although NO_COLOR is set"
+    keys Escape
+    expect_exit 0
+    ;;
+
+  narrow_locale)
+    # Without UTF-8 the boxes come out in the terminal's line-drawing set
+    # (tmux keeps them as shift-out and the VT100 letters).
+    start 80 25 LC_ALL=C LANG=C
+    wait_for "Veln - Vers 1.0"
+    colours | sed -n 3p | grep -qF $'\x0elqqwqqwqqk' || fail "no line drawing: $(colours | sed -n 3p | cat -v)"
+    keys Escape
+    expect_exit 0
+    ;;
+
+  unknown_term)
+    start 80 25 TERM=no-such-terminal
+    wait_for "Veln - Vers 1.0"
+    keys Escape
+    expect_exit 0
+    wait_for "is unknown to terminfo"
+    ;;
+
+  not_a_terminal)
+    "$VELN" < /dev/null > "$WORK/out" 2> "$WORK/err"
+    code=$?
+    [[ $code != 0 ]] || fail "exit code 0 without a terminal"
+    grep -qF "must be a terminal" "$WORK/err" || fail "no message: $(cat "$WORK/err")"
+    [[ ! -s $WORK/out ]] || fail "wrote to a standard output that is no terminal"
+    ;;
+
+  *)
+    echo "unknown scenario $SCENARIO" >&2
+    exit 2
+    ;;
+esac
+echo "ok: $SCENARIO"
