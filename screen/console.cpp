@@ -239,7 +239,9 @@ std::uint8_t ReadKey() {
     return scan;
   }
   const pc::Key key = NextKey();
-  if (key.ch == 0) HeldScan = key.scan;
+  // A key with neither character nor scan code (no key of a PC keyboard
+  // gives it) reads as a lone 0.
+  if (key.ch == 0 && key.scan != 0) HeldScan = key.scan;
   return key.ch;
 }
 

@@ -180,6 +180,18 @@ TEST(ConsoleKeys, ExtendedKeyReadsAsZeroThenItsScanCode) {
   EXPECT_EQ(codes, (std::vector<int>{0, 1, 77, 0, 'a', 0}));
 }
 
+TEST(ConsoleKeys, AKeyWithNeitherCharacterNorScanCodeIsALoneZero) {
+  pc::HeadlessPc pc;
+  pc.Press(pc::Key{0, 0}).Type("ab");
+  std::vector<int> codes;
+  RunOn(pc, [&] {
+    codes.push_back(ReadKey());
+    codes.push_back(KeyAvailable());
+    codes.push_back(ReadKey());
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0, 'a'}));
+}
+
 struct LineCase {
   const char* name;
   std::string typed;  // ends with Enter
