@@ -86,13 +86,14 @@ void ClaimBoards() {
   }
 
   // Board n always has its own place in its owner's list.
-  for (int n = 1; n <= 12; ++n)
-    for (const ColourRow& owner : WinnerRows)
-      if (Boards[n].State == owner.Colour) {
-        SetColours(owner.Colour, 15);
-        MoveCursor(3 * n + 29, owner.Row);
-        WriteNumber(n);
-      }
+  for (int n = 1; n <= 12; ++n) {
+    for (const ColourRow& owner : WinnerRows) {
+      if (Boards[n].State != owner.Colour) continue;
+      SetColours(owner.Colour, 15);
+      MoveCursor(3 * n + 29, owner.Row);
+      WriteNumber(n);
+    }
+  }
   SetColours(3, 0);
 }
 
@@ -100,11 +101,20 @@ void TallyBoards(TurnState& turn) {
   BoardsWon.fill(0);
   for (int n = 1; n <= 12; ++n) {
     switch (Boards[n].State) {
-      case 1: ++BoardsWon[0]; break;
-      case 4: ++BoardsWon[1]; break;
-      case 2: ++BoardsWon[2]; break;
-      case StateOpen: break;
-      default: ++BoardsWon[3]; break;  // decided for nobody
+      case 1:
+        ++BoardsWon[0];
+        break;
+      case 4:
+        ++BoardsWon[1];
+        break;
+      case 2:
+        ++BoardsWon[2];
+        break;
+      case StateOpen:
+        break;
+      default:
+        ++BoardsWon[3];
+        break;  // decided for nobody
     }
   }
 

@@ -59,8 +59,9 @@ TEST(GameMarkNumber, EveryOpenBoardIsRedrawnNineTimesWithA15msPause) {
   const MarkCase cases[] = {
       {"all twelve open", {}, 12},
       {"a won and a full board are skipped", {{3, 1}, {8, StateFull}}, 10},
-      {"only board 12 open", {{1, 1}, {2, 4}, {3, 2}, {4, 1}, {5, StateFull}, {6, 4},
-                              {7, 1}, {8, 2}, {9, 4}, {10, 1}, {11, StateFull}}, 1},
+      {"only board 12 open",
+       {{1, 1}, {2, 4}, {3, 2}, {4, 1}, {5, StateFull}, {6, 4}, {7, 1}, {8, 2}, {9, 4}, {10, 1}, {11, StateFull}},
+       1},
   };
   for (const MarkCase& c : cases) {
     pc::HeadlessPc pc;

@@ -58,7 +58,7 @@ TEST(GameShowPlayerNames, WritesTheStoredEntriesInThePlayersColours) {
 struct WinnerCase {
   const char* name;
   std::array<std::uint8_t, 4> boardsWon;
-  std::string shown;  // the result text between "The winner is " and "!"
+  std::string shown;    // the result text between "The winner is " and "!"
   std::uint8_t colour;  // 0 for a tie
 };
 
