@@ -20,6 +20,7 @@ constexpr std::uint64_t IdleWaitNs = 5'000'000;
 constexpr std::uint64_t DeadGraceNs = 2'000'000'000;
 // Breaks from outside the program did not act on; the next one stops it.
 constexpr int BreaksBeforeHalt = 3;
+constexpr std::uint64_t LateWakeNs = 2'000'000;
 constexpr int OutputFailureCode = 101;  // the console's I/O error for a failed write
 constexpr unsigned BellHz = 800;
 
@@ -193,7 +194,9 @@ void TerminalHost::CatchUp(Machine& pc) { pc.CatchUp(RealNs()); }
 void TerminalHost::WaitUntil(Machine& pc, std::uint64_t untilNs) {
   Present(pc);
   while (!Blocked() && RealNs() < untilNs) Pump(pc, untilNs);
-  CatchUp(pc);
+  // Waking up late by a little is not the machine falling behind; catching
+  // up with it would add each delay's wake-up time to the next deadline.
+  if (RealNs() > untilNs + LateWakeNs) CatchUp(pc);
 }
 
 void TerminalHost::Idle(Machine& pc) {

@@ -145,12 +145,21 @@ case $SCENARIO in
     wait_for "User break 255: User break"
     ;;
 
-  sigterm)
+  sigterm | sigint | sigquit)
+    # A break sent from outside ends the program as Ctrl-Break does.
     start
     enter_names
-    kill -TERM "$(veln_pid)"
+    kill -"${SCENARIO#sig}" "$(veln_pid)"
     expect_exit 255
     wait_for "User break 255: User break"
+    ;;
+
+  sigsegv)
+    # A crash still puts the terminal's mode back.
+    start
+    enter_names
+    kill -SEGV "$(veln_pid)"
+    expect_exit 139
     ;;
 
   sighup)
@@ -201,6 +210,13 @@ case $SCENARIO in
       done
     done
     wait_for "The winner is"
+    # The winner's name blinks: drawn, then not, then drawn again.
+    shown=0 hidden=0
+    for ((i = 0; i < 30; i++)); do
+      if row 23 | grep -qE "The winner is +[^ !]"; then shown=1; else hidden=1; fi
+      sleep 0.05
+    done
+    ((shown && hidden)) || fail "the winner's name does not blink"
     keys Space
     wait_for "Play again (same players)?"
     keys n
@@ -215,6 +231,13 @@ case $SCENARIO in
     "${TMUX_CMD[@]}" resize-window -t "$PANE" -x 80 -y 25
     wait_for "Pemal Software Services"
     wait_for "Enter the name of player,"
+    keys "Ann"
+    "${TMUX_CMD[@]}" resize-window -t "$PANE" -x 100 -y 22
+    wait_for "this one is 100x22"
+    keys "e"
+    "${TMUX_CMD[@]}" resize-window -t "$PANE" -x 90 -y 30
+    wait_for "Anne"
+    wait_for "Pemal Software Services"
     keys Escape
     expect_exit 0
     ;;
