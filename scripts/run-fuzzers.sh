@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every fuzzer in BUILD_DIR for SECONDS each, starting from its committed
+# seed corpus (copied, so the committed one stays small). Fails on any finding.
+# Usage: scripts/run-fuzzers.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build=$1
+seconds=${2:-30}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for fuzzer in "$build"/*_fuzz; do
+  name=$(basename "$fuzzer" _fuzz)
+  mkdir -p "$work/$name"
+  cp -r fuzz/corpus/"$name"/. "$work/$name/" 2>/dev/null || true
+  echo "== fuzzing $name for $seconds s"
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1; then
+    echo "fuzzer $name found a fault:"
+    tail -n 60 "$work/$name.log"
+    for artifact in "$work/$name"-*; do [ -e "$artifact" ] && base64 -w0 "$artifact" && echo; done
+    status=1
+  else
+    grep -E "^stat::number_of_executed_units|^Done" "$work/$name.log" || true
+  fi
+done
+exit $status
