@@ -191,6 +191,12 @@ TEST(GameReadMove, ThePromptShowsTheTrimmedNameInThePlayersColour) {
 TEST(GameReadMove, ARejectedReplyIsAnsweredOnRow24AndThePromptComesAgain) {
   pc::HeadlessPc pc;
   pc.Type("abcdefgh\r12\r");
+  std::vector<std::string> whileRinging;
+  std::vector<std::uint8_t> attributeWhileRinging;
+  pc.WhenBell([&] {
+    whileRinging.push_back(pc.Text(60, 24, 6));
+    attributeWhileRinging.push_back(pc.AttrAt(60, 24));
+  });
   RunOn(pc, [] {
     SetUpTurn();
     MoveCursor(55, 24);
@@ -199,6 +205,8 @@ TEST(GameReadMove, ARejectedReplyIsAnsweredOnRow24AndThePromptComesAgain) {
     ReadMove(1);
   });
   EXPECT_EQ(pc.Bells(), 2u);
+  EXPECT_EQ(whileRinging, (std::vector<std::string>{"Dummy!", "Dummy!"})) << "the answer is shown while the bells ring";
+  EXPECT_EQ(attributeWhileRinging, (std::vector<std::uint8_t>{Attr(14, 0), Attr(14, 0)}));
   const std::string prompt = "It's your turn, Ann Lee. Which number do you choose? ";
   EXPECT_EQ(pc.Text(5, 23, 76), prompt + "12" + std::string(76 - prompt.size() - 2, ' '))
       << "the rejected reply is gone";

@@ -125,7 +125,9 @@ void HeadlessPc::WaitForKey(Machine&) {
   DeliverDue();
 }
 
-void HeadlessPc::Bell(Machine&) {}
+void HeadlessPc::Bell(Machine&) {
+  if (bell_) bell_();
+}
 void HeadlessPc::Speaker(Machine&, unsigned) {}
 void HeadlessPc::ProgramEnded(Machine&, int) { ended_ = true; }
 

@@ -44,6 +44,11 @@ class HeadlessPc final : public Host {
   HeadlessPc& PressAt(double ms, Key key);
   HeadlessPc& BreakAt(double ms);
   bool ScriptDone() const { return script_.empty(); }
+  // Called as each bell starts, while the screen shows what it sounds for.
+  HeadlessPc& WhenBell(std::function<void()> bell) {
+    bell_ = std::move(bell);
+    return *this;
+  }
   // Called whenever the program waits for a key and the script is used up;
   // it may add to the script (a player who types as the game goes on).
   HeadlessPc& WhenScriptUsedUp(std::function<void()> more) {
@@ -88,6 +93,7 @@ class HeadlessPc final : public Host {
   void Deliver();
   bool ScriptLeft();
   std::function<void()> more_;
+  std::function<void()> bell_;
   static constexpr int IdleTestsBeforeHalt = 1000;
   int idleTests_ = 0;  // key tests in a row that found nothing to type
   std::deque<Entry> script_;
