@@ -85,13 +85,9 @@ void EditField(std::string& Text, std::uint8_t MaxLength, std::uint8_t Column, s
           if (CursorPos < Text.size()) ++CursorPos;
           break;
         case CtrlA:
-        case Home:
-          CursorPos = 0;
-          break;
+        case Home: CursorPos = 0; break;
         case CtrlF:
-        case End:
-          CursorPos = static_cast<std::uint8_t>(Text.size());
-          break;
+        case End: CursorPos = static_cast<std::uint8_t>(Text.size()); break;
         case CtrlG:
         case Del:
           if (CursorPos < Text.size()) {

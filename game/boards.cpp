@@ -6,11 +6,13 @@
 std::array<Board, 13> Boards;
 std::array<bool, 28> NumberTaken;
 
+// clang-format off
 const std::array<ScreenPosition, 13> BoardOrigin = {{
     {0, 0},
-    {7, 4}, {19, 4}, {31, 4}, {43, 4}, {55, 4}, {67, 4},
+    {7, 4},  {19, 4},  {31, 4},  {43, 4},  {55, 4},  {67, 4},
     {7, 12}, {19, 12}, {31, 12}, {43, 12}, {55, 12}, {67, 12},
 }};
+// clang-format on
 
 namespace {
 
@@ -30,8 +32,8 @@ std::uint32_t NextRandom() {
 
 void SeedRandom() {
   const TimeOfDay now = GetTimeOfDay();
-  const auto seed = static_cast<std::uint64_t>(((now.hours * 60 + now.minutes) * 60 + now.seconds) * 100 +
-                                               now.hundredths);
+  const auto seed =
+      static_cast<std::uint64_t>(((now.hours * 60 + now.minutes) * 60 + now.seconds) * 100 + now.hundredths);
   RandomState = 0;
   NextRandom();
   RandomState += seed;

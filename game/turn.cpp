@@ -101,20 +101,11 @@ void TallyBoards(TurnState& turn) {
   BoardsWon.fill(0);
   for (int n = 1; n <= 12; ++n) {
     switch (Boards[n].State) {
-      case 1:
-        ++BoardsWon[0];
-        break;
-      case 4:
-        ++BoardsWon[1];
-        break;
-      case 2:
-        ++BoardsWon[2];
-        break;
-      case StateOpen:
-        break;
-      default:
-        ++BoardsWon[3];
-        break;  // decided for nobody
+      case 1: ++BoardsWon[0]; break;
+      case 4: ++BoardsWon[1]; break;
+      case 2: ++BoardsWon[2]; break;
+      case StateOpen: break;
+      default: ++BoardsWon[3]; break;  // decided for nobody
     }
   }
 

@@ -8,7 +8,7 @@
 namespace pc {
 
 enum class EventKind : std::uint8_t {
-  SpeakerOn,     // value: Hz
+  SpeakerOn,  // value: Hz
   SpeakerOff,
   Bell,
   CursorShape,   // value: start * 256 + end
@@ -17,7 +17,7 @@ enum class EventKind : std::uint8_t {
   Store,         // segment, offset, value: the word; retrace
   MoveToScreen,  // segment, value: bytes
   MoveFromScreen,
-  Delay,         // value: ms
+  Delay,  // value: ms
 };
 
 struct Event {

@@ -63,9 +63,7 @@ const std::uint8_t* Machine::Segment(std::uint16_t segment) const {
   return const_cast<Machine*>(this)->Segment(segment);
 }
 
-std::uint16_t Machine::DisplayedSegment() const {
-  return videoMode == 7 ? MonoSegment : ColourSegment;
-}
+std::uint16_t Machine::DisplayedSegment() const { return videoMode == 7 ? MonoSegment : ColourSegment; }
 
 void Machine::SetCursorShape(std::uint8_t start, std::uint8_t end) {
   cursorStart = start;
@@ -79,25 +77,21 @@ void Machine::StoreWord(std::uint16_t segment, std::uint16_t offset, std::uint16
   if (memory == nullptr || offset > ScreenBytes - 2) return;
   memory[offset] = static_cast<std::uint8_t>(word & 0xFF);
   memory[offset + 1] = static_cast<std::uint8_t>(word >> 8);
-  if (config_.logStores)
-    log.Add({EventKind::Store, nowNs_, word, segment, offset, CurrentRetrace()});
+  if (config_.logStores) log.Add({EventKind::Store, nowNs_, word, segment, offset, CurrentRetrace()});
 }
 
-void Machine::MoveToScreen(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* from,
-                           std::size_t bytes) {
+void Machine::MoveToScreen(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* from, std::size_t bytes) {
   std::uint8_t* memory = Segment(segment);
   if (memory == nullptr || offset >= ScreenBytes) return;
   std::memcpy(memory + offset, from, std::min(bytes, ScreenBytes - offset));
-  if (config_.logStores)
-    log.Add({EventKind::MoveToScreen, nowNs_, static_cast<std::uint32_t>(bytes), segment, offset});
+  if (config_.logStores) log.Add({EventKind::MoveToScreen, nowNs_, static_cast<std::uint32_t>(bytes), segment, offset});
 }
 
 void Machine::MoveFromScreen(std::uint16_t segment, std::uint8_t* to, std::size_t bytes) {
   const std::uint8_t* memory = Segment(segment);
   if (memory == nullptr) return;
   std::memcpy(to, memory, bytes < ScreenBytes ? bytes : ScreenBytes);
-  if (config_.logStores)
-    log.Add({EventKind::MoveFromScreen, nowNs_, static_cast<std::uint32_t>(bytes), segment});
+  if (config_.logStores) log.Add({EventKind::MoveFromScreen, nowNs_, static_cast<std::uint32_t>(bytes), segment});
 }
 
 std::uint8_t Machine::PeekByte(std::uint16_t segment, std::uint16_t offset) const {
@@ -252,8 +246,7 @@ int Machine::RunProgram(void (*entry)()) {
 
 // The platform's own line for an error place that no exit handler cleared.
 void Machine::PlatformReport() {
-  const std::string line =
-      "Runtime error " + std::to_string(exitCode) + " at " + errorPlace + ".\r\n";
+  const std::string line = "Runtime error " + std::to_string(exitCode) + " at " + errorPlace + ".\r\n";
   for (const char c : line) TeletypeWrite(c);
 }
 

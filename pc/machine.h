@@ -37,12 +37,12 @@ inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenRows = 25;
 
 struct MachineConfig {
-  std::uint8_t videoMode = 3;                // 80x25 colour text
-  std::uint8_t equipment = 0x20;             // bits 4-5: 10 colour, 11 monochrome
+  std::uint8_t videoMode = 3;     // 80x25 colour text
+  std::uint8_t equipment = 0x20;  // bits 4-5: 10 colour, 11 monochrome
   std::size_t heapBytes = 64 * 1024;
   std::uint64_t timeOfDayStartMs = 12 * 3600 * 1000;  // clock reading at power-on
-  bool logPortReads = false;                 // every 0x3DA read into the log
-  bool logStores = true;                     // direct screen stores and moves into the log
+  bool logPortReads = false;                          // every 0x3DA read into the log
+  bool logStores = true;                              // direct screen stores and moves into the log
 };
 
 // Thrown to unwind the game's frames when the program ends.
@@ -64,7 +64,7 @@ class Machine {
   std::uint8_t videoMode = 3;
   std::uint8_t cursorColumn = 0;  // 0-based hardware cursor
   std::uint8_t cursorRow = 0;
-  std::uint8_t cursorStart = 6;   // scan lines; bit 5 of the start hides it
+  std::uint8_t cursorStart = 6;  // scan lines; bit 5 of the start hides it
   std::uint8_t cursorEnd = 7;
   bool CursorVisible() const { return (cursorStart & 0x20) == 0; }
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
@@ -85,12 +85,12 @@ class Machine {
 
   // --- keyboard ---
   bool KeyPending() const { return !keys_.empty(); }
-  void WaitForKey();          // returns once a key, or a break, is pending
-  Key TakeKey();              // the oldest pending key; one must be pending
+  void WaitForKey();  // returns once a key, or a break, is pending
+  Key TakeKey();      // the oldest pending key; one must be pending
   void DiscardKeys() { keys_.clear(); }
   void PushKey(Key key) { keys_.push_back(key); }
   std::size_t PendingKeys() const { return keys_.size(); }
-  void PollKeys();            // lets the host deliver keys; a key test found none
+  void PollKeys();              // lets the host deliver keys; a key test found none
   bool breakRequested = false;  // Ctrl-Break seen, not yet acted on
 
   // --- clock, speaker and bell ---
@@ -120,7 +120,7 @@ class Machine {
   bool ending = false;               // the exit chain is running
   [[noreturn]] void EndProgram(int code);
   [[noreturn]] void RunTimeError(int code, const char* place);
-  [[noreturn]] void Halt();          // the host stops the machine as it stands
+  [[noreturn]] void Halt();  // the host stops the machine as it stands
   // Runs entry on this machine and ends it as a PC program ends: the exit
   // chain, then the platform's own report of an error place left set.
   // Returns the exit code.

@@ -11,9 +11,7 @@ void BiosSetCursorPosition(std::uint8_t column, std::uint8_t row) {
 std::uint8_t BiosCursorColumn() { return Current().cursorColumn; }
 std::uint8_t BiosCursorRow() { return Current().cursorRow; }
 
-std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
-  return Current().PeekByte(segment, offset);
-}
+std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) { return Current().PeekByte(segment, offset); }
 
 std::uint8_t* ScreenMemory(std::uint16_t segment) { return Current().Segment(segment); }
 void StoreWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) {

@@ -37,9 +37,9 @@ void DisableInterrupts();
 void EnableInterrupts();
 
 // Keyboard buffer of (scan code, character) pairs.
-bool KeyPending();    // does not wait; gives the host a chance when empty
-void WaitForKey();    // returns once a key, or a break, is pending
-Key TakeKey();        // the oldest pending key; one must be pending
+bool KeyPending();  // does not wait; gives the host a chance when empty
+void WaitForKey();  // returns once a key, or a break, is pending
+Key TakeKey();      // the oldest pending key; one must be pending
 void DiscardKeys();
 bool BreakRequested();
 void ClearBreak();

@@ -13,7 +13,7 @@ extern bool ComputerOpponent;     // player 2 is the computer
 
 inline const std::string BlankName(20, ' ');
 // A small face, "Computer", and another small face.
-inline const std::string ComputerName = "\x01" "Computer" "\x01";
+inline const std::string ComputerName = "\001Computer\001";
 
 // Asks for the names in a pop-up; ends the program on Esc or when no name is given.
 void EnterNames();

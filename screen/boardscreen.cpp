@@ -77,11 +77,11 @@ constexpr int FrameColumns = 10;
 constexpr int FrameRows = 7;
 constexpr std::uint8_t BoardFrame[FrameRows][FrameColumns] = {
     {0xDA, 0xC4, 0xC4, 0xC2, 0xC4, 0xC4, 0xC2, 0xC4, 0xC4, 0xBF},  // top
-    {0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3},          // cells
+    {0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3},        // cells
     {0xC3, 0xC4, 0xC4, 0xC5, 0xC4, 0xC4, 0xC5, 0xC4, 0xC4, 0xB4},  // divider
-    {0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3},          // cells
+    {0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3},        // cells
     {0xC3, 0xC4, 0xC4, 0xC5, 0xC4, 0xC4, 0xC5, 0xC4, 0xC4, 0xB4},  // divider
-    {0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3},          // cells
+    {0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3, ' ', ' ', 0xB3},        // cells
     {0xC0, 0xC4, 0xC4, 0xC1, 0xC4, 0xC4, 0xC1, 0xC4, 0xC4, 0xD9},  // bottom
 };
 constexpr std::uint8_t FrameAttribute = 0x07;
@@ -144,8 +144,7 @@ constexpr auto ComposeBoardScreen() {
   for (std::size_t i = 0; i < Header.size(); ++i) image.bytes_[i] = Header[i];
   for (const AttributeRun& run : BlankAttributes)
     for (int row = run.firstRow; row <= run.lastRow; ++row)
-      for (int column = run.firstColumn; column <= run.lastColumn; ++column)
-        image.Put(column, row, ' ', run.attribute);
+      for (int column = run.firstColumn; column <= run.lastColumn; ++column) image.Put(column, row, ' ', run.attribute);
   for (const int top : BandTopRows)
     for (int board = 0; board < BoardsPerBand; ++board)
       for (int row = 0; row < FrameRows; ++row)
@@ -154,8 +153,7 @@ constexpr auto ComposeBoardScreen() {
                     FrameAttribute);
   for (const Text& text : Texts)
     for (std::size_t i = 0; i < text.text.size(); ++i)
-      image.Put(text.column + static_cast<int>(i), text.row, static_cast<std::uint8_t>(text.text[i]),
-                text.attribute);
+      image.Put(text.column + static_cast<int>(i), text.row, static_cast<std::uint8_t>(text.text[i]), text.attribute);
   for (std::size_t i = 0; i < Trailer.size(); ++i) image.bytes_[HeaderBytes + DataBytes + i] = Trailer[i];
   return image.bytes_;
 }

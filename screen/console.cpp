@@ -62,20 +62,13 @@ void PutCode(std::uint8_t code) {
   const int column = ScreenColumn();
   const int row = ScreenRow();
   switch (code) {
-    case 7:
-      pc::Bell();
-      return;
+    case 7: pc::Bell(); return;
     case 8:
       if (column > WindowLeft) PlaceCursor(column - 1, row);
       return;
-    case 10:
-      LineDown(column, row);
-      return;
-    case 13:
-      PlaceCursor(WindowLeft, row);
-      return;
-    default:
-      break;
+    case 10: LineDown(column, row); return;
+    case 13: PlaceCursor(WindowLeft, row); return;
+    default: break;
   }
   std::uint8_t* cell = CellAt(column, row);
   cell[0] = code;
@@ -174,9 +167,7 @@ void SetTextColour(int colour) {
   TextAttr = static_cast<std::uint8_t>((TextAttr & 0x70) | (colour & 0x0F) | blink);
 }
 
-void SetBackground(int colour) {
-  TextAttr = static_cast<std::uint8_t>((TextAttr & 0x8F) | ((colour & 0x07) << 4));
-}
+void SetBackground(int colour) { TextAttr = static_cast<std::uint8_t>((TextAttr & 0x8F) | ((colour & 0x07) << 4)); }
 
 void LowIntensity() { TextAttr = static_cast<std::uint8_t>(TextAttr & ~0x08); }
 
@@ -196,8 +187,9 @@ void WriteChar(std::uint8_t code) {
 
 void WriteNumber(long value, int width) {
   const std::string digits = std::to_string(value);
-  const std::size_t padding =
-      width > 0 && static_cast<std::size_t>(width) > digits.size() ? static_cast<std::size_t>(width) - digits.size() : 0;
+  const std::size_t padding = width > 0 && static_cast<std::size_t>(width) > digits.size()
+                                  ? static_cast<std::size_t>(width) - digits.size()
+                                  : 0;
   WriteText(std::string(padding, ' ') + digits);
 }
 

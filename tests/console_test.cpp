@@ -21,10 +21,9 @@ struct WindowCase {
 
 TEST(ConsoleWindow, TakesOnlyWindowsInsideTheScreen) {
   const WindowCase cases[] = {
-      {"full screen", 1, 1, 80, 25, true},   {"one cell", 40, 12, 40, 12, true},
-      {"left edge 0", 0, 1, 80, 25, false},  {"right edge 81", 1, 1, 81, 25, false},
-      {"bottom 26", 1, 1, 80, 26, false},    {"x1 after x2", 10, 1, 9, 25, false},
-      {"y1 after y2", 1, 10, 80, 9, false},  {"top 0", 1, 0, 80, 25, false},
+      {"full screen", 1, 1, 80, 25, true},    {"one cell", 40, 12, 40, 12, true}, {"left edge 0", 0, 1, 80, 25, false},
+      {"right edge 81", 1, 1, 81, 25, false}, {"bottom 26", 1, 1, 80, 26, false}, {"x1 after x2", 10, 1, 9, 25, false},
+      {"y1 after y2", 1, 10, 80, 9, false},   {"top 0", 1, 0, 80, 25, false},
   };
   for (const WindowCase& c : cases) {
     pc::HeadlessPc pc;
@@ -51,7 +50,8 @@ TEST(ConsoleWindow, MovesOutsideTheWindowAreIgnored) {
   std::vector<std::pair<int, int>> seen;
   RunOn(pc, [&] {
     SetWindow(11, 6, 30, 10);  // 20 columns, 5 rows
-    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{20, 5}, {21, 1}, {1, 6}, {0, 1}, {1, 0}, {1, 1}}) {
+    for (const auto& [column, row] :
+         std::vector<std::pair<int, int>>{{20, 5}, {21, 1}, {1, 6}, {0, 1}, {1, 0}, {1, 1}}) {
       MoveCursor(column, row);
       seen.emplace_back(CursorColumn(), CursorRow());
     }
@@ -65,11 +65,11 @@ TEST(ConsoleOutput, WrapsAtTheWindowEdgeAndScrollsInsideIt) {
   RunOn(pc, [] {
     SetTextColour(14);
     SetBackground(1);
-    ClearWindow();  // the whole screen blue
+    ClearWindow();            // the whole screen blue
     SetWindow(11, 6, 15, 7);  // 5 columns, 2 rows
     SetBackground(4);
-    WriteText("abcdefghij");   // fills both rows; the cursor wraps below the last
-    WriteText("klm");          // scrolls: fghij moves up, klm on the new row
+    WriteText("abcdefghij");  // fills both rows; the cursor wraps below the last
+    WriteText("klm");         // scrolls: fghij moves up, klm on the new row
   });
   EXPECT_EQ(pc.Text(11, 6, 5), "fghij");
   EXPECT_EQ(pc.Text(11, 7, 5), "klm  ");
@@ -85,11 +85,11 @@ TEST(ConsoleOutput, ControlCodes) {
   pc::HeadlessPc pc;
   RunOn(pc, [] {
     SetWindow(11, 6, 20, 8);
-    WriteText("ab\bX");      // 8 moves left, erasing nothing
-    WriteText("\rY");        // 13 goes to column 1
-    WriteText("\nZ");        // 10 goes down, column kept
-    WriteText("\r\b\b!");    // 8 at column 1 stays
-    WriteChar(7);            // the bell shows nothing
+    WriteText("ab\bX");    // 8 moves left, erasing nothing
+    WriteText("\rY");      // 13 goes to column 1
+    WriteText("\nZ");      // 10 goes down, column kept
+    WriteText("\r\b\b!");  // 8 at column 1 stays
+    WriteChar(7);          // the bell shows nothing
   });
   EXPECT_EQ(pc.Text(11, 6, 3), "YX ");
   EXPECT_EQ(pc.Text(11, 7, 3), "!Z ");
@@ -150,8 +150,7 @@ TEST(ConsoleColours, AttributesFromTextColourBackgroundAndLowIntensity) {
   };
   const Case cases[] = {
       {14, 4, false, 0x4E}, {129, 15, false, 0xF1},  // 15 keeps its low three bits; above 15 blinks
-      {16, 0, false, 0x80}, {31, 9, false, 0x9F},    {15, 0, true, 0x07},
-      {255, 255, true, 0xF7},
+      {16, 0, false, 0x80}, {31, 9, false, 0x9F},   {15, 0, true, 0x07}, {255, 255, true, 0xF7},
   };
   for (const Case& c : cases) {
     pc::HeadlessPc pc;
@@ -205,10 +204,16 @@ TEST(ConsoleReadLine, EditsAsTyped) {
       {"plain", "12\r", 20, "12", "12"},
       {"backspace", "12\b3\r", 20, "13", "13"},
       {"ctrl-s erases one", "12\x13\r", 20, "1", "1 "},
-      {"esc erases all", "123\x1b" "9\r", 20, "9", "9  "},
+      {"esc erases all",
+       "123\x1b"
+       "9\r",
+       20, "9", "9  "},
       {"ctrl-a erases all", "123\x01\r", 20, "", "   "},
       {"backspace on nothing", "\b\b7\r", 20, "7", "7"},
-      {"other control keys ignored", "1\x03\t\x04\x19" "2\r", 20, "12", "12"},
+      {"other control keys ignored",
+       "1\x03\t\x04\x19"
+       "2\r",
+       20, "12", "12"},
       {"first max characters", "123456789\r", 4, "1234", "123456789"},
       {"blanks kept", " 7 \r", 20, " 7 ", " 7 "},
   };
@@ -279,7 +284,8 @@ TEST(ConsoleBreak, EndsWithCaretCAndTheUserBreakReport) {
     void (*entry)();
     bool timed;
   };
-  for (const Case& c : {Case{"during output", BreakDuringOutput, true}, Case{"during a key read", BreakDuringKeyRead, false}}) {
+  for (const Case& c :
+       {Case{"during output", BreakDuringOutput, true}, Case{"during a key read", BreakDuringKeyRead, false}}) {
     pc::HeadlessPc pc;
     if (c.timed)
       pc.TypeAt(20, "xy").BreakAt(50);

@@ -86,8 +86,7 @@ Outcome Edit(Field field, const Keys& keys) {
   out.exitCode = RunOn(pc, [&] {
     MoveCursor(1, FieldRow);
     WriteText(std::string(80, '.'));
-    EditField(out.text, field.maxLength, FieldColumn, FieldRow, field.accepted, field.terminators, 1, 15,
-              out.lastKey);
+    EditField(out.text, field.maxLength, FieldColumn, FieldRow, field.accepted, field.terminators, 1, 15, out.lastKey);
   });
   out.halted = pc.Halted();
   out.cursorColumn = pc.CursorColumn();
@@ -137,40 +136,39 @@ TEST(EditorField, KeyTable) {
       {"the first key typed replaces the old text", "Anna", Typed("B"), "B", 1, "B", 19, 0},
       {"End first, then typing appends", "Anna", Keys{End} + Typed("B"), "AnnaB", 5, "AnnaB", 0, 0},
       {"Right first, then typing inserts", "Anna", Keys{Right} + Typed("x"), "Axnna", 2, "Axnna", 0, 0},
-      {"a first key that moves nothing still keeps the text", "Anna", Keys{Left} + Typed("x"), "xAnna", 1,
-       "xAnna", 0, 0},
+      {"a first key that moves nothing still keeps the text", "Anna", Keys{Left} + Typed("x"), "xAnna", 1, "xAnna", 0,
+       0},
       {"a refused first key keeps the text too", "12", Typed("a5"), "512", 1, "512", 0, 1, 20, Digits},
       {"a full field drops its last character on insertion", Full, Keys{Right, Right, Right, Right} + Typed("x"),
        "ABCDxEFGHIJKLMNOPQRS", 5, "ABCDxEFGHIJKLMNOPQRS", 0, 0},
       {"in front of the twentieth character, typing takes its place", Full, Keys{End, Left} + Typed("x"),
        "ABCDEFGHIJKLMNOPQRSx", 20, "ABCDEFGHIJKLMNOPQRSx", 0, 0},
       {"behind the twentieth character, typing beeps", Full, Keys{End} + Typed("x"), Full, 20, Full, 0, 1},
-      {"a printable key outside the accepted set beeps", "12", Keys{End} + Typed("a"), "12", 2, "12", 0, 1, 20,
-       Digits},
+      {"a printable key outside the accepted set beeps", "12", Keys{End} + Typed("a"), "12", 2, "12", 0, 1, 20, Digits},
       {"with MaxLength 0 every printable key beeps", "", Typed("a "), "", 0, "", 0, 2, 0},
-      {"Left, Ctrl-S and Backspace at the start do nothing", "abc", Keys{Left, Ctrl('S'), Backspace}, "abc", 0,
-       "abc", 0, 0},
-      {"Right, Ctrl-D, Del and Ctrl-G at the end do nothing", "abc", Keys{End, Right, Ctrl('D'), Del, Ctrl('G')},
-       "abc", 3, "abc", 0, 0},
+      {"Left, Ctrl-S and Backspace at the start do nothing", "abc", Keys{Left, Ctrl('S'), Backspace}, "abc", 0, "abc",
+       0, 0},
+      {"Right, Ctrl-D, Del and Ctrl-G at the end do nothing", "abc", Keys{End, Right, Ctrl('D'), Del, Ctrl('G')}, "abc",
+       3, "abc", 0, 0},
       {"Left and Ctrl-S go back, Right and Ctrl-D forward", "abcd",
        Keys{End, Left, Ctrl('S'), Ctrl('S'), Right, Ctrl('D')} + Typed("x"), "abcxd", 4, "abcxd", 0, 0},
       {"Home and End", "abcd", Keys{End, Home} + Typed("x"), "xabcd", 1, "xabcd", 0, 0},
       {"Ctrl-A and Ctrl-F", "abcd", Keys{Ctrl('F'), Ctrl('A'), Ctrl('F')} + Typed("x"), "abcdx", 5, "abcdx", 0, 0},
-      {"Del deletes at the cursor and writes one blank after the rest", "abcd", Keys{Right, Del}, "acd", 1, "acd",
-       1, 0},
+      {"Del deletes at the cursor and writes one blank after the rest", "abcd", Keys{Right, Del}, "acd", 1, "acd", 1,
+       0},
       {"Ctrl-G deletes as Del does", "abcd", Keys{Ctrl('G')}, "bcd", 0, "bcd", 1, 0},
       {"Backspace at the end", "abcd", Keys{End, Backspace}, "abc", 3, "abc", 1, 0},
       {"Backspace in the middle", "abcd", Keys{Right, Right, Backspace}, "acd", 1, "acd", 1, 0},
       {"Ctrl-Y at the start empties the text and blanks the field", "abcdef", Keys{Ctrl('Y')}, "", 0, "", 20, 0},
-      {"Ctrl-Y behind the third character keeps three", "abcdef", Keys{Right, Right, Right, Ctrl('Y')}, "abc", 3,
-       "abc", 17, 0},
+      {"Ctrl-Y behind the third character keeps three", "abcdef", Keys{Right, Right, Right, Ctrl('Y')}, "abc", 3, "abc",
+       17, 0},
       {"keys the table does not list are ignored without a sound", "abc",
        Keys{Right, pc::ExtendedKey(pc::scan::Up), pc::ExtendedKey(pc::scan::Down), pc::KeyOf(9),
             pc::ExtendedKey(pc::scan::F1), pc::ExtendedKey(pc::scan::F12), pc::ExtendedKey(pc::scan::Insert),
             pc::Key{pc::scan::Backspace, 127}, pc::Key{0, 130}, Ctrl('B'), Ctrl('Z')},
        "abc", 1, "abc", 0, 0},
-      {"codes above 126 are not typed even when accepted", "ab", Keys{End, pc::Key{0, 130}}, "ab", 2, "ab", 0, 0,
-       20, CodesFrom(0, 255)},
+      {"codes above 126 are not typed even when accepted", "ab", Keys{End, pc::Key{0, 130}}, "ab", 2, "ab", 0, 0, 20,
+       CodesFrom(0, 255)},
   };
   for (const KeyCase& c : cases) {
     const Outcome out = Edit({c.start, c.maxLength, c.accepted}, c.keys);
@@ -202,12 +200,11 @@ TEST(EditorField, EndsOnATerminator) {
       {"Esc after typing", "Anna", Typed("Bo") + Keys{Esc}, enterEsc, "Bo", 27, "Bo", 18},
       {"a full field needs no blanks", Full, Keys{Enter}, enterEsc, Full, 13, Full, 0},
       {"a printable terminator is not typed", "", Typed("abN"), Codes("\rN"), "ab", 'N', "ab", 18},
-      {"a lower-case letter ends on its capital, handed back as the capital", "", Typed("abn"), Codes("\rN"), "ab",
-       'N', "ab", 18},
-      {"a lower-case letter among the terminators never matches", "", Typed("an\r"), Codes("\rn"), "an", 13, "an",
-       18},
-      {"a folded key can end editing", "ab", Keys{Right, pc::ExtendedKey(pc::scan::F1)}, CodesFrom(187, 187), "ab",
-       187, "ab", 18},
+      {"a lower-case letter ends on its capital, handed back as the capital", "", Typed("abn"), Codes("\rN"), "ab", 'N',
+       "ab", 18},
+      {"a lower-case letter among the terminators never matches", "", Typed("an\r"), Codes("\rn"), "an", 13, "an", 18},
+      {"a folded key can end editing", "ab", Keys{Right, pc::ExtendedKey(pc::scan::F1)}, CodesFrom(187, 187), "ab", 187,
+       "ab", 18},
   };
   for (const EndCase& c : cases) {
     const Outcome out = Edit({c.start, 20, NameLike, c.terminators}, c.keys);

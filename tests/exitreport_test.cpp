@@ -146,7 +146,8 @@ TEST(ExitReport, WithoutTheReportThePlatformNamesThePlace) {
   EXPECT_EQ(pc.Run(+[] {
     InitConsole();
     AllocateHeap(4000);
-  }), 203);
+  }),
+            203);
   EXPECT_EQ(pc.Text(1, 1, 35), "Runtime error 203 at HeapAllocate. ");
 }
 

@@ -56,8 +56,8 @@ TEST(PlayersEntry, PopupAndFirstField) {
   EXPECT_EQ(pc.CursorRow(), FieldRow(1));
 
   // The window is cleared in green, and nothing around it is touched.
-  for (const auto& [column, row] : std::vector<std::pair<int, int>>{{13, 4}, {65, 4}, {14, 5}, {13, 11}, {65, 11},
-                                                                   {FieldColumn, FieldRow(2)}, {40, 9}}) {
+  for (const auto& [column, row] : std::vector<std::pair<int, int>>{
+           {13, 4}, {65, 4}, {14, 5}, {13, 11}, {65, 11}, {FieldColumn, FieldRow(2)}, {40, 9}}) {
     EXPECT_EQ(pc.CharAt(column, row), ' ') << column << "," << row;
     EXPECT_EQ(pc.AttrAt(column, row), 0x20) << column << "," << row;
   }

@@ -109,7 +109,8 @@ TEST(ScreenPopup, RoundTripLeavesScreenCursorWindowAndHeap) {
 
   // Two plain moves of the whole screen: no retrace waits, interrupts untouched.
   const std::vector<Event>& log = pc.machine().log.events;
-  const auto save = std::find_if(log.begin(), log.end(), [](const Event& e) { return e.kind == EventKind::MoveFromScreen; });
+  const auto save =
+      std::find_if(log.begin(), log.end(), [](const Event& e) { return e.kind == EventKind::MoveFromScreen; });
   ASSERT_NE(save, log.end());
   std::vector<Event> moves;
   for (auto e = save; e != log.end(); ++e) {
@@ -141,10 +142,8 @@ TEST(ScreenPopup, SegmentComesFromTheEquipmentFlags) {
   const Case cases[] = {
       {3, 0x30, 0xB000},  // monochrome flags on a colour mode
       {3, 0x3D, 0xB000},  // other bits do not matter
-      {3, 0x20, 0xB800},
-      {3, 0x10, 0xB800},
-      {3, 0x00, 0xB800},
-      {7, 0x20, 0xB800},  // colour flags on the monochrome mode
+      {3, 0x20, 0xB800}, {3, 0x10, 0xB800},
+      {3, 0x00, 0xB800}, {7, 0x20, 0xB800},  // colour flags on the monochrome mode
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.videoMode) + ", equipment " + std::to_string(c.equipment));

@@ -42,7 +42,9 @@ class Soak {
 
   std::uint32_t Below(std::uint32_t n) { return random_() % n; }
 
-  bool Shows(int column, int row, const std::string& text) const { return pc_.Text(column, row, static_cast<int>(text.size())) == text; }
+  bool Shows(int column, int row, const std::string& text) const {
+    return pc_.Text(column, row, static_cast<int>(text.size())) == text;
+  }
 
   // The program waits for a key: what it waits at says what to type.
   void Next() {
@@ -85,7 +87,10 @@ class Soak {
     }
     lastPrompt_ = name;
     CheckInvariants(taken);
-    if (name.rfind("\x01" "Computer", 0) == 0) return;  // the computer needs no keys
+    if (name.rfind("\x01"
+                   "Computer",
+                   0) == 0)
+      return;  // the computer needs no keys
     TypeReply();
   }
 
@@ -121,7 +126,8 @@ class Soak {
     if (turnsThisGame_ > 0) {
       for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(BoardsWon[static_cast<std::size_t>(i)], won[static_cast<std::size_t>(i)]);
-        const std::string count = (won[static_cast<std::size_t>(i)] < 10 ? " " : "") + std::to_string(won[static_cast<std::size_t>(i)]);
+        const std::string count =
+            (won[static_cast<std::size_t>(i)] < 10 ? " " : "") + std::to_string(won[static_cast<std::size_t>(i)]);
         EXPECT_EQ(pc_.Text(73, 19 + i, 2), count) << "the count on row " << 19 + i;
       }
       EXPECT_EQ(BoardsWon[3], won[3]);

@@ -39,7 +39,7 @@ class HeadlessPc final : public Host {
   HeadlessPc& Type(std::string_view text);  // one key per byte; \r Enter, \x1b Esc, \b Backspace
   HeadlessPc& Press(Key key);
   HeadlessPc& PressExtended(std::uint8_t scan);  // a key without a character
-  HeadlessPc& Break();                            // Ctrl-Break
+  HeadlessPc& Break();                           // Ctrl-Break
   HeadlessPc& TypeAt(double ms, std::string_view text);
   HeadlessPc& PressAt(double ms, Key key);
   HeadlessPc& BreakAt(double ms);
