@@ -32,11 +32,11 @@ std::uint32_t NextRandom() {
 
 void SeedRandom() {
   const TimeOfDay now = GetTimeOfDay();
-  const auto seed =
-      static_cast<std::uint64_t>(((now.hours * 60 + now.minutes) * 60 + now.seconds) * 100 + now.hundredths);
+  // The hundredths of a second since midnight: below 8,640,000.
+  const int seed = ((now.hours * 60 + now.minutes) * 60 + now.seconds) * 100 + now.hundredths;
   RandomState = 0;
   NextRandom();
-  RandomState += seed;
+  RandomState += static_cast<std::uint64_t>(seed);
   NextRandom();
 }
 
