@@ -16,9 +16,9 @@ TEST(TerminalGlyphs, SpotChecks) {
     std::uint8_t code;
     char32_t unicode;
   } cases[] = {
-      {0x00, U' '}, {0x20, U' '}, {0x41, U'A'}, {0x01, U'☺'}, {0x02, U'☻'}, {0x07, U'•'},
-      {0x7F, U'⌂'}, {0x82, U'é'}, {0x9C, U'£'}, {0xB0, U'░'}, {0xB3, U'│'}, {0xC4, U'─'},
-      {0xDA, U'┌'}, {0xD9, U'┘'}, {0xC5, U'┼'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xE1, U'ß'},
+      {0x00, U' '}, {0x20, U' '}, {0x41, U'A'}, {0x01, U'☺'},      {0x02, U'☻'}, {0x07, U'•'},
+      {0x7F, U'⌂'}, {0x82, U'é'}, {0x9C, U'£'}, {0xB0, U'░'},      {0xB3, U'│'}, {0xC4, U'─'},
+      {0xDA, U'┌'}, {0xD9, U'┘'}, {0xC5, U'┼'}, {0xCD, U'═'},      {0xDB, U'█'}, {0xE1, U'ß'},
       {0xE3, U'π'}, {0xF8, U'°'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
   };
   for (const auto& c : cases) EXPECT_EQ(UnicodeOf(c.code), c.unicode) << int(c.code);
@@ -101,12 +101,10 @@ TEST(TerminalPalette, MonochromeRules) {
     std::uint8_t attribute;
     bool bold, underline, reverse, invisible;
   } cases[] = {
-      {0x07, false, false, false, false}, {0x0F, true, false, false, false},
-      {0x01, false, true, false, false},  {0x09, true, true, false, false},
-      {0x70, false, false, true, false},  {0x78, true, false, true, false},
-      {0x00, false, false, false, true},  {0x08, false, false, false, true},
-      {0x88, false, false, false, true},  {0x17, false, false, false, false},
-      {0x0E, true, false, false, false},
+      {0x07, false, false, false, false}, {0x0F, true, false, false, false}, {0x01, false, true, false, false},
+      {0x09, true, true, false, false},   {0x70, false, false, true, false}, {0x78, true, false, true, false},
+      {0x00, false, false, false, true},  {0x08, false, false, false, true}, {0x88, false, false, false, true},
+      {0x17, false, false, false, false}, {0x0E, true, false, false, false},
   };
   for (const auto& c : cases) {
     const CellStyle style = StyleOf(c.attribute, ColourDepth::Monochrome);

@@ -44,6 +44,7 @@ struct SequenceCase {
   Input key;
 };
 
+// clang-format off
 const SequenceCase SequenceCases[] = {
     {"xterm", "\x1b[A", Ext(72)},      {"xterm", "\x1b[B", Ext(80)},
     {"xterm", "\x1b[C", Ext(77)},      {"xterm", "\x1b[D", Ext(75)},
@@ -178,11 +179,12 @@ TEST(TerminalKeyDecoder, TypedAheadKeysArriveInOrder) {
             (std::vector<Input>{Ch('A'), Ch('n'), Ch('n'), K(28, 13), Ext(80), K(14, 8), Ch('7'), K(28, 13)}));
 }
 
+// clang-format on
 TEST(TerminalKeyDecoder, TerminfoSequencesAddToTheBuiltInOnes) {
   KeyDecoder decoder(true);
   decoder.AddSequence("\x1b[45~", NamedKey::F1);
   decoder.AddSequence("\x1b[A", NamedKey::Down);  // may not change a built-in one
-  decoder.AddSequence("\x7f", NamedKey::Delete);   // plain bytes keep their meaning
+  decoder.AddSequence("\x7f", NamedKey::Delete);  // plain bytes keep their meaning
   std::vector<Input> out;
   decoder.Feed("\x1b[45~\x1b[A\x7f", out);
   EXPECT_EQ(out, (std::vector<Input>{Ext(59), Ext(72), K(14, 8)}));

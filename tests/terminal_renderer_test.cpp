@@ -40,9 +40,16 @@ class AnsiModel {
       } else {
         char32_t ch = b;
         int length = 1;
-        if (b >= 0xF0) { ch = b & 0x07; length = 4; }
-        else if (b >= 0xE0) { ch = b & 0x0F; length = 3; }
-        else if (b >= 0xC0) { ch = b & 0x1F; length = 2; }
+        if (b >= 0xF0) {
+          ch = b & 0x07;
+          length = 4;
+        } else if (b >= 0xE0) {
+          ch = b & 0x0F;
+          length = 3;
+        } else if (b >= 0xC0) {
+          ch = b & 0x1F;
+          length = 2;
+        }
         for (int k = 1; k < length; ++k) ch = (ch << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
         i += length;
         if (acs_ && ch == U'q') ch = U'─';
@@ -73,8 +80,11 @@ class AnsiModel {
     std::vector<int> numbers;
     std::string digits;
     for (const char c : parameters + ";") {
-      if (c == ';') { numbers.push_back(digits.empty() ? 0 : std::stoi(digits)); digits.clear(); }
-      else if (c >= '0' && c <= '9') digits += c;
+      if (c == ';') {
+        numbers.push_back(digits.empty() ? 0 : std::stoi(digits));
+        digits.clear();
+      } else if (c >= '0' && c <= '9')
+        digits += c;
     }
     if (final == 'H') {
       cursorRow = numbers.size() > 0 && numbers[0] > 0 ? numbers[0] - 1 : 0;
@@ -86,12 +96,20 @@ class AnsiModel {
     } else if (final == 'm') {
       for (std::size_t k = 0; k < numbers.size(); ++k) {
         const int n = numbers[k];
-        if (n == 0) { foreground_ = background_ = -1; bold_ = false; }
-        else if (n == 1) bold_ = true;
-        else if (n == 38 || n == 48) { (n == 38 ? foreground_ : background_) = numbers[k + 2]; k += 2; }
-        else if (n >= 30 && n <= 37) foreground_ = n - 30;
-        else if (n >= 40 && n <= 47) background_ = n - 40;
-        else if (n >= 90 && n <= 97) foreground_ = n - 90 + 8;
+        if (n == 0) {
+          foreground_ = background_ = -1;
+          bold_ = false;
+        } else if (n == 1)
+          bold_ = true;
+        else if (n == 38 || n == 48) {
+          (n == 38 ? foreground_ : background_) = numbers[k + 2];
+          k += 2;
+        } else if (n >= 30 && n <= 37)
+          foreground_ = n - 30;
+        else if (n >= 40 && n <= 47)
+          background_ = n - 40;
+        else if (n >= 90 && n <= 97)
+          foreground_ = n - 90 + 8;
       }
     } else {
       ADD_FAILURE() << "unexpected sequence ending in " << final;
@@ -232,7 +250,8 @@ TEST(TerminalRenderer, WithoutUtf8LinesUseTheLineDrawingSet) {
 
 TEST(TerminalRenderer, NoCellEverSendsAControlByte) {
   Screen screen;
-  for (int code = 0; code < 256; ++code) screen.Set(code / Columns, code % Columns, static_cast<std::uint8_t>(code), 0x07);
+  for (int code = 0; code < 256; ++code)
+    screen.Set(code / Columns, code % Columns, static_cast<std::uint8_t>(code), 0x07);
   for (const bool utf8 : {true, false}) {
     Renderer renderer(TerminalCodes::Ansi(8), ColourDepth::Eight, utf8);
     AnsiModel terminal;  // fails on any raw control byte

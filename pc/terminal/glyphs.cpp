@@ -8,6 +8,7 @@ namespace pc::terminal {
 namespace {
 
 // Code page 437 in Unicode, 16 codes a row. Code 0 shows as a blank.
+// clang-format off
 constexpr std::array<char16_t, 256> Cp437 = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -42,9 +43,11 @@ constexpr std::array<char16_t, 256> Cp437 = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Plain ASCII stand-ins, 16 codes a row: symbols by shape, accented
 // letters by their base letter, lines by + - |.
+// clang-format off
 constexpr std::string_view Ascii =
     " oo*****#o#mfdd*"
     "><|!PS_|^v><L-^v"
@@ -62,6 +65,7 @@ constexpr std::string_view Ascii =
     "+++++++++++#####"
     "aBGpSsmtFTOdifen"
     "=+><()/=o..Vn2# ";
+// clang-format on
 static_assert(Ascii.size() == 256);
 
 // VT100 line-drawing characters for the codes that have one.
@@ -69,6 +73,7 @@ struct AcsEntry {
   std::uint8_t code;
   char acs;
 };
+// clang-format off
 constexpr AcsEntry Acs[] = {
     // single, double and mixed lines by their shape
     {0xB3, 'x'}, {0xBA, 'x'}, {0xC4, 'q'}, {0xCD, 'q'},
@@ -89,6 +94,7 @@ constexpr AcsEntry Acs[] = {
     {0x18, '-'}, {0x1E, '-'}, {0x19, '.'}, {0x1F, '.'},
     {0x1A, '+'}, {0x10, '+'}, {0x1B, ','}, {0x11, ','},
 };
+// clang-format on
 
 }  // namespace
 

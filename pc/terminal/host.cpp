@@ -27,7 +27,10 @@ constexpr unsigned BellHz = 800;
 }  // namespace
 
 TerminalHost::TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options)
-    : tty_(tty), renderer_(std::move(renderer)), decoder_(std::move(decoder)), options_(options),
+    : tty_(tty),
+      renderer_(std::move(renderer)),
+      decoder_(std::move(decoder)),
+      options_(options),
       start_(std::chrono::steady_clock::now()) {}
 
 std::uint64_t TerminalHost::RealNs() const {
@@ -74,8 +77,8 @@ void TerminalHost::Present(Machine& pc) {
 // A new size, or a terminal whose content is not known (after a resize or
 // a suspension): clear it and draw everything again, or the notice.
 void TerminalHost::Resize(Machine* pc) {
-  if (const auto size = tty_.Size()) size_ = *size;
-  else size_ = {ScreenColumns, ScreenRows};  // no size known: assume it fits
+  const auto size = tty_.Size();
+  size_ = size ? *size : TerminalSize{ScreenColumns, ScreenRows};  // no size known: assume it fits
   fits_ = Fits(size_);
   const TerminalCodes& codes = renderer_.codes();
   out_ += codes.enableAcs + codes.reset + codes.clear;
@@ -135,8 +138,11 @@ void TerminalHost::ActOnSignals(Machine& pc) {
       pc.Halt();
     }
   }
-  if (pending.suspend) Suspend(pc);
-  else if (pending.resumed || pending.resized) Resize(&pc);
+  if (pending.suspend) {
+    Suspend(pc);
+  } else if (pending.resumed || pending.resized) {
+    Resize(&pc);
+  }
 }
 
 void TerminalHost::ReadInput(Machine& pc) {
@@ -153,8 +159,11 @@ void TerminalHost::ReadInput(Machine& pc) {
 
 void TerminalHost::Deliver(Machine& pc) {
   for (const Input& input : inputs_) {
-    if (input.kind == Input::Kind::Break) pc.breakRequested = true;
-    else pc.PushKey(input.key);
+    if (input.kind == Input::Kind::Break) {
+      pc.breakRequested = true;
+    } else {
+      pc.PushKey(input.key);
+    }
   }
   inputs_.clear();
 }
@@ -230,8 +239,7 @@ void TerminalHost::Busy(Machine& pc) {
 }
 
 void TerminalHost::Beep(unsigned hz, unsigned ms) {
-  if (options_.linuxConsole)
-    out_ += "\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]";
+  if (options_.linuxConsole) out_ += "\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]";
   out_ += renderer_.codes().bell;
 }
 

@@ -19,29 +19,29 @@ struct Scans {
   std::uint8_t plain, shift, ctrl, alt;
 };
 constexpr Scans ScanTable[] = {
-    {72, 72, 141, 152},   // Up
-    {80, 80, 145, 160},   // Down
-    {75, 75, 115, 155},   // Left
-    {77, 77, 116, 157},   // Right
-    {71, 71, 119, 151},   // Home
-    {79, 79, 117, 159},   // End
-    {73, 73, 132, 153},   // PageUp
-    {81, 81, 118, 161},   // PageDown
-    {82, 82, 146, 162},   // Insert
-    {83, 83, 147, 163},   // Delete
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},    // F2
-    {61, 86, 96, 106},    // F3
-    {62, 87, 97, 107},    // F4
-    {63, 88, 98, 108},    // F5
-    {64, 89, 99, 109},    // F6
-    {65, 90, 100, 110},   // F7
-    {66, 91, 101, 111},   // F8
-    {67, 92, 102, 112},   // F9
-    {68, 93, 103, 113},   // F10
-    {133, 135, 137, 139}, // F11
-    {134, 136, 138, 140}, // F12
-    {15, 15, 15, 15},     // BackTab (Shift-Tab)
+    {72, 72, 141, 152},    // Up
+    {80, 80, 145, 160},    // Down
+    {75, 75, 115, 155},    // Left
+    {77, 77, 116, 157},    // Right
+    {71, 71, 119, 151},    // Home
+    {79, 79, 117, 159},    // End
+    {73, 73, 132, 153},    // PageUp
+    {81, 81, 118, 161},    // PageDown
+    {82, 82, 146, 162},    // Insert
+    {83, 83, 147, 163},    // Delete
+    {59, 84, 94, 104},     // F1
+    {60, 85, 95, 105},     // F2
+    {61, 86, 96, 106},     // F3
+    {62, 87, 97, 107},     // F4
+    {63, 88, 98, 108},     // F5
+    {64, 89, 99, 109},     // F6
+    {65, 90, 100, 110},    // F7
+    {66, 91, 101, 111},    // F8
+    {67, 92, 102, 112},    // F9
+    {68, 93, 103, 113},    // F10
+    {133, 135, 137, 139},  // F11
+    {134, 136, 138, 140},  // F12
+    {15, 15, 15, 15},      // BackTab (Shift-Tab)
 };
 
 using enum NamedKey;
@@ -54,6 +54,7 @@ struct Sequence {
 
 // Sequences without modifier parameters; "CSI 1;5A" and "CSI 3;2~" are
 // brought to these forms before the lookup.
+// clang-format off
 constexpr Sequence Sequences[] = {
     // ANSI cursor keys (all terminals) and their application-mode forms
     {"\x1b[A", Up}, {"\x1b[B", Down}, {"\x1b[C", Right}, {"\x1b[D", Left},
@@ -82,6 +83,7 @@ constexpr Sequence Sequences[] = {
     {"\x1bOa", Up, Modifier::Ctrl}, {"\x1bOb", Down, Modifier::Ctrl},
     {"\x1bOc", Right, Modifier::Ctrl}, {"\x1bOd", Left, Modifier::Ctrl},
 };
+// clang-format on
 
 // The numeric keypad in application mode sends SS3 with these finals for
 // the characters on its keys.
@@ -124,8 +126,8 @@ std::optional<Key> AltKey(char c) {
 Input ByteInput(std::uint8_t byte) {
   switch (byte) {
     case 0x1C: return Input{Input::Kind::Break, {}};  // Ctrl-\ stands for Ctrl-Break
-    case 0x7F: return KeyInput(KeyOf(8));               // Backspace sends DEL on most terminals
-    case 0x00: return KeyInput(ExtendedKey(3));          // Ctrl-@, as the PC gives it
+    case 0x7F: return KeyInput(KeyOf(8));             // Backspace sends DEL on most terminals
+    case 0x00: return KeyInput(ExtendedKey(3));       // Ctrl-@, as the PC gives it
     default: return KeyInput(KeyOf(byte));
   }
 }

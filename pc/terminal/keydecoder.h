@@ -32,10 +32,12 @@ struct Input {
 };
 
 // The keys that have no character.
+// clang-format off
 enum class NamedKey : std::uint8_t {
   Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab,
 };
+// clang-format on
 
 enum class Modifier : std::uint8_t { None, Shift, Ctrl, Alt };  // weakest first
 

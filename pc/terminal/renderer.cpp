@@ -43,8 +43,8 @@ void Renderer::MoveTo(int row, int column, std::string& out) {
 
 void Renderer::SetStyle(const CellStyle& style, std::string& out) {
   if (style_ == style) return;
-  const bool sameFlags = style_ && style_->bold == style.bold && style_->underline == style.underline &&
-                         style_->reverse == style.reverse;
+  const bool sameFlags =
+      style_ && style_->bold == style.bold && style_->underline == style.underline && style_->reverse == style.reverse;
   if (!sameFlags) {
     out += codes_.reset;
     acs_.reset();  // some terminals' reset also leaves the line-drawing set
@@ -65,7 +65,7 @@ void Renderer::DrawGlyph(std::uint8_t code, std::string& out) {
     return;
   }
   const NarrowGlyph glyph = NarrowOf(code);
-  const char acs = glyph.acs != 0 && !codes_.enterAcs.empty() ? codes_.Acs(glyph.acs) : 0;
+  const char acs = glyph.acs != 0 && !codes_.enterAcs.empty() ? codes_.Acs(glyph.acs) : '\0';
   const bool wantAcs = acs != 0;
   if (acs_ != wantAcs) {
     out += wantAcs ? codes_.enterAcs : codes_.exitAcs;

@@ -24,8 +24,8 @@ struct Frame {
   int cursorColumn = 0;                 // 0-based
   int cursorRow = 0;
   bool cursorVisible = true;
-  int cursorStyle = 3;                  // DECSCUSR: 1 block, 3 underline
-  bool blinkOn = true;                  // blinking glyphs are in their shown half
+  int cursorStyle = 3;  // DECSCUSR: 1 block, 3 underline
+  bool blinkOn = true;  // blinking glyphs are in their shown half
 };
 
 // The terminal cursor style for a PC cursor of these scan lines.

@@ -10,8 +10,8 @@ bool Fits(TerminalSize size) { return size.columns >= ScreenColumns && size.rows
 
 std::vector<std::string> SizeNotice(TerminalSize found) {
   const std::string text = "Veln needs a terminal of at least " + std::to_string(ScreenColumns) + "x" +
-                           std::to_string(ScreenRows) + "; this one is " + std::to_string(found.columns) +
-                           "x" + std::to_string(found.rows) + ". Please make it larger.";
+                           std::to_string(ScreenRows) + "; this one is " + std::to_string(found.columns) + "x" +
+                           std::to_string(found.rows) + ". Please make it larger.";
   const std::size_t width = found.columns > 0 ? static_cast<std::size_t>(found.columns) : 1;
   std::vector<std::string> lines;
   std::istringstream words(text);

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 // term.h defines its capability names as macros; none of them is used here.
@@ -28,7 +29,7 @@ std::string Param(const std::string& format, int a, int b) {
 // A string capability, empty when absent or cancelled.
 std::string Capability(const char* name) {
   char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
   return value;
 }
 
@@ -47,6 +48,7 @@ struct KeyCapability {
   const char* name;
   NamedKey key;
 };
+// clang-format off
 constexpr KeyCapability KeyCapabilities[] = {
     {"kcuu1", NamedKey::Up},     {"kcud1", NamedKey::Down},    {"kcub1", NamedKey::Left},
     {"kcuf1", NamedKey::Right},  {"khome", NamedKey::Home},    {"kend", NamedKey::End},
@@ -57,6 +59,7 @@ constexpr KeyCapability KeyCapabilities[] = {
     {"kf9", NamedKey::F9},       {"kf10", NamedKey::F10},      {"kf11", NamedKey::F11},
     {"kf12", NamedKey::F12},     {"kcbt", NamedKey::BackTab},
 };
+// clang-format on
 
 bool LoadTerminfo(int fd) {
   const char* term = std::getenv("TERM");

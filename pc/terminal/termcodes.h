@@ -13,15 +13,15 @@
 namespace pc::terminal {
 
 struct TerminalCodes {
-  std::string clear;       // clear the screen, cursor to the top left
-  std::string reset;       // all attributes off
+  std::string clear;  // clear the screen, cursor to the top left
+  std::string reset;  // all attributes off
   std::string bold;
   std::string underline;
   std::string reverse;
   std::string hideCursor;
   std::string showCursor;
-  std::string enableAcs;   // makes the line-drawing set selectable, sent once at start
-  std::string enterAcs;    // empty when there is no line-drawing set
+  std::string enableAcs;  // makes the line-drawing set selectable, sent once at start
+  std::string enterAcs;   // empty when there is no line-drawing set
   std::string exitAcs;
   std::string bell;
   std::string cursorShapeReset;  // the user's own cursor shape; empty if unknown
@@ -36,7 +36,7 @@ struct TerminalCodes {
   std::string Move(int row, int column) const;  // 0-based
   std::string Foreground(int colour) const;
   std::string Background(int colour) const;
-  std::string CursorShape(int style) const;     // 1 block, 3 underline, both blinking
+  std::string CursorShape(int style) const;  // 1 block, 3 underline, both blinking
 
   // The byte the terminal shows a VT100 line-drawing character with while
   // in its line-drawing set.
