@@ -135,7 +135,8 @@ def main():
     # Idle at the move prompt.
     cpu_before, wall_before = veln.cpu_ns(), time.monotonic()
     veln.pump(5.0)
-    idle_share = (veln.cpu_ns() - cpu_before) / ((time.monotonic() - wall_before) * 1e9)
+    idle_cpu_ns = veln.cpu_ns() - cpu_before
+    idle_share = idle_cpu_ns / ((time.monotonic() - wall_before) * 1e9)
 
     # One full repaint: the host draws everything again on a resize.
     before = veln.bytes
@@ -166,6 +167,7 @@ def main():
         if "The winner is" in veln.screen.line(23):
             break
 
+    game_cpu_ms = veln.cpu_ns() / 1e6
     veln.pump(0.3)
     veln.type(" ")
     veln.wait_for(lambda: "Play again" in veln.screen.line(7))
@@ -178,9 +180,10 @@ def main():
     print(f"full repaint:            {full_repaint} bytes")
     print(f"bytes per turn:          {per_turn:.0f} average, {max(turns)} at most "
           f"({per_turn / full_repaint:.1%} and {max(turns) / full_repaint:.1%} of a full repaint; target < 25%)")
-    print(f"idle CPU at the prompt:  {idle_share:.3%} of a core over 5 s (target < 1%)")
+    print(f"idle CPU at the prompt:  {idle_cpu_ns / 1e6:.2f} ms in 5 s, {idle_share:.3%} of a core (target < 1%)")
     print(f"sweep, 12 boards open:   {sweep_ms:.0f} ms against {IDEAL_SWEEP_MS} ms "
           f"({(sweep_ms - IDEAL_SWEEP_MS) / IDEAL_SWEEP_MS:+.1%}; target within 3%)")
+    print(f"CPU for the whole run:   {game_cpu_ms:.0f} ms")
     print(f"exit code:               {os.waitstatus_to_exitcode(status)}")
 
 
