@@ -210,8 +210,7 @@ void TerminalHost::WaitUntil(Machine& pc, std::uint64_t untilNs) {
 
 void TerminalHost::Idle(Machine& pc) {
   Present(pc);
-  if (!Blocked()) Pump(pc, RealNs() + IdleWaitNs);
-  CheckDead(pc);
+  Pump(pc, RealNs() + IdleWaitNs);  // also once the terminal is gone: a polling program must not spin
   CatchUp(pc);
 }
 

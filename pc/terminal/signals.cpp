@@ -92,6 +92,13 @@ Pending Take() {
   char drain[64];
   while (read(wakePipe[0], drain, sizeof drain) > 0) {
   }
+  // With the noted signals held back, no signal comes between reading a
+  // flag and clearing it.
+  sigset_t noted;
+  sigset_t previousMask;
+  sigemptyset(&noted);
+  for (const int signal : Noted) sigaddset(&noted, signal);
+  sigprocmask(SIG_BLOCK, &noted, &previousMask);
   Pending pending;
   pending.breaks = breaks;
   breaks = 0;
@@ -103,6 +110,7 @@ Pending Take() {
   resumed = 0;
   pending.resized = resized != 0;
   resized = 0;
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
   return pending;
 }
 
