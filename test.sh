@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Veln and runs every check: the fuzzers, the test suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the test suite of the
+# Builds Veln and runs every check: clang-format and clang-tidy, the fuzzers,
+# the test suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the whole test suite (unit, soak and end-to-end tests in tmux) of the
 # normal build with warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +12,9 @@ jobs=$(nproc)
 echo "== normal build"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELN_WERROR=ON >/dev/null
 cmake --build build/test
+
+echo "== lint"
+scripts/check-lint.sh build/test
 
 echo "== fuzzers"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELN_FUZZ=ON -DVELN_TESTS=OFF \
