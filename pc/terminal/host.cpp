@@ -16,6 +16,9 @@ constexpr std::uint64_t BlinkPhaseNs = 16 * 16'688'154;
 // How long a key test that found nothing blocks: short enough that a
 // program polling the keyboard sees keys at once, long enough to use no CPU.
 constexpr std::uint64_t IdleWaitNs = 5'000'000;
+// A program that only keeps testing for a key is waiting for one: it may
+// sleep longer between tests, as a key still wakes it at once.
+constexpr std::uint64_t SpinWaitNs = 50'000'000;
 // A program that goes on for this long after its terminal went away is stopped.
 constexpr std::uint64_t DeadGraceNs = 2'000'000'000;
 // Breaks from outside the program did not act on; the next one stops it.
@@ -209,9 +212,12 @@ void TerminalHost::WaitUntil(Machine& pc, std::uint64_t untilNs) {
 }
 
 void TerminalHost::Idle(Machine& pc) {
+  // Nothing moved the machine's clock since the last key test: the program does nothing but test.
+  const bool spinning = pc.NowNs() == lastIdleClockNs_;
   Present(pc);
-  Pump(pc, RealNs() + IdleWaitNs);  // also once the terminal is gone: a polling program must not spin
+  Pump(pc, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));  // also once the terminal is gone
   CatchUp(pc);
+  lastIdleClockNs_ = pc.NowNs();
 }
 
 void TerminalHost::WaitForKey(Machine& pc) {

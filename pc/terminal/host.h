@@ -86,6 +86,7 @@ class TerminalHost final : public Host {
   bool finalFrame_ = false;
   std::uint64_t deadSinceNs_ = 0;
   std::uint64_t lastInputNs_ = 0;
+  std::uint64_t lastIdleClockNs_ = 0;  // the machine clock as the last key test left it
   std::uint64_t toneStartNs_ = 0;
   unsigned lastToneMs_ = 200;
 };
