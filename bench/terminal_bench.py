@@ -6,7 +6,8 @@
 Prints, for one player against the computer:
   - bytes sent to the terminal per turn, against one full repaint (the
     host repaints everything on SIGWINCH, which gives the full size);
-  - CPU time used while idle at the move prompt for 5 s;
+  - CPU time used while idle at the move prompt for 5 s, and at the
+    winner's announcement (which keeps testing for a key) for 5 s;
   - the wall time of the first turn's marking sweep, with all twelve
     boards open, against the ideal 108 x 15 ms = 1620 ms.
 Targets: a turn well under a quarter of a full repaint, under 1% of a core
@@ -168,7 +169,14 @@ def main():
             break
 
     game_cpu_ms = veln.cpu_ns() / 1e6
-    veln.pump(0.3)
+
+    # Idle at the winner's announcement, which tests for a key again and again.
+    veln.pump(0.5)
+    cpu_before, wall_before = veln.cpu_ns(), time.monotonic()
+    veln.pump(5.0)
+    winner_cpu_ns = veln.cpu_ns() - cpu_before
+    winner_share = winner_cpu_ns / ((time.monotonic() - wall_before) * 1e9)
+
     veln.type(" ")
     veln.wait_for(lambda: "Play again" in veln.screen.line(7))
     veln.type("n")
@@ -181,6 +189,7 @@ def main():
     print(f"bytes per turn:          {per_turn:.0f} average, {max(turns)} at most "
           f"({per_turn / full_repaint:.1%} and {max(turns) / full_repaint:.1%} of a full repaint; target < 25%)")
     print(f"idle CPU at the prompt:  {idle_cpu_ns / 1e6:.2f} ms in 5 s, {idle_share:.3%} of a core (target < 1%)")
+    print(f"idle CPU at the winner:  {winner_cpu_ns / 1e6:.2f} ms in 5 s, {winner_share:.3%} of a core (target < 1%)")
     print(f"sweep, 12 boards open:   {sweep_ms:.0f} ms against {IDEAL_SWEEP_MS} ms "
           f"({(sweep_ms - IDEAL_SWEEP_MS) / IDEAL_SWEEP_MS:+.1%}; target within 3%)")
     print(f"CPU for the whole run:   {game_cpu_ms:.0f} ms")
