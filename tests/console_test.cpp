@@ -204,16 +204,10 @@ TEST(ConsoleReadLine, EditsAsTyped) {
       {"plain", "12\r", 20, "12", "12"},
       {"backspace", "12\b3\r", 20, "13", "13"},
       {"ctrl-s erases one", "12\x13\r", 20, "1", "1 "},
-      {"esc erases all",
-       "123\x1b"
-       "9\r",
-       20, "9", "9  "},
+      {"esc erases all", "123\0339\r", 20, "9", "9  "},
       {"ctrl-a erases all", "123\x01\r", 20, "", "   "},
       {"backspace on nothing", "\b\b7\r", 20, "7", "7"},
-      {"other control keys ignored",
-       "1\x03\t\x04\x19"
-       "2\r",
-       20, "12", "12"},
+      {"other control keys ignored", "1\003\t\004\0312\r", 20, "12", "12"},
       {"first max characters", "123456789\r", 4, "1234", "123456789"},
       {"blanks kept", " 7 \r", 20, " 7 ", " 7 "},
   };

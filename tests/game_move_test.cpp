@@ -20,9 +20,9 @@
 
 using testing_support::RunOn;
 
-namespace {
+using testing_support::Attr;
 
-constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
+namespace {
 
 std::string Padded(std::string name) {
   name.resize(20, ' ');

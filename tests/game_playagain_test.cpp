@@ -19,9 +19,9 @@
 
 using testing_support::RunOn;
 
-namespace {
+using testing_support::Attr;
 
-constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
+namespace {
 
 std::vector<std::string> Rows(const pc::HeadlessPc& pc) {
   std::vector<std::string> rows;

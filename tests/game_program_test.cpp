@@ -15,10 +15,11 @@
 #include "pc/headless/headless.h"
 #include "pc/keys.h"
 #include "players/names.h"
+#include "support.h"
+
+using testing_support::Attr;
 
 namespace {
-
-constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
 
 // The screen and the game's state at one moment.
 struct Snapshot {

@@ -18,9 +18,9 @@
 
 using testing_support::RunOn;
 
-namespace {
+using testing_support::Attr;
 
-constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
+namespace {
 
 // Board n holds n..n+8, wrapping after 26, in reading order: 9 is on boards
 // 1 to 9, 27 on none.

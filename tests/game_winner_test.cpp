@@ -17,9 +17,10 @@
 
 using testing_support::RunOn;
 
+using testing_support::Attr;
+
 namespace {
 
-constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
 constexpr std::uint8_t Blinking(int fore, int back) { return static_cast<std::uint8_t>(0x80 | Attr(fore, back)); }
 
 std::string Padded(std::string name) {

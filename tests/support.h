@@ -1,6 +1,7 @@
 // Running a piece of the program as a whole program on a headless PC.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -18,6 +19,9 @@ inline void RunBody() {
   InitConsole();
   Body()();
 }
+
+// The attribute byte of fore on back, as a cell holds it (background AND 7).
+constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
 
 // Runs body on pc's machine with the console initialised; returns the exit code.
 inline int RunOn(pc::HeadlessPc& pc, std::function<void()> body) {
