@@ -2,14 +2,9 @@
 
 #include <array>
 
-namespace pc::terminal {
+#include "pc/monochrome.h"
 
-const Rgb CgaColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+namespace pc::terminal {
 
 namespace {
 
@@ -72,18 +67,14 @@ CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth) {
       style.background = AnsiOfCga[back];
       style.bold = (fore & 8) != 0;
       break;
-    case ColourDepth::Monochrome:
-      // The monochrome adapter knows three looks: black on black shows
-      // nothing, 0x70 is reverse video, every other pair is normal text,
-      // underlined for foreground 1; bit 3 makes it bright.
-      if ((attribute & 0x77) == 0x00) {
-        style.invisible = true;
-      } else {
-        style.reverse = (attribute & 0x77) == 0x70;
-        style.underline = (attribute & 0x07) == 1;
-        style.bold = (fore & 8) != 0;
-      }
+    case ColourDepth::Monochrome: {
+      const MonochromeLook look = MonochromeLookOf(attribute);
+      style.invisible = look.invisible;
+      style.reverse = look.reverse;
+      style.underline = look.underline;
+      style.bold = look.bright;
       break;
+    }
   }
   return style;
 }

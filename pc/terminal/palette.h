@@ -5,15 +5,12 @@
 
 #include <cstdint>
 
+#include "pc/colours.h"
+
 namespace pc::terminal {
 
-struct Rgb {
-  std::uint8_t r, g, b;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// The colour adapter's 16 colours in attribute order (6 is brown, not dark yellow).
-extern const Rgb CgaColours[16];
+using pc::CgaColours;
+using pc::Rgb;
 
 // The xterm palette entry (16..255) nearest to colour, and its RGB.
 int NearestXterm256(Rgb colour);
