@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Veln and runs every check: clang-format and clang-tidy, the fuzzers,
+# Builds Veln and runs every check: clang-format and clang-tidy, the Debian
+# packages (built, checked by lintian, unpacked and run), the fuzzers,
 # the test suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the whole test suite (unit, soak and end-to-end tests in tmux) of the
 # normal build with warnings as errors.
@@ -15,6 +16,10 @@ cmake --build build/test
 
 echo "== lint"
 scripts/check-lint.sh build/test
+
+echo "== Debian packages"
+scripts/build-packages.sh build/packages
+tests/install/check_packages.sh build/packages
 
 echo "== fuzzers"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELN_FUZZ=ON -DVELN_TESTS=OFF \

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/program.h"
+#include "pc/commandline.h"
 #include "pc/machine.h"
 #include "pc/terminal/host.h"
 #include "pc/terminal/keydecoder.h"
@@ -53,7 +54,10 @@ ColourDepth DepthOf(int colours) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const pc::ProgramInfo program{"veln", "Veln, a number game for one to three players, in this terminal.",
+                                VELN_VERSION};
+  if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("veln: standard input and output must be a terminal; the game runs in an 80x25 terminal.\n", stderr);
     return 2;

@@ -1,0 +1,38 @@
+# Where `cmake --install` puts Veln (under CMAKE_INSTALL_PREFIX, and DESTDIR
+# when set), the version the executables report, and the Debian packages
+# built from the same rules (cmake/Packaging.cmake).
+include(GNUInstallDirs)
+
+# The terminal game; the windowed one joins it when it is built.
+foreach(program IN ITEMS veln)
+  if(TARGET ${program})
+    target_compile_definitions(${program} PRIVATE VELN_VERSION="${PROJECT_VERSION}")
+  endif()
+endforeach()
+
+install(TARGETS veln RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal)
+
+# The manual page, compressed as man(1) and Debian expect it.
+set(VELN_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/doc/veln.6.gz)
+add_custom_command(OUTPUT ${VELN_MANUAL}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/doc
+                   COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6 > ${VELN_MANUAL}
+                   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6
+                   COMMENT "Compressing the manual page veln(6)")
+add_custom_target(veln_manual ALL DEPENDS ${VELN_MANUAL})
+install(FILES ${VELN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT terminal)
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT terminal)
+
+if(VELN_TESTS)
+  # The manual page is lint-clean and renders every section.
+  add_test(NAME install.manual COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_manual.sh
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6)
+  # `cmake --install` into a fresh prefix gives exactly the expected files.
+  set(VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln ${CMAKE_INSTALL_MANDIR}/man6/veln.6.gz
+                           ${CMAKE_INSTALL_DOCDIR}/README.md)
+  add_test(NAME install.tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.sh
+                                     ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} ${VELN_INSTALLED_FILES})
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)

@@ -1,0 +1,33 @@
+// What a host executable does with its command line. The game takes none;
+// the host answers --help and --version itself and refuses anything else.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// The executable as its usage and version lines name it.
+struct ProgramInfo {
+  std::string_view name;     // "veln"
+  std::string_view purpose;  // one line: what this executable is
+  std::string_view version;  // the project's version, "1.0.0"
+};
+
+struct CommandLineAnswer {
+  int exitCode = 0;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+};
+
+// The answer to args (argv without the program name), or nothing when the
+// game is to run.
+std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program);
+
+// AnswerCommandLine on main's arguments, printing its answer; the exit code
+// when the process should end here.
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program);
+
+}  // namespace pc
