@@ -34,6 +34,9 @@ class AnsiModel {
       const auto b = static_cast<unsigned char>(bytes[i]);
       if (b == 0x1B) {
         i = Escape(bytes, i);
+      } else if (b == 0x0E || b == 0x0F) {  // shift out to the line-drawing set and back
+        acs_ = b == 0x0E;
+        ++i;
       } else if (b < 0x20 || b == 0x7F) {
         ADD_FAILURE() << "raw control byte " << int(b) << " reached the terminal";
         ++i;
@@ -72,6 +75,7 @@ class AnsiModel {
       acs_ = bytes[i + 2] == '0';
       return i + 3;
     }
+    if (bytes[i + 1] == ')') return i + 3;  // what shift out selects: the line-drawing set here
     EXPECT_EQ(bytes[i + 1], '[');
     std::size_t end = i + 2;
     while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
@@ -145,9 +149,10 @@ struct Screen {
 };
 
 std::string Present(Renderer& renderer, const Frame& frame) {
-  std::string out;
+  Output out;
   renderer.Present(frame, out);
-  return out;
+  EXPECT_TRUE(out.pauses().empty());
+  return out.bytes();
 }
 
 TEST(TerminalRenderer, TheTerminalShowsScreenMemoryAndOnlyChangesAreSent) {
@@ -273,6 +278,81 @@ TEST(TerminalRenderer, CursorFollowsTheMachine) {
   EXPECT_TRUE(Present(renderer, hidden).empty());
   renderer.Invalidate();
   EXPECT_GT(Present(renderer, hidden).size(), 2000u) << "after a clear everything is sent";
+}
+
+// Capability strings as the vt100 and vt220 entries have them, padding
+// included: "$<5>" asks terminfo's output routine for a pause and is never
+// bytes for the terminal.
+TEST(TerminalRenderer, PaddingIsNeverSent) {
+  const std::string acsc = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  const TerminfoEntry vt100{{{"clear", "\x1b[H\x1b[J$<50>"},
+                             {"sgr0", "\x1b[m\x0f$<2>"},
+                             {"bold", "\x1b[1m$<2>"},
+                             {"smul", "\x1b[4m$<2>"},
+                             {"rev", "\x1b[7m$<2>"},
+                             {"cup", "\x1b[%i%p1%d;%p2%dH$<5>"},
+                             {"enacs", "\x1b(B\x1b)0"},
+                             {"smacs", "\x0e"},
+                             {"rmacs", "\x0f"},
+                             {"acsc", acsc}},
+                            {},
+                            {"xon"}};
+  TerminfoEntry vt220 = vt100;
+  vt220.strings["smacs"] = "\x1b(0$<2>";
+  vt220.strings["rmacs"] = "\x1b(B$<4>";
+  vt220.strings["sgr0"] = "\x1b[m\x1b(B";
+  TerminfoEntry withoutFlowControl = vt220;
+  withoutFlowControl.flags.clear();
+
+  Screen screen;
+  for (int column = 0; column < 3; ++column) {
+    screen.Set(4, 16 + column, "Ann"[column], 0x0F);
+    screen.Set(2, column, 0xC4, 0x07);  // ─
+    screen.Set(6, column * 2, 'x', 0x70);
+  }
+  const struct {
+    const char* what;
+    const TerminfoEntry& entry;
+    bool utf8;
+    bool pauses;
+  } cases[] = {
+      {"vt100", vt100, false, false},
+      {"vt220", vt220, false, false},
+      {"vt220 in UTF-8", vt220, true, false},
+      {"vt220 without flow control", withoutFlowControl, false, true},
+  };
+  for (const auto& c : cases) {
+    const TerminalCodes codes = TerminalCodes::FromEntry(c.entry, PausesForPadding(c.entry, 9600, false));
+    Renderer renderer(codes, ColourDepth::Monochrome, c.utf8);
+    Output out;
+    renderer.Present(screen.At(4, 19), out);
+    EXPECT_EQ(out.bytes().find("$<"), std::string::npos) << c.what;
+    EXPECT_EQ(out.bytes().find('>'), std::string::npos) << c.what;
+    AnsiModel terminal;
+    terminal.Play(out.bytes());
+    EXPECT_EQ(terminal.cursorRow, 4) << c.what;
+    EXPECT_EQ(terminal.cursorColumn, 19) << c.what << ": the cursor right after the name";
+    for (int row = 0; row < Rows; ++row) {
+      for (int column = 0; column < Columns; ++column) {
+        const std::uint8_t code = screen.bytes[(row * Columns + column) * 2];
+        ASSERT_EQ(terminal.At(row, column).ch, UnicodeOf(code)) << c.what << " at " << row << "," << column;
+      }
+    }
+    if (!c.pauses) {
+      EXPECT_TRUE(out.pauses().empty()) << c.what;
+      continue;
+    }
+    // Each cursor move and each switch into the line-drawing set pauses right after it.
+    int moves = 0;
+    int acs = 0;
+    for (const Output::Pause& pause : out.pauses()) {
+      const std::string before = out.bytes().substr(0, pause.at);
+      moves += pause.us == 5000 && before.ends_with("H");
+      acs += pause.us == 2000 && before.ends_with("\x1b(0");
+    }
+    EXPECT_GE(moves, 4) << c.what;
+    EXPECT_EQ(acs, 1) << c.what;
+  }
 }
 
 TEST(TerminalSizeNotice, SaysWhatIsNeededAndWhatWasFound) {

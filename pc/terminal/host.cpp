@@ -44,8 +44,10 @@ std::uint64_t TerminalHost::RealNs() const {
 bool TerminalHost::Start() {
   if (!tty_.Open()) return false;
   const TerminalCodes& codes = renderer_.codes();
-  const std::string crashRestore = codes.reset + codes.cursorShapeReset + codes.showCursor + "\r\n";
-  if (!signals::Install(tty_.outFd(), tty_.original(), crashRestore) || !tty_.EnterRaw()) {
+  Output crashRestore;  // its pauses are left out: the handler only writes
+  for (const std::string& code : {codes.reset, codes.cursorShapeReset, codes.showCursor, std::string("\r\n")})
+    crashRestore.Code(code);
+  if (!signals::Install(tty_.outFd(), tty_.original(), crashRestore.bytes()) || !tty_.EnterRaw()) {
     signals::Uninstall();
     tty_.Restore();
     return false;
@@ -84,11 +86,16 @@ void TerminalHost::Resize(Machine* pc) {
   size_ = size ? *size : TerminalSize{ScreenColumns, ScreenRows};  // no size known: assume it fits
   fits_ = Fits(size_);
   const TerminalCodes& codes = renderer_.codes();
-  out_ += codes.enableAcs + codes.reset + codes.clear;
+  out_.Code(codes.enableAcs);
+  out_.Code(codes.reset);
+  out_.Code(codes.clear);
   renderer_.Invalidate();
   if (!fits_) {
     const std::vector<std::string> lines = SizeNotice(size_);
-    for (std::size_t row = 0; row < lines.size(); ++row) out_ += codes.Move(static_cast<int>(row), 0) + lines[row];
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      out_.Code(codes.Move(static_cast<int>(row), 0));
+      out_.Text(lines[row]);
+    }
   }
   if (pc == nullptr) {
     if (!tty_.Write(out_)) outputFailed_ = true;
@@ -101,7 +108,7 @@ void TerminalHost::Resize(Machine* pc) {
 
 void TerminalHost::Suspend(Machine& pc) {
   if (!Blocked()) {
-    out_ += LeaveSequence(pc);
+    Leave(pc);
     Flush(pc);
   }
   tty_.Restore();
@@ -244,8 +251,8 @@ void TerminalHost::Busy(Machine& pc) {
 }
 
 void TerminalHost::Beep(unsigned hz, unsigned ms) {
-  if (options_.linuxConsole) out_ += "\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]";
-  out_ += renderer_.codes().bell;
+  if (options_.linuxConsole) out_.Code("\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]");
+  out_.Code(renderer_.codes().bell);
 }
 
 void TerminalHost::Bell(Machine& pc) {
@@ -273,7 +280,7 @@ void TerminalHost::ProgramEnded(Machine& pc, int) {
   Present(pc);
 }
 
-std::string TerminalHost::LeaveSequence(const Machine& pc) const {
+void TerminalHost::Leave(const Machine& pc) {
   const TerminalCodes& codes = renderer_.codes();
   int lastRow = 0;
   if (fits_) {
@@ -287,15 +294,17 @@ std::string TerminalHost::LeaveSequence(const Machine& pc) const {
   } else {
     lastRow = static_cast<int>(SizeNotice(size_).size()) - 1;
   }
-  return codes.reset + codes.exitAcs + codes.cursorShapeReset + codes.showCursor + codes.Move(lastRow, 0) + "\r\n";
+  for (const std::string& code : {codes.reset, codes.exitAcs, codes.cursorShapeReset, codes.showCursor,
+                                  codes.Move(lastRow, 0), std::string("\r\n")})
+    out_.Code(code);
 }
 
 void TerminalHost::Finish(Machine& pc) {
   finalFrame_ = true;
   Present(pc);
   if (!Blocked()) {
-    out_ += LeaveSequence(pc);
-    if (options_.linuxConsole) out_ += "\x1b[10]\x1b[11]";  // the bell's own pitch and length
+    Leave(pc);
+    if (options_.linuxConsole) out_.Code("\x1b[10]\x1b[11]");  // the bell's own pitch and length
     Flush(pc);
   }
   out_.clear();

@@ -62,7 +62,8 @@ class TerminalHost final : public Host {
   void Suspend(Machine& pc);
   void CatchUp(Machine& pc);
   void Beep(unsigned hz, unsigned ms);
-  std::string LeaveSequence(const Machine& pc) const;
+  // Leaves the screen readable and the cursor below the program's last line.
+  void Leave(const Machine& pc);
   void CheckDead(Machine& pc);
   void InputEnded(Machine& pc);
   bool Blocked() const { return hungUp_ || outputFailed_; }
@@ -72,7 +73,7 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   HostOptions options_;
   std::chrono::steady_clock::time_point start_;
-  std::string out_;
+  Output out_;
   std::vector<Input> inputs_;
 
   TerminalSize size_{};

@@ -69,16 +69,25 @@ int main(int argc, char** argv) {
   std::string fallbackNote;
   TerminalCodes codes;
   KeyDecoder decoder(utf8);
-  if (LoadTerminfo(STDOUT_FILENO)) {
-    codes = TerminalCodes::FromTerminfo();
+  if (LoadTerminfo(term, STDOUT_FILENO)) {
+    const TerminfoEntry entry = LoadedEntry();
+    const char* noPadding = std::getenv("NCURSES_NO_PADDING");
+    codes = TerminalCodes::FromEntry(entry, PausesForPadding(entry, BaudOf(STDOUT_FILENO), noPadding != nullptr));
     for (const auto& [bytes, key] : TerminfoKeys()) decoder.AddSequence(bytes, key);
   } else {
+    // Told once the game is over, where it stays readable.
     fallbackNote = term == nullptr || *term == '\0'
                        ? "veln: TERM is not set; using plain ANSI terminal sequences with 8 colours.\n"
                        : "veln: the terminal type \"" + std::string(term) +
                              "\" is unknown to terminfo; using plain ANSI terminal sequences with 8 colours.\n";
-    std::fputs(fallbackNote.c_str(), stderr);
     codes = TerminalCodes::Ansi(8);
+  }
+  if (codes.moveFormat.empty()) {
+    std::fprintf(stderr,
+                 "veln: the terminal type \"%s\" cannot move the cursor; the game needs a terminal that can, "
+                 "such as xterm, vt100 or linux.\n",
+                 term);
+    return 2;
   }
   const ColourDepth depth = DepthOf(codes.colours);
   HostOptions options;

@@ -34,47 +34,49 @@ Renderer::Look Renderer::LookOf(std::uint8_t code, std::uint8_t attribute, bool 
   return {code, style};
 }
 
-void Renderer::MoveTo(int row, int column, std::string& out) {
+void Renderer::MoveTo(int row, int column, Output& out) {
   if (row == row_ && column == column_) return;
-  out += codes_.Move(row, column);
+  out.Code(codes_.Move(row, column));
   row_ = row;
   column_ = column;
 }
 
-void Renderer::SetStyle(const CellStyle& style, std::string& out) {
+void Renderer::SetStyle(const CellStyle& style, Output& out) {
   if (style_ == style) return;
   const bool sameFlags =
       style_ && style_->bold == style.bold && style_->underline == style.underline && style_->reverse == style.reverse;
   if (!sameFlags) {
-    out += codes_.reset;
+    out.Code(codes_.reset);
     acs_.reset();  // some terminals' reset also leaves the line-drawing set
-    if (style.bold) out += codes_.bold;
-    if (style.underline) out += codes_.underline;
-    if (style.reverse) out += codes_.reverse;
+    if (style.bold) out.Code(codes_.bold);
+    if (style.underline) out.Code(codes_.underline);
+    if (style.reverse) out.Code(codes_.reverse);
   }
   if (style.foreground >= 0 && (!sameFlags || style_->foreground != style.foreground))
-    out += codes_.Foreground(style.foreground);
+    out.Code(codes_.Foreground(style.foreground));
   if (style.background >= 0 && (!sameFlags || style_->background != style.background))
-    out += codes_.Background(style.background);
+    out.Code(codes_.Background(style.background));
   style_ = style;
 }
 
-void Renderer::DrawGlyph(std::uint8_t code, std::string& out) {
+void Renderer::DrawGlyph(std::uint8_t code, Output& out) {
   if (utf8_) {
-    AppendUtf8(out, UnicodeOf(code));
+    std::string text;
+    AppendUtf8(text, UnicodeOf(code));
+    out.Text(text);
     return;
   }
   const NarrowGlyph glyph = NarrowOf(code);
   const char acs = glyph.acs != 0 && !codes_.enterAcs.empty() ? codes_.Acs(glyph.acs) : '\0';
   const bool wantAcs = acs != 0;
   if (acs_ != wantAcs) {
-    out += wantAcs ? codes_.enterAcs : codes_.exitAcs;
+    out.Code(wantAcs ? codes_.enterAcs : codes_.exitAcs);
     acs_ = wantAcs;
   }
-  out.push_back(wantAcs ? acs : glyph.ascii);
+  out.Text(wantAcs ? acs : glyph.ascii);
 }
 
-void Renderer::Present(const Frame& frame, std::string& out) {
+void Renderer::Present(const Frame& frame, Output& out) {
   blinkingCells_ = 0;
   for (int row = 0; row < ScreenRows; ++row) {
     for (int column = 0; column < ScreenColumns; ++column) {
@@ -97,12 +99,12 @@ void Renderer::Present(const Frame& frame, std::string& out) {
   if (frame.cursorVisible) {
     MoveTo(frame.cursorRow, frame.cursorColumn, out);
     if (!codes_.cursorShapeFormat.empty() && cursorStyle_ != frame.cursorStyle) {
-      out += codes_.CursorShape(frame.cursorStyle);
+      out.Code(codes_.CursorShape(frame.cursorStyle));
       cursorStyle_ = frame.cursorStyle;
     }
   }
   if (cursorVisible_ != frame.cursorVisible) {
-    out += frame.cursorVisible ? codes_.showCursor : codes_.hideCursor;
+    out.Code(frame.cursorVisible ? codes_.showCursor : codes_.hideCursor);
     cursorVisible_ = frame.cursorVisible;
   }
 }

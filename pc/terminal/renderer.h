@@ -3,7 +3,7 @@
 // cursor where the machine has it.
 //
 //   Renderer renderer(TerminalCodes::Ansi(256), ColourDepth::Xterm256, true);
-//   std::string out;
+//   Output out;
 //   renderer.Present(frame, out);  // the first time: every cell
 //   renderer.Present(frame, out);  // the same frame again: nothing
 #pragma once
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "pc/machine.h"
+#include "pc/terminal/output.h"
 #include "pc/terminal/palette.h"
 #include "pc/terminal/termcodes.h"
 
@@ -35,7 +36,7 @@ class Renderer {
  public:
   Renderer(TerminalCodes codes, ColourDepth depth, bool utf8);
 
-  void Present(const Frame& frame, std::string& out);
+  void Present(const Frame& frame, Output& out);
 
   // The terminal was cleared or its state is unknown: the next present
   // sends everything.
@@ -53,9 +54,9 @@ class Renderer {
     friend bool operator==(const Look&, const Look&) = default;
   };
   Look LookOf(std::uint8_t code, std::uint8_t attribute, bool blinkOn) const;
-  void SetStyle(const CellStyle& style, std::string& out);
-  void DrawGlyph(std::uint8_t code, std::string& out);
-  void MoveTo(int row, int column, std::string& out);
+  void SetStyle(const CellStyle& style, Output& out);
+  void DrawGlyph(std::uint8_t code, Output& out);
+  void MoveTo(int row, int column, Output& out);
 
   TerminalCodes codes_;
   ColourDepth depth_;

@@ -3,8 +3,12 @@
 #include <curses.h>
 #include <term.h>
 
+#include <termios.h>
+
 #include <cstdint>
 #include <cstdlib>
+
+#include "pc/terminal/output.h"
 
 // term.h defines its capability names as macros; none of them is used here.
 #undef clear
@@ -38,6 +42,16 @@ void MapAcs(TerminalCodes& codes, const std::string& pairs) {
     codes.acs[static_cast<unsigned char>(pairs[i]) & 0x7F] = pairs[i + 1];
 }
 
+// The string capabilities FromEntry reads.
+constexpr const char* EntryStrings[] = {"clear", "sgr0", "bold", "smul", "rev", "civis", "cnorm", "enacs", "smacs",
+                                        "rmacs", "bel",  "cup",  "Ss",   "Se",  "setaf", "setab", "acsc",  "dim"};
+
+constexpr std::pair<speed_t, int> Speeds[] = {
+    {B50, 50},     {B75, 75},       {B110, 110},     {B134, 134},     {B150, 150},       {B200, 200},
+    {B300, 300},   {B600, 600},     {B1200, 1200},   {B1800, 1800},   {B2400, 2400},     {B4800, 4800},
+    {B9600, 9600}, {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
+};
+
 // VT100's own line-drawing characters are the letters that select them.
 constexpr const char* Vt100Acs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~,,++--..00";
 
@@ -61,11 +75,10 @@ constexpr KeyCapability KeyCapabilities[] = {
 };
 // clang-format on
 
-bool LoadTerminfo(int fd) {
-  const char* term = std::getenv("TERM");
+bool LoadTerminfo(const char* term, int fd) {
   if (term == nullptr || *term == '\0') return false;
   int error = 0;
-  return setupterm(nullptr, fd, &error) == OK;
+  return setupterm(term, fd, &error) == OK;
 }
 
 std::vector<std::pair<std::string, NamedKey>> TerminfoKeys() {
@@ -89,6 +102,7 @@ TerminalCodes TerminalCodes::Ansi(int colours) {
   codes.bold = "\x1b[1m";
   codes.underline = "\x1b[4m";
   codes.reverse = "\x1b[7m";
+  codes.dim = "\x1b[2m";
   codes.hideCursor = "\x1b[?25l";
   codes.showCursor = "\x1b[?25h";
   codes.enterAcs = "\x1b(0";
@@ -104,29 +118,34 @@ TerminalCodes TerminalCodes::Ansi(int colours) {
   return codes;
 }
 
-TerminalCodes TerminalCodes::FromTerminfo() {
+TerminalCodes TerminalCodes::FromEntry(const TerminfoEntry& entry, bool pauses) {
+  const auto string = [&](std::string_view name) {
+    const auto found = entry.strings.find(name);
+    return found == entry.strings.end() ? std::string() : WithPadding(found->second, pauses);
+  };
   TerminalCodes codes;
-  codes.clear = Capability("clear");
-  codes.reset = Capability("sgr0");
-  codes.bold = Capability("bold");
-  codes.underline = Capability("smul");
-  codes.reverse = Capability("rev");
-  codes.hideCursor = Capability("civis");
-  codes.showCursor = Capability("cnorm");
-  codes.enableAcs = Capability("enacs");
-  codes.enterAcs = Capability("smacs");
-  codes.exitAcs = Capability("rmacs");
-  codes.bell = Capability("bel");
+  codes.clear = string("clear");
+  codes.reset = string("sgr0");
+  codes.bold = string("bold");
+  codes.underline = string("smul");
+  codes.reverse = string("rev");
+  codes.dim = string("dim");
+  codes.hideCursor = string("civis");
+  codes.showCursor = string("cnorm");
+  codes.enableAcs = string("enacs");
+  codes.enterAcs = string("smacs");
+  codes.exitAcs = string("rmacs");
+  codes.bell = string("bel");
   if (codes.bell.empty()) codes.bell = "\a";
-  codes.moveFormat = Capability("cup");
-  codes.cursorShapeFormat = Capability("Ss");
-  codes.cursorShapeReset = Capability("Se");
-  const int colours = tigetnum("colors");
-  codes.colours = colours > 0 ? colours : 0;
-  codes.foregroundFormat = Capability("setaf");
-  codes.backgroundFormat = Capability("setab");
+  codes.moveFormat = string("cup");
+  codes.cursorShapeFormat = string("Ss");
+  codes.cursorShapeReset = string("Se");
+  const auto colours = entry.numbers.find("colors");
+  codes.colours = colours != entry.numbers.end() && colours->second > 0 ? colours->second : 0;
+  codes.foregroundFormat = string("setaf");
+  codes.backgroundFormat = string("setab");
   if (codes.foregroundFormat.empty() || codes.backgroundFormat.empty()) codes.colours = 0;
-  const std::string pairs = Capability("acsc");
+  const std::string pairs = string("acsc");
   if (pairs.empty()) {
     codes.enableAcs.clear();
     codes.enterAcs.clear();
@@ -134,6 +153,35 @@ TerminalCodes TerminalCodes::FromTerminfo() {
   }
   MapAcs(codes, pairs);
   return codes;
+}
+
+bool PausesForPadding(const TerminfoEntry& entry, int baud, bool noPaddingSet) {
+  if (entry.flags.contains("xon") || noPaddingSet) return false;
+  const auto speed = entry.numbers.find("pb");
+  return speed == entry.numbers.end() || (speed->second > 0 && baud >= speed->second);
+}
+
+TerminfoEntry LoadedEntry() {
+  TerminfoEntry entry;
+  for (const char* name : EntryStrings) {
+    const std::string value = Capability(name);
+    if (!value.empty()) entry.strings.emplace(name, value);
+  }
+  for (const char* name : {"colors", "pb"}) {
+    const int value = tigetnum(name);
+    if (value >= 0) entry.numbers.emplace(name, value);
+  }
+  if (tigetflag("xon") > 0) entry.flags.emplace("xon");
+  return entry;
+}
+
+int BaudOf(int fd) {
+  termios mode{};
+  if (tcgetattr(fd, &mode) != 0) return 0;
+  const speed_t speed = cfgetospeed(&mode);
+  for (const auto& [constant, baud] : Speeds)
+    if (constant == speed) return baud;
+  return 0;
 }
 
 }  // namespace pc::terminal

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,12 +13,26 @@
 
 namespace pc::terminal {
 
+// The capabilities of a terminfo entry that the terminal host reads.
+struct TerminfoEntry {
+  std::map<std::string, std::string, std::less<>> strings;  // the ones present
+  std::map<std::string, int, std::less<>> numbers;
+  std::set<std::string, std::less<>> flags;
+};
+
+// Whether the entry's padding is kept as pauses at an output speed of
+// baud, as terminfo's output routine decides it: not on a terminal with
+// flow control (xon), not below the entry's padding speed (pb), not with
+// NCURSES_NO_PADDING set. Mandatory padding ("/") is kept in any case.
+bool PausesForPadding(const TerminfoEntry& entry, int baud, bool noPaddingSet);
+
 struct TerminalCodes {
   std::string clear;  // clear the screen, cursor to the top left
   std::string reset;  // all attributes off
   std::string bold;
   std::string underline;
   std::string reverse;
+  std::string dim;  // half-bright; empty if the terminal has none
   std::string hideCursor;
   std::string showCursor;
   std::string enableAcs;  // makes the line-drawing set selectable, sent once at start
@@ -27,7 +42,8 @@ struct TerminalCodes {
   std::string cursorShapeReset;  // the user's own cursor shape; empty if unknown
   int colours = 0;               // 0: no colours
 
-  // Terminfo parameter strings.
+  // Terminfo parameter strings; moveFormat is empty when the terminal
+  // cannot address its cursor, and such a terminal cannot be used.
   std::string moveFormat;
   std::string foregroundFormat;
   std::string backgroundFormat;
@@ -45,13 +61,19 @@ struct TerminalCodes {
 
   // Sequences for a VT100-like terminal with the given number of colours.
   static TerminalCodes Ansi(int colours);
-  // The terminal that setupterm has loaded.
-  static TerminalCodes FromTerminfo();
+  // The codes of a terminfo entry, with the padding that pauses keeps.
+  static TerminalCodes FromEntry(const TerminfoEntry& entry, bool pauses);
 };
 
-// Loads the terminfo entry TERM names for the terminal on fd; false if
-// TERM is unset or unknown.
-bool LoadTerminfo(int fd);
+// Loads the terminfo entry of the terminal type term for the terminal on
+// fd; false if term is unset or unknown.
+bool LoadTerminfo(const char* term, int fd);
+
+// The capabilities of the entry LoadTerminfo has loaded.
+TerminfoEntry LoadedEntry();
+
+// The output speed of the terminal on fd in bits per second (0 if unknown).
+int BaudOf(int fd);
 
 // The key sequences the loaded terminfo entry gives.
 std::vector<std::pair<std::string, NamedKey>> TerminfoKeys();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace pc::terminal {
 
@@ -40,6 +41,19 @@ bool Tty::Write(std::string_view bytes) {
     }
   }
   return true;
+}
+
+bool Tty::Write(const Output& out) {
+  const std::string_view bytes = out.bytes();
+  std::size_t at = 0;
+  for (const Output::Pause& pause : out.pauses()) {
+    if (!Write(bytes.substr(at, pause.at - at))) return false;
+    at = pause.at;
+    timespec left{static_cast<time_t>(pause.us / 1'000'000), static_cast<long>(pause.us % 1'000'000) * 1000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+  }
+  return Write(bytes.substr(at));
 }
 
 long Tty::Read(char* buffer, std::size_t size) {

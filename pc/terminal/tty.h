@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/terminal/output.h"
+
 namespace pc::terminal {
 
 struct TerminalSize {
@@ -29,6 +31,8 @@ class Tty {
 
   // Writes all of bytes; false once the terminal is gone.
   bool Write(std::string_view bytes);
+  // Writes out, pausing where it asks to.
+  bool Write(const Output& out);
   // Bytes that have arrived (up to size): > 0 bytes read, 0 at end of
   // input, -1 after a read error, -2 when there was nothing to read.
   long Read(char* buffer, std::size_t size);

@@ -288,6 +288,32 @@ case $SCENARIO in
     wait_for "is unknown to terminfo"
     ;;
 
+  vt100 | vt220 | vt220_utf8)
+    # Serial consoles' terminal types: their entries carry padding ("$<5>"),
+    # which asks for a pause and must never reach the screen.
+    case $SCENARIO in
+      vt100) start 80 25 TERM=vt100 LC_ALL=C LANG=C ;;
+      vt220) start 80 25 TERM=vt220 LC_ALL=C LANG=C ;;
+      vt220_utf8) start 80 25 TERM=vt220 ;;
+    esac
+    wait_for "Enter the name of player,"
+    keys "Ann"
+    wait_for "Ann"
+    screen | grep -qF '$<' && fail "padding reached the screen"
+    cursor=$("${TMUX_CMD[@]}" display -p -t "$PANE" '#{cursor_x},#{cursor_y}')
+    [[ $cursor == 21,6 ]] || fail "the cursor is at $cursor, not right after the name at 21,6"
+    keys Escape
+    expect_exit 0
+    screen | grep -qE '[0-9]>' && fail "padding left on the screen after the end"
+    ;;
+
+  dumb)
+    # A terminal that cannot move its cursor is refused before anything is drawn.
+    start 80 25 TERM=dumb
+    expect_exit 2
+    wait_for "cannot move the cursor"
+    ;;
+
   not_a_terminal)
     "$VELN" < /dev/null > "$WORK/out" 2> "$WORK/err"
     code=$?
