@@ -286,6 +286,8 @@ case $SCENARIO in
     keys Escape
     expect_exit 0
     wait_for "is unknown to terminfo"
+    notes=$("${TMUX_CMD[@]}" capture-pane -p -S -100 -t "$PANE" | grep -c "is unknown to terminfo")
+    [[ $notes == 1 ]] || fail "the note was printed $notes times"
     ;;
 
   vt100 | vt220 | vt220_utf8)
