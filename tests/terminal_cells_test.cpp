@@ -6,6 +6,7 @@
 
 #include "pc/terminal/glyphs.h"
 #include "pc/terminal/palette.h"
+#include "pc/terminal/utf8.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(TerminalGlyphs, Utf8Encoding) {
   } cases[] = {{U'A', "A"}, {U'é', "\xc3\xa9"}, {U'─', "\xe2\x94\x80"}, {U'\U0001F600', "\xf0\x9f\x98\x80"}};
   for (const auto& c : cases) {
     std::string out;
-    AppendUtf8(out, c.ch);
+    pc::terminal::utf8::Append(out, c.ch);
     EXPECT_EQ(out, c.bytes);
   }
 }
@@ -53,8 +54,8 @@ TEST(TerminalGlyphs, NarrowFallbackIsPrintableAndDrawsLines) {
   const struct {
     std::uint8_t code;
     char acs, ascii;
-  } lines[] = {{0xDA, 'l', '+'}, {0xC4, 'q', '-'}, {0xB3, 'x', '|'}, {0xC5, 'n', '+'},
-               {0xBC, 'j', '+'}, {0xCD, 'q', '='}, {0xB1, 'a', '#'}};
+  } lines[] = {{0xDA, 'l', '+'}, {0xC4, 'q', '-'}, {0xB3, 'x', '|'}, {0xC5, 'n', '+'}, {0xBC, 'j', '+'},
+               {0xCD, 'q', '='}, {0xB1, 'a', '#'}, {0x01, 0, '@'},   {0x02, 0, '@'}};
   for (const auto& c : lines) {
     EXPECT_EQ(NarrowOf(c.code).acs, c.acs) << int(c.code);
     EXPECT_EQ(NarrowOf(c.code).ascii, c.ascii) << int(c.code);

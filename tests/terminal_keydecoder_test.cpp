@@ -150,6 +150,80 @@ TEST(TerminalKeyDecoder, UnknownSequencesAndGarbageAreDroppedWhole) {
   }
 }
 
+// A sequence too long for any key is dropped to its end, but neither a
+// control code nor the escape delay is lost in it: Ctrl-\ must break anywhere.
+TEST(TerminalKeyDecoder, NothingIsLostInAnOverlongSequence) {
+  const std::string overlong = "\x1b[" + std::string(31, '1');
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;  // "" stands for the escape delay passing
+    std::vector<Input> keys;
+  } cases[] = {
+      {"Ctrl-\\ in the next read", {overlong, "\x1c"}, {BreakInput}},
+      {"Ctrl-\\ after more digits", {overlong, "222\x1c"}, {BreakInput}},
+      {"Ctrl-\\ in the same read", {overlong + "\x1c"}, {BreakInput}},
+      {"Ctrl-C", {overlong, "2\x03"}, {K(46, 3)}},
+      {"Esc starts a new sequence", {overlong, "\x1b[A"}, {Ext(72)}},
+      {"the final byte ends it", {overlong, "9~x"}, {Ch('x')}},
+      {"a character that cannot be in it", {overlong, "\xc3\xa9"}, {K(0, 0x82)}},
+      {"the escape delay ends it", {overlong, "", "5"}, {Ch('5')}},
+      {"the escape delay ends it, Ctrl-\\ after", {overlong, "", "\x1c"}, {BreakInput}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(true);
+    std::vector<Input> out;
+    for (const std::string& read : c.reads) {
+      if (read.empty()) {
+        EXPECT_TRUE(decoder.Waiting()) << c.what << ": the host must give it the delay";
+        decoder.Expire(out);
+        EXPECT_FALSE(decoder.Waiting()) << c.what;
+      } else {
+        decoder.Feed(read, out);
+      }
+    }
+    EXPECT_EQ(out, c.keys) << c.what;
+  }
+}
+
+TEST(TerminalKeyDecoder, EscapeSequencesInTheirParts) {
+  using Kind = pc::terminal::EscapeSequence::Kind;
+  const struct {
+    std::string bytes;
+    bool parsed;
+    Kind kind;
+    int first, second;
+    bool keyless;
+    char final;
+  } cases[] = {
+      {"\x1b[A", true, Kind::Csi, 0, 0, false, 'A'},
+      {"\x1b[1;5A", true, Kind::Csi, 1, 5, false, 'A'},
+      {"\x1b[15;3~", true, Kind::Csi, 15, 3, false, '~'},
+      {"\x1b[;5H", true, Kind::Csi, 0, 5, false, 'H'},
+      {"\x1bO5P", true, Kind::Ss3, 5, 0, false, 'P'},
+      {"\x1b[[E", true, Kind::LinuxFunction, 0, 0, false, 'E'},
+      {"\x1b[3$", true, Kind::Csi, 3, 0, false, '$'},
+      {"\x1b[?1;2c", true, Kind::Csi, 0, 0, true, 'c'},
+      {"\x1b[<0;10;5M", true, Kind::Csi, 0, 0, true, 'M'},
+      {"\x1b[1;2;3A", true, Kind::Csi, 1, 2, true, 'A'},
+      {"\x1b[1 q", true, Kind::Csi, 1, 0, true, 'q'},
+      {"\x1b[1;5", false, Kind::Csi, 0, 0, false, 0},
+      {"\x1b[A\x1b[B", false, Kind::Csi, 0, 0, false, 0},
+      {"\x1b" "A", false, Kind::Csi, 0, 0, false, 0},
+      {"\x7f", false, Kind::Csi, 0, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    const auto sequence = pc::terminal::ParseEscapeSequence(c.bytes);
+    ASSERT_EQ(sequence.has_value(), c.parsed) << c.bytes.substr(1);
+    if (!sequence) continue;
+    EXPECT_EQ(sequence->kind, c.kind) << c.bytes.substr(1);
+    EXPECT_EQ(sequence->keyless, c.keyless) << c.bytes.substr(1);
+    EXPECT_EQ(sequence->final, c.final) << c.bytes.substr(1);
+    if (c.keyless) continue;
+    EXPECT_EQ(sequence->first, c.first) << c.bytes.substr(1);
+    EXPECT_EQ(sequence->second, c.second) << c.bytes.substr(1);
+  }
+}
+
 TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
   const struct {
     const char* what;

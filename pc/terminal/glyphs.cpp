@@ -9,11 +9,12 @@ namespace pc::terminal {
 
 namespace {
 
-// Plain ASCII stand-ins, 16 codes a row: symbols by shape, accented
-// letters by their base letter, lines by + - |.
+// Plain ASCII stand-ins, 16 codes a row: symbols by shape (the small
+// faces by @, which no letter runs into), accented letters by their base
+// letter, lines by + - |.
 // clang-format off
 constexpr std::string_view Ascii =
-    " oo*****#o#mfdd*"
+    " @@*****#o#mfdd*"
     "><|!PS_|^v><L-^v"
     " !\"#$%&'()*+,-./"
     "0123456789:;<=>?"
@@ -69,24 +70,6 @@ std::optional<std::uint8_t> Cp437Of(char32_t ch) {
   for (int code = 0x80; code <= 0xFF; ++code)
     if (pc::UnicodeOfCp437(static_cast<std::uint8_t>(code)) == ch) return static_cast<std::uint8_t>(code);
   return std::nullopt;
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out.push_back(static_cast<char>(ch));
-  } else if (ch < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else if (ch < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  }
 }
 
 NarrowGlyph NarrowOf(std::uint8_t code) {

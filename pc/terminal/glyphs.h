@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace pc::terminal {
 
@@ -16,8 +15,6 @@ char32_t UnicodeOf(std::uint8_t code);
 // printable characters count: the glyphs of the control codes 1..31 and
 // 127 are not typed as those codes.
 std::optional<std::uint8_t> Cp437Of(char32_t ch);
-
-void AppendUtf8(std::string& out, char32_t ch);
 
 // How a code is drawn where the terminal has no UTF-8: acs is the VT100
 // line-drawing character (0 if none fits), ascii the plain stand-in.

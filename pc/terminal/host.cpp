@@ -251,7 +251,7 @@ void TerminalHost::Busy(Machine& pc) {
 }
 
 void TerminalHost::Beep(unsigned hz, unsigned ms) {
-  if (options_.linuxConsole) out_.Code("\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]");
+  out_.Code(renderer_.codes().BellTone(hz, ms));
   out_.Code(renderer_.codes().bell);
 }
 
@@ -304,7 +304,7 @@ void TerminalHost::Finish(Machine& pc) {
   Present(pc);
   if (!Blocked()) {
     Leave(pc);
-    if (options_.linuxConsole) out_.Code("\x1b[10]\x1b[11]");  // the bell's own pitch and length
+    out_.Code(renderer_.codes().BellToneReset());
     Flush(pc);
   }
   out_.clear();

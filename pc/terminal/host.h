@@ -21,8 +21,7 @@
 namespace pc::terminal {
 
 struct HostOptions {
-  int escapeDelayMs = 30;     // how long a lone Esc waits for the rest of a sequence
-  bool linuxConsole = false;  // the bell's pitch and length can be set
+  int escapeDelayMs = 30;  // how long a lone Esc waits for the rest of a sequence
 };
 
 class TerminalHost final : public Host {

@@ -1,11 +1,10 @@
 #include "pc/terminal/keydecoder.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
 
 #include "pc/keys.h"
 #include "pc/terminal/glyphs.h"
+#include "pc/terminal/utf8.h"
 
 namespace pc::terminal {
 
@@ -14,74 +13,92 @@ namespace {
 constexpr char Esc = 0x1B;
 constexpr std::size_t LongestSequence = 32;
 
+using enum NamedKey;
+using Kind = EscapeSequence::Kind;
+
 // PC scan codes of each named key: plain, with Shift, with Ctrl, with Alt.
+// Shift, Ctrl and Alt with F1..F10 are the BIOS's 84.., 94.. and 104..
 struct Scans {
+  NamedKey key;
   std::uint8_t plain, shift, ctrl, alt;
 };
+constexpr std::uint8_t ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;
+constexpr Scans FunctionKey(NamedKey key, int n) {
+  const auto at = static_cast<std::uint8_t>(n - 1);
+  return {key, static_cast<std::uint8_t>(scan::F1 + at), static_cast<std::uint8_t>(ShiftF1 + at),
+          static_cast<std::uint8_t>(CtrlF1 + at), static_cast<std::uint8_t>(AltF1 + at)};
+}
 constexpr Scans ScanTable[] = {
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {75, 75, 115, 155},    // Left
-    {77, 77, 116, 157},    // Right
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PageUp
-    {81, 81, 118, 161},    // PageDown
-    {82, 82, 146, 162},    // Insert
-    {83, 83, 147, 163},    // Delete
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-    {15, 15, 15, 15},      // BackTab (Shift-Tab)
+    {Up, scan::Up, scan::Up, 141, 152},
+    {Down, scan::Down, scan::Down, 145, 160},
+    {Left, scan::Left, scan::Left, 115, 155},
+    {Right, scan::Right, scan::Right, 116, 157},
+    {Home, scan::Home, scan::Home, 119, 151},
+    {End, scan::End, scan::End, 117, 159},
+    {PageUp, scan::PageUp, scan::PageUp, 132, 153},
+    {PageDown, scan::PageDown, scan::PageDown, 118, 161},
+    {Insert, scan::Insert, scan::Insert, 146, 162},
+    {Delete, scan::Delete, scan::Delete, 147, 163},
+    FunctionKey(F1, 1),
+    FunctionKey(F2, 2),
+    FunctionKey(F3, 3),
+    FunctionKey(F4, 4),
+    FunctionKey(F5, 5),
+    FunctionKey(F6, 6),
+    FunctionKey(F7, 7),
+    FunctionKey(F8, 8),
+    FunctionKey(F9, 9),
+    FunctionKey(F10, 10),
+    {F11, scan::F11, 135, 137, 139},
+    {F12, scan::F12, 136, 138, 140},
+    {BackTab, scan::Tab, scan::Tab, scan::Tab, scan::Tab},  // Shift-Tab
 };
+constexpr bool InKeyOrder() {
+  for (std::size_t i = 0; i < std::size(ScanTable); ++i)
+    if (static_cast<std::size_t>(ScanTable[i].key) != i) return false;
+  return std::size(ScanTable) == static_cast<std::size_t>(BackTab) + 1;
+}
+static_assert(InKeyOrder(), "one row per named key, in the order of NamedKey");
 
-using enum NamedKey;
-
-struct Sequence {
-  std::string_view bytes;
+struct KnownSequence {
+  Kind kind;
+  int number;  // the first parameter, 0 for none
+  char final;
   NamedKey key;
   Modifier modifier = Modifier::None;
 };
+constexpr Kind Csi = Kind::Csi, Ss3 = Kind::Ss3, Linux = Kind::LinuxFunction;
 
-// Sequences without modifier parameters; "CSI 1;5A" and "CSI 3;2~" are
-// brought to these forms before the lookup.
+// The sequences without modifier parameters; "CSI 1;5A" and "CSI 3;2~"
+// are looked up as CSI A and CSI 3~ with the modifier taken out.
 // clang-format off
-constexpr Sequence Sequences[] = {
+constexpr KnownSequence Sequences[] = {
     // ANSI cursor keys (all terminals) and their application-mode forms
-    {"\x1b[A", Up}, {"\x1b[B", Down}, {"\x1b[C", Right}, {"\x1b[D", Left},
-    {"\x1bOA", Up}, {"\x1bOB", Down}, {"\x1bOC", Right}, {"\x1bOD", Left},
+    {Csi, 0, 'A', Up}, {Csi, 0, 'B', Down}, {Csi, 0, 'C', Right}, {Csi, 0, 'D', Left},
+    {Ss3, 0, 'A', Up}, {Ss3, 0, 'B', Down}, {Ss3, 0, 'C', Right}, {Ss3, 0, 'D', Left},
     // xterm
-    {"\x1b[H", Home}, {"\x1b[F", End}, {"\x1bOH", Home}, {"\x1bOF", End},
-    {"\x1b[P", F1}, {"\x1b[Q", F2}, {"\x1b[R", F3}, {"\x1b[S", F4},
-    {"\x1b[Z", BackTab},
+    {Csi, 0, 'H', Home}, {Csi, 0, 'F', End}, {Ss3, 0, 'H', Home}, {Ss3, 0, 'F', End},
+    {Csi, 0, 'P', F1}, {Csi, 0, 'Q', F2}, {Csi, 0, 'R', F3}, {Csi, 0, 'S', F4},
+    {Csi, 0, 'Z', BackTab},
     // VT100/VT220 PF1-PF4, xterm and tmux F1-F4
-    {"\x1bOP", F1}, {"\x1bOQ", F2}, {"\x1bOR", F3}, {"\x1bOS", F4},
+    {Ss3, 0, 'P', F1}, {Ss3, 0, 'Q', F2}, {Ss3, 0, 'R', F3}, {Ss3, 0, 'S', F4},
     // VT220 editing keys (Find, Insert, Remove, Select, Prev, Next); tmux,
     // screen and the Linux console send these for Home..PgDn
-    {"\x1b[1~", Home}, {"\x1b[2~", Insert}, {"\x1b[3~", Delete},
-    {"\x1b[4~", End}, {"\x1b[5~", PageUp}, {"\x1b[6~", PageDown},
+    {Csi, 1, '~', Home}, {Csi, 2, '~', Insert}, {Csi, 3, '~', Delete},
+    {Csi, 4, '~', End}, {Csi, 5, '~', PageUp}, {Csi, 6, '~', PageDown},
     // rxvt Home and End
-    {"\x1b[7~", Home}, {"\x1b[8~", End},
+    {Csi, 7, '~', Home}, {Csi, 8, '~', End},
     // rxvt and PuTTY F1-F4, and everyone's F5-F12
-    {"\x1b[11~", F1}, {"\x1b[12~", F2}, {"\x1b[13~", F3}, {"\x1b[14~", F4},
-    {"\x1b[15~", F5}, {"\x1b[17~", F6}, {"\x1b[18~", F7}, {"\x1b[19~", F8},
-    {"\x1b[20~", F9}, {"\x1b[21~", F10}, {"\x1b[23~", F11}, {"\x1b[24~", F12},
+    {Csi, 11, '~', F1}, {Csi, 12, '~', F2}, {Csi, 13, '~', F3}, {Csi, 14, '~', F4},
+    {Csi, 15, '~', F5}, {Csi, 17, '~', F6}, {Csi, 18, '~', F7}, {Csi, 19, '~', F8},
+    {Csi, 20, '~', F9}, {Csi, 21, '~', F10}, {Csi, 23, '~', F11}, {Csi, 24, '~', F12},
     // the Linux console's F1-F5
-    {"\x1b[[A", F1}, {"\x1b[[B", F2}, {"\x1b[[C", F3}, {"\x1b[[D", F4}, {"\x1b[[E", F5},
+    {Linux, 0, 'A', F1}, {Linux, 0, 'B', F2}, {Linux, 0, 'C', F3}, {Linux, 0, 'D', F4}, {Linux, 0, 'E', F5},
     // rxvt's Shift and Ctrl arrows
-    {"\x1b[a", Up, Modifier::Shift}, {"\x1b[b", Down, Modifier::Shift},
-    {"\x1b[c", Right, Modifier::Shift}, {"\x1b[d", Left, Modifier::Shift},
-    {"\x1bOa", Up, Modifier::Ctrl}, {"\x1bOb", Down, Modifier::Ctrl},
-    {"\x1bOc", Right, Modifier::Ctrl}, {"\x1bOd", Left, Modifier::Ctrl},
+    {Csi, 0, 'a', Up, Modifier::Shift}, {Csi, 0, 'b', Down, Modifier::Shift},
+    {Csi, 0, 'c', Right, Modifier::Shift}, {Csi, 0, 'd', Left, Modifier::Shift},
+    {Ss3, 0, 'a', Up, Modifier::Ctrl}, {Ss3, 0, 'b', Down, Modifier::Ctrl},
+    {Ss3, 0, 'c', Right, Modifier::Ctrl}, {Ss3, 0, 'd', Left, Modifier::Ctrl},
 };
 // clang-format on
 
@@ -99,15 +116,33 @@ Modifier ModifierOfParameter(int value) {
   return Modifier::None;
 }
 
-int Number(std::string_view digits) {
-  int value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return value;
-}
-
 bool IsFinal(char c) { return (c >= 0x40 && c <= 0x7E) || c == '$'; }  // rxvt ends Shift keys with $
 bool IsParameter(char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsIntermediate(char c) { return c >= 0x20 && c <= 0x2F && c != '$'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How far an escape sequence reaches: bytes starts with ESC [ or ESC O
+// and one more byte.
+struct Extent {
+  enum class Reach { Complete, Incomplete, Broken };  // Broken: length bytes came, then a stray one
+  Reach reach;
+  std::size_t length;
+};
+Extent ExtentOf(std::string_view p) {
+  using enum Extent::Reach;
+  if (p[1] == '[' && p[2] == '[') {
+    // The Linux console's function keys: one more byte.
+    if (p.size() == 3) return {Incomplete, 3};
+    if (!IsFinal(p[3])) return {Broken, 3};
+    return {Complete, 4};
+  }
+  std::size_t at = 2;
+  while (at < p.size() && IsParameter(p[at])) ++at;
+  while (p[1] == '[' && at < p.size() && IsIntermediate(p[at])) ++at;
+  if (at == p.size()) return {Incomplete, at};
+  if (!IsFinal(p[at])) return {Broken, at};
+  return {Complete, at + 1};
+}
 
 Input KeyInput(Key key) { return Input{Input::Kind::Key, key}; }
 
@@ -135,7 +170,7 @@ Input ByteInput(std::uint8_t byte) {
 }  // namespace
 
 Key PcKeyOf(NamedKey key, Modifier modifier) {
-  const Scans& scans = ScanTable[static_cast<int>(key)];
+  const Scans& scans = ScanTable[static_cast<std::size_t>(key)];
   switch (modifier) {
     case Modifier::Shift: return ExtendedKey(scans.shift);
     case Modifier::Ctrl: return ExtendedKey(scans.ctrl);
@@ -145,25 +180,78 @@ Key PcKeyOf(NamedKey key, Modifier modifier) {
   return ExtendedKey(scans.plain);
 }
 
-KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
-  for (const Sequence& sequence : Sequences)
-    sequences_.emplace(std::string(sequence.bytes), Target{sequence.key, sequence.modifier, 0});
-  for (std::size_t i = 0; i < KeypadFinals.size(); ++i) {
-    const std::string bytes{Esc, 'O', KeypadFinals[i]};
-    sequences_.emplace(bytes, Target{Up, Modifier::None, static_cast<std::uint8_t>(KeypadCharacters[i])});
+std::optional<EscapeSequence> ParseEscapeSequence(std::string_view bytes) {
+  if (bytes.size() < 3 || bytes[0] != Esc || (bytes[1] != '[' && bytes[1] != 'O')) return std::nullopt;
+  const Extent extent = ExtentOf(bytes);
+  if (extent.reach != Extent::Reach::Complete || extent.length != bytes.size()) return std::nullopt;
+  EscapeSequence sequence;
+  sequence.final = bytes.back();
+  if (bytes[1] == '[' && bytes[2] == '[') {
+    sequence.kind = Kind::LinuxFunction;
+    return sequence;
   }
+  sequence.kind = bytes[1] == '[' ? Kind::Csi : Kind::Ss3;
+  // Parameters: decimal numbers split by ';'. Anything else belongs to no key.
+  int count = 0;
+  int* into = &sequence.first;
+  for (const char c : bytes.substr(2, bytes.size() - 3)) {
+    if (IsDigit(c)) {
+      if (count == 0) count = 1;
+      *into = std::min(*into * 10 + (c - '0'), 100'000);
+    } else if (c == ';' && count < 2) {
+      count = 2;
+      into = &sequence.second;
+    } else {
+      sequence.keyless = true;
+      break;
+    }
+  }
+  return sequence;
+}
+
+KeyDecoder::Plain KeyDecoder::PlainOf(const EscapeSequence& sequence, Modifier& modifier) {
+  // CSI 1;5A to CSI A, CSI 3;5~ to CSI 3~, SS3 5P to SS3 P, rxvt's CSI 3^ to CSI 3~.
+  int number = sequence.first;
+  char final = sequence.final;
+  modifier = Modifier::None;
+  if (sequence.second != 0) {
+    modifier = ModifierOfParameter(sequence.second);
+  } else if (sequence.kind == Kind::Ss3 && sequence.first != 0) {
+    modifier = ModifierOfParameter(sequence.first);
+    number = 0;
+  }
+  if (final == '$' || final == '^' || final == '@') {
+    modifier = final == '$' ? Modifier::Shift : Modifier::Ctrl;
+    final = '~';
+  }
+  if (final != '~' && number == 1) number = 0;
+  return {sequence.kind, number, final};
+}
+
+KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
+  for (const KnownSequence& known : Sequences)
+    sequences_.emplace(Plain{known.kind, known.number, known.final}, Target{known.key, known.modifier, 0});
+  for (std::size_t i = 0; i < KeypadFinals.size(); ++i)
+    sequences_.emplace(Plain{Kind::Ss3, 0, KeypadFinals[i]},
+                       Target{Up, Modifier::None, static_cast<std::uint8_t>(KeypadCharacters[i])});
 }
 
 void KeyDecoder::AddSequence(std::string_view bytes, NamedKey key) {
-  if (bytes.size() < 2 || bytes[0] != Esc) return;  // plain bytes keep their own meaning
-  sequences_.emplace(std::string(bytes), Target{key, Modifier::None, 0});
+  const std::optional<EscapeSequence> sequence = ParseEscapeSequence(bytes);
+  if (!sequence || sequence->keyless) return;  // plain bytes keep their own meaning
+  Modifier modifier = Modifier::None;
+  const Plain plain = PlainOf(*sequence, modifier);
+  sequences_.emplace(plain, Target{key, modifier, 0});
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<Input>& out) {
   for (const char c : bytes) {
     if (skipping_) {
-      skipping_ = !IsFinal(c);
-      continue;
+      // The rest of an overlong sequence: its parameters and its final
+      // byte are dropped; anything else ends it and is decoded.
+      if (IsParameter(c) || IsIntermediate(c)) continue;
+      skipping_ = false;
+      if (IsFinal(c)) continue;
     }
     pending_.push_back(c);
   }
@@ -180,6 +268,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<Input>& out) {
 }
 
 void KeyDecoder::Expire(std::vector<Input>& out) {
+  skipping_ = false;
   while (!pending_.empty()) pending_.erase(0, DecodeOne(out, true));
 }
 
@@ -213,20 +302,14 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
       if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(KeyInput(*key));
       return 2;
     }
-    std::size_t at = 2;
-    if (second == '[' && p[2] == '[') {
-      // The Linux console's function keys: one more byte.
-      if (p.size() == 3) return expired ? 3 : 0;
-      if (!IsFinal(p[3])) return 3;
-      Interpret(p.substr(0, 4), out);
-      return 4;
+    const Extent extent = ExtentOf(p);
+    switch (extent.reach) {
+      case Extent::Reach::Incomplete: return expired ? extent.length : 0;
+      case Extent::Reach::Broken: return extent.length;  // drop what came, decode the byte that broke it
+      case Extent::Reach::Complete: break;
     }
-    while (at < p.size() && IsParameter(p[at])) ++at;
-    while (second == '[' && at < p.size() && IsIntermediate(p[at])) ++at;
-    if (at == p.size()) return expired ? at : 0;
-    if (!IsFinal(p[at])) return at;  // broken off: drop what came, decode the byte that broke it
-    Interpret(p.substr(0, at + 1), out);
-    return at + 1;
+    if (const auto sequence = ParseEscapeSequence(p.substr(0, extent.length))) Interpret(*sequence, out);
+    return extent.length;
   }
   if (second == 0x7F) {
     out.push_back(KeyInput(ExtendedKey(scan::Backspace)));  // Alt-Backspace
@@ -243,73 +326,28 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
 }
 
 std::size_t KeyDecoder::DecodeUtf8(std::vector<Input>& out, bool expired) {
-  const std::string_view p = pending_;
-  const auto lead = static_cast<std::uint8_t>(p[0]);
-  std::size_t length = 0;
-  char32_t ch = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    ch = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    ch = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    ch = lead & 0x07;
-  } else {
-    return 1;  // not a lead byte: dropped
+  const utf8::Decoded decoded = utf8::Decode(pending_);
+  switch (decoded.kind) {
+    case utf8::Decoded::Kind::Incomplete: return expired ? decoded.length : 0;
+    case utf8::Decoded::Kind::Invalid: return decoded.length;  // dropped
+    case utf8::Decoded::Kind::Character: break;
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == p.size()) return expired ? i : 0;
-    const auto next = static_cast<std::uint8_t>(p[i]);
-    if ((next & 0xC0) != 0x80) return i;  // broken off: drop what came
-    ch = (ch << 6) | (next & 0x3F);
-  }
-  if (const auto code = Cp437Of(ch)) out.push_back(KeyInput(KeyOf(*code)));
-  return length;
-}
-
-const KeyDecoder::Target* KeyDecoder::Find(std::string_view sequence) const {
-  const auto found = sequences_.find(sequence);
-  return found == sequences_.end() ? nullptr : &found->second;
+  if (const auto code = Cp437Of(decoded.ch)) out.push_back(KeyInput(KeyOf(*code)));
+  return decoded.length;
 }
 
 // A complete escape sequence: its key, or nothing when it is unknown.
-void KeyDecoder::Interpret(std::string_view sequence, std::vector<Input>& out) const {
+void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Input>& out) const {
+  if (sequence.keyless) return;
   Modifier modifier = Modifier::None;
-  const Target* target = Find(sequence);
-  if (target == nullptr) {
-    // Bring a sequence with a modifier to its plain form: CSI 1;5A to CSI A,
-    // CSI 3;5~ to CSI 3~, SS3 5P to SS3 P, rxvt's CSI 3^ to CSI 3~.
-    const char final = sequence.back();
-    const std::string_view introducer = sequence.substr(0, 2);
-    std::string_view parameters = sequence.substr(2, sequence.size() - 3);
-    const std::size_t semicolon = parameters.find(';');
-    std::string_view first = parameters;
-    if (semicolon != std::string_view::npos) {
-      first = parameters.substr(0, semicolon);
-      modifier = ModifierOfParameter(Number(parameters.substr(semicolon + 1)));
-    } else if (introducer == "\x1bO" && !parameters.empty()) {
-      first = {};
-      modifier = ModifierOfParameter(Number(parameters));
-    }
-    char plainFinal = final;
-    if (final == '$' || final == '^' || final == '@') {
-      plainFinal = '~';
-      modifier = final == '$' ? Modifier::Shift : Modifier::Ctrl;
-    }
-    if (plainFinal != '~' && first == "1") first = {};
-    std::string plain(introducer);
-    plain.append(first);
-    plain.push_back(plainFinal);
-    target = Find(plain);
-    if (target == nullptr) return;
-  }
-  if (target->character != 0) {
-    out.push_back(KeyInput(KeyOf(target->character)));
+  const auto found = sequences_.find(PlainOf(sequence, modifier));
+  if (found == sequences_.end()) return;
+  const Target& target = found->second;
+  if (target.character != 0) {
+    out.push_back(KeyInput(KeyOf(target.character)));
     return;
   }
-  out.push_back(KeyInput(PcKeyOf(target->key, std::max(modifier, target->modifier))));
+  out.push_back(KeyInput(PcKeyOf(target.key, std::max(modifier, target.modifier))));
 }
 
 }  // namespace pc::terminal

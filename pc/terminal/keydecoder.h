@@ -5,7 +5,9 @@
 // sequences for keys without a character. The decoder knows the sequences
 // of xterm, tmux/screen, rxvt, the Linux console and the VT220 whatever
 // TERM says, holds back an incomplete sequence until the rest arrives, and
-// drops an unknown sequence whole.
+// drops an unknown sequence whole. A control code never belongs to a
+// sequence: it breaks one off and counts as its own key, so Ctrl-\ (the
+// break key) always comes through.
 //
 //   KeyDecoder decoder(true);
 //   std::vector<Input> keys;
@@ -14,8 +16,10 @@
 //   decoder.Expire(keys);           // the escape delay passed: Esc
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,12 +48,26 @@ enum class Modifier : std::uint8_t { None, Shift, Ctrl, Alt };  // weakest first
 // The PC key for a named key with a modifier held.
 Key PcKeyOf(NamedKey key, Modifier modifier);
 
+// A complete escape sequence in its parts: ESC [ 1 ; 5 A is a CSI
+// sequence with the parameters 1 and 5 and the final byte A.
+struct EscapeSequence {
+  enum class Kind : std::uint8_t { Csi, Ss3, LinuxFunction };  // ESC [, ESC O, ESC [ [
+  Kind kind = Kind::Csi;
+  int first = 0;         // 0 when absent
+  int second = 0;        // xterm's modifier parameter; 0 when absent
+  bool keyless = false;  // private markers, intermediates or a third parameter: no key sends these
+  char final = 0;
+};
+
+// The sequence that is the whole of bytes, if it is one.
+std::optional<EscapeSequence> ParseEscapeSequence(std::string_view bytes);
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(bool utf8);
 
   // A sequence the terminal's terminfo entry gives for a key; the built-in
-  // sequences take precedence where both name the same bytes.
+  // sequences take precedence where both name the same one.
   void AddSequence(std::string_view bytes, NamedKey key);
 
   // Decodes bytes; complete keys are appended to out, an incomplete
@@ -58,28 +76,36 @@ class KeyDecoder {
 
   // Bytes wait for the rest of a sequence: the caller gives them the
   // escape delay, then calls Expire.
-  bool Waiting() const { return !pending_.empty(); }
+  bool Waiting() const { return !pending_.empty() || skipping_; }
 
   // Nothing more came: a lone Esc is the Esc key, Esc with one character is
   // that key with Alt, and the rest of an unfinished sequence is dropped.
   void Expire(std::vector<Input>& out);
 
  private:
+  // What a sequence is looked up by, its modifier taken out.
+  struct Plain {
+    EscapeSequence::Kind kind;
+    int number;
+    char final;
+    friend auto operator<=>(const Plain&, const Plain&) = default;
+  };
   struct Target {
     NamedKey key = NamedKey::Up;
     Modifier modifier = Modifier::None;
     std::uint8_t character = 0;  // keypad keys that stand for a character
   };
+  static Plain PlainOf(const EscapeSequence& sequence, Modifier& modifier);
+
   std::size_t DecodeOne(std::vector<Input>& out, bool expired);
   std::size_t DecodeEscape(std::vector<Input>& out, bool expired);
   std::size_t DecodeUtf8(std::vector<Input>& out, bool expired);
-  void Interpret(std::string_view sequence, std::vector<Input>& out) const;
-  const Target* Find(std::string_view sequence) const;
+  void Interpret(const EscapeSequence& sequence, std::vector<Input>& out) const;
 
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropping to its end
   std::string pending_;
-  std::map<std::string, Target, std::less<>> sequences_;
+  std::map<Plain, Target> sequences_;
 };
 
 }  // namespace pc::terminal

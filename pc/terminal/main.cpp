@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
                  term);
     return 2;
   }
+  codes.tunableBell = term != nullptr && std::strncmp(term, "linux", 5) == 0;
   const ColourDepth depth = DepthOf(codes.colours);
   HostOptions options;
   options.escapeDelayMs = EscapeDelayMs();
-  options.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
 
   Tty tty(STDIN_FILENO, STDOUT_FILENO);
   TerminalHost host(tty, Renderer(codes, depth, utf8), std::move(decoder), options);

@@ -1,6 +1,7 @@
 #include "pc/terminal/renderer.h"
 
 #include "pc/terminal/glyphs.h"
+#include "pc/terminal/utf8.h"
 
 namespace pc::terminal {
 
@@ -62,7 +63,7 @@ void Renderer::SetStyle(const CellStyle& style, Output& out) {
 void Renderer::DrawGlyph(std::uint8_t code, Output& out) {
   if (utf8_) {
     std::string text;
-    AppendUtf8(text, UnicodeOf(code));
+    utf8::Append(text, UnicodeOf(code));
     out.Text(text);
     return;
   }

@@ -95,6 +95,14 @@ std::string TerminalCodes::Foreground(int colour) const { return Param(foregroun
 std::string TerminalCodes::Background(int colour) const { return Param(backgroundFormat, colour); }
 std::string TerminalCodes::CursorShape(int style) const { return Param(cursorShapeFormat, style); }
 
+// The Linux console's private sequences for the bell's pitch (Hz) and length (ms).
+std::string TerminalCodes::BellTone(unsigned hz, unsigned ms) const {
+  if (!tunableBell) return {};
+  return "\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]";
+}
+
+std::string TerminalCodes::BellToneReset() const { return tunableBell ? "\x1b[10]\x1b[11]" : ""; }
+
 TerminalCodes TerminalCodes::Ansi(int colours) {
   TerminalCodes codes;
   codes.clear = "\x1b[H\x1b[2J";

@@ -40,6 +40,7 @@ struct TerminalCodes {
   std::string exitAcs;
   std::string bell;
   std::string cursorShapeReset;  // the user's own cursor shape; empty if unknown
+  bool tunableBell = false;      // the Linux console: the bell's pitch and length can be set
   int colours = 0;               // 0: no colours
 
   // Terminfo parameter strings; moveFormat is empty when the terminal
@@ -53,6 +54,10 @@ struct TerminalCodes {
   std::string Foreground(int colour) const;
   std::string Background(int colour) const;
   std::string CursorShape(int style) const;  // 1 block, 3 underline, both blinking
+  // The bell at hz for ms, where it can be tuned; empty elsewhere.
+  std::string BellTone(unsigned hz, unsigned ms) const;
+  // The bell's own pitch and length again.
+  std::string BellToneReset() const;
 
   // The byte the terminal shows a VT100 line-drawing character with while
   // in its line-drawing set.

@@ -276,8 +276,11 @@ case $SCENARIO in
     start 80 25 LC_ALL=C LANG=C
     wait_for "Veln - Vers 1.0"
     colours | sed -n 3p | grep -qF $'\x0elqqwqqwqqk' || fail "no line drawing: $(colours | sed -n 3p | cat -v)"
-    keys Escape
-    expect_exit 0
+    # The computer's small faces have a stand-in that no letter runs into.
+    enter_names
+    screen | grep -qF "@Computer@" || fail "the computer's name: $(screen | grep -F Computer)"
+    keys 'C-\'
+    expect_exit 255
     ;;
 
   unknown_term)
