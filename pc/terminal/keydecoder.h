@@ -16,12 +16,12 @@
 //   decoder.Expire(keys);           // the escape delay passed: Esc
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "pc/machine.h"
@@ -88,7 +88,9 @@ class KeyDecoder {
     EscapeSequence::Kind kind;
     int number;
     char final;
-    friend auto operator<=>(const Plain&, const Plain&) = default;
+    friend bool operator<(const Plain& a, const Plain& b) {
+      return std::tie(a.kind, a.number, a.final) < std::tie(b.kind, b.number, b.final);
+    }
   };
   struct Target {
     NamedKey key = NamedKey::Up;
