@@ -1,5 +1,6 @@
 // What a host executable does with its command line. The game takes none;
-// the host answers --help and --version itself and refuses anything else.
+// the host answers --help and --version itself, takes its own options, and
+// refuses anything else.
 #pragma once
 
 #include <optional>
@@ -9,11 +10,18 @@
 
 namespace pc {
 
+// An option of the host itself, such as how a window shows the screen.
+struct HostOption {
+  std::string_view name;  // "--square-pixels"
+  std::string_view help;  // what it does, for --help
+};
+
 // The executable as its usage and version lines name it.
 struct ProgramInfo {
   std::string_view name;     // "veln"
   std::string_view purpose;  // one line: what this executable is
   std::string_view version;  // the project's version, "1.0.0"
+  std::span<const HostOption> options = {};
 };
 
 struct CommandLineAnswer {
@@ -23,7 +31,7 @@ struct CommandLineAnswer {
 };
 
 // The answer to args (argv without the program name), or nothing when the
-// game is to run.
+// game is to run: no arguments, or only the host's own options.
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program);
 
 // AnswerCommandLine on main's arguments, printing its answer; the exit code

@@ -1,6 +1,6 @@
-// The executables' command line: the game runs only with no arguments;
-// --help and --version answer on standard output, anything else is refused
-// on standard error with exit code 2.
+// The executables' command line: the game runs with no arguments or with
+// only the host's own options; --help and --version answer on standard
+// output, anything else is refused on standard error with exit code 2.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +10,13 @@
 
 namespace {
 
-const pc::ProgramInfo Program{"veln", "Veln in a test.", "9.8.7"};
+const pc::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
+const pc::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
+const pc::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
 
 struct Case {
   const char* name;
+  const pc::ProgramInfo& program;
   std::vector<const char*> args;
   bool runs;
   int exitCode;
@@ -23,19 +26,47 @@ struct Case {
 
 TEST(CommandLine, AnswersEachArgumentList) {
   const std::string usage = "usage: veln [--help | --version]";
+  const std::string windowUsage = "usage: veln-window [--square-pixels] | --help | --version";
   const std::vector<Case> cases = {
-      {"no argument", {}, true, 0, "", ""},
-      {"help", {"--help"}, false, 0, usage + "\nVeln in a test.\n", ""},
-      {"version", {"--version"}, false, 0, "veln 9.8.7\n", ""},
-      {"unknown", {"--colour"}, false, 2, "", "veln: unknown argument '--colour'; " + usage + "\n"},
-      {"single dash", {"-h"}, false, 2, "", "veln: unknown argument '-h'; " + usage + "\n"},
-      {"empty", {""}, false, 2, "", "veln: unknown argument ''; " + usage + "\n"},
-      {"two arguments", {"--help", "--version"}, false, 2, "", "veln: too many arguments; " + usage + "\n"},
-      {"help twice", {"--help", "--help"}, false, 2, "", "veln: too many arguments; " + usage + "\n"},
+      {"no argument", Terminal, {}, true, 0, "", ""},
+      {"help", Terminal, {"--help"}, false, 0, usage + "\nVeln in a test.\n", ""},
+      {"version", Terminal, {"--version"}, false, 0, "veln 9.8.7\n", ""},
+      {"unknown", Terminal, {"--colour"}, false, 2, "", "veln: unknown argument '--colour'; " + usage + "\n"},
+      {"single dash", Terminal, {"-h"}, false, 2, "", "veln: unknown argument '-h'; " + usage + "\n"},
+      {"empty", Terminal, {""}, false, 2, "", "veln: unknown argument ''; " + usage + "\n"},
+      {"two arguments", Terminal, {"--help", "--version"}, false, 2, "", "veln: too many arguments; " + usage + "\n"},
+      {"help twice", Terminal, {"--help", "--help"}, false, 2, "", "veln: too many arguments; " + usage + "\n"},
+      {"unknown second", Terminal, {"--version", "x"}, false, 2, "", "veln: unknown argument 'x'; " + usage + "\n"},
+      {"another host's option",
+       Terminal,
+       {"--square-pixels"},
+       false,
+       2,
+       "",
+       "veln: unknown argument '--square-pixels'; " + usage + "\n"},
+      {"window, no argument", Window, {}, true, 0, "", ""},
+      {"window option", Window, {"--square-pixels"}, true, 0, "", ""},
+      {"window option twice", Window, {"--square-pixels", "--square-pixels"}, true, 0, "", ""},
+      {"window version", Window, {"--version"}, false, 0, "veln-window 9.8.7\n", ""},
+      {"window help", Window, {"--help"}, false, 0, windowUsage + "\nVeln in a window.\n", ""},
+      {"window option and help",
+       Window,
+       {"--square-pixels", "--help"},
+       false,
+       2,
+       "",
+       "veln-window: too many arguments; " + windowUsage + "\n"},
+      {"window unknown",
+       Window,
+       {"--square-pixels", "--big"},
+       false,
+       2,
+       "",
+       "veln-window: unknown argument '--big'; " + windowUsage + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto answer = pc::AnswerCommandLine(c.args, Program);
+    const auto answer = pc::AnswerCommandLine(c.args, c.program);
     ASSERT_EQ(!answer.has_value(), c.runs);
     if (!answer) continue;
     EXPECT_EQ(answer->exitCode, c.exitCode);
@@ -45,18 +76,20 @@ TEST(CommandLine, AnswersEachArgumentList) {
   }
 }
 
-TEST(CommandLine, HelpNamesBothOptionsAndTheManualPage) {
-  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, Program);
+TEST(CommandLine, HelpDescribesEveryOptionAndNamesTheManualPage) {
+  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, Window);
   ASSERT_TRUE(answer);
-  for (const char* part : {"--help", "--version", "veln(6)"})
+  for (const char* part : {"  --square-pixels   square pixels\n", "  --help            show this help and exit\n",
+                           "  --version         show the version and exit\n", "veln(6)"}) {
     EXPECT_NE(answer->out.find(part), std::string::npos) << part;
+  }
 }
 
 // main's argv: the program's own name is not an argument.
 TEST(CommandLine, HandleSkipsTheProgramName) {
   const char* alone[] = {"veln", nullptr};
-  EXPECT_FALSE(pc::HandleCommandLine(1, alone, Program));
-  EXPECT_FALSE(pc::HandleCommandLine(0, alone, Program));
+  EXPECT_FALSE(pc::HandleCommandLine(1, alone, Terminal));
+  EXPECT_FALSE(pc::HandleCommandLine(0, alone, Terminal));
 }
 
 }  // namespace
