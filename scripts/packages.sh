@@ -1,12 +1,16 @@
 # The Debian packages each command needs.
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncurses-term console-data)
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncurses-term console-data libpng-dev)
 # Debian packages: CPack's DEB generator with dpkg-shlibdeps and the build
 # flags, fakeroot, lintian, mandoc and man-db for the manual page, and
 # desktop-file-validate for the desktop entry.
 PACKAGING_TOOLS=(dpkg-dev fakeroot lintian mandoc man-db desktop-file-utils)
 PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${PACKAGING_TOOLS[@]}")
+# The README's pictures: apngasm assembles the animated one, apngdis takes it
+# apart again for the check that it still shows what the code draws.
+PICTURE_PACKAGES=("${BUILD_PACKAGES[@]}" apngasm apngdis)
 # Tests: GoogleTest, tmux for the end-to-end runs, clang with its fuzzer
-# runtime, clang-format and clang-tidy for the lint checks, and the
-# packaging tools that check the packages.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev tmux python3 clang libclang-rt-14-dev clang-format clang-tidy
-  "${PACKAGING_TOOLS[@]}")
+# runtime, clang-format and clang-tidy for the lint checks, the packaging
+# tools that check the packages, the pictures' tools, and Google Benchmark
+# for the benchmarks that are built beside the tests.
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" libgtest-dev libbenchmark-dev tmux python3 clang libclang-rt-14-dev clang-format
+  clang-tidy "${PACKAGING_TOOLS[@]}")

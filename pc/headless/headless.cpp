@@ -96,6 +96,7 @@ void HeadlessPc::DeliverDue() {
 
 void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
   idleTests_ = 0;
+  if (delay_) delay_();
   DeliverDue();
 }
 

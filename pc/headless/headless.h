@@ -49,6 +49,12 @@ class HeadlessPc final : public Host {
     bell_ = std::move(bell);
     return *this;
   }
+  // Called as each delay starts, while the screen shows what it waits on
+  // (the clock already reads the delay's end).
+  HeadlessPc& WhenDelay(std::function<void()> delay) {
+    delay_ = std::move(delay);
+    return *this;
+  }
   // Called whenever the program waits for a key and the script is used up;
   // it may add to the script (a player who types as the game goes on).
   HeadlessPc& WhenScriptUsedUp(std::function<void()> more) {
@@ -94,6 +100,7 @@ class HeadlessPc final : public Host {
   bool ScriptLeft();
   std::function<void()> more_;
   std::function<void()> bell_;
+  std::function<void()> delay_;
   static constexpr int IdleTestsBeforeHalt = 1000;
   int idleTests_ = 0;  // key tests in a row that found nothing to type
   std::deque<Entry> script_;
