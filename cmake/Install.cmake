@@ -1,10 +1,10 @@
 # Where `cmake --install` puts Veln (under CMAKE_INSTALL_PREFIX, and DESTDIR
 # when set), the version the executables report, and the Debian packages
-# built from the same rules (cmake/Packaging.cmake).
+# built from the same rules (cmake/Packaging.cmake). Component "terminal" is
+# the terminal game, "window" the windowed one where it is built.
 include(GNUInstallDirs)
 
-# The terminal game; the windowed one joins it when it is built.
-foreach(program IN ITEMS veln)
+foreach(program IN ITEMS veln veln-window)
   if(TARGET ${program})
     target_compile_definitions(${program} PRIVATE VELN_VERSION="${PROJECT_VERSION}")
   endif()
@@ -24,13 +24,15 @@ install(FILES ${VELN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT 
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT terminal)
 
+set(VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln ${CMAKE_INSTALL_MANDIR}/man6/veln.6.gz
+                         ${CMAKE_INSTALL_DOCDIR}/README.md)
+
 if(VELN_TESTS)
-  # The manual page is lint-clean and renders every section.
+  # The manual page is lint-clean and renders every section; the desktop entry is valid.
   add_test(NAME install.manual COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_manual.sh
                                        ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6)
+  add_test(NAME install.desktop_entry COMMAND desktop-file-validate ${CMAKE_CURRENT_SOURCE_DIR}/packaging/veln.desktop)
   # `cmake --install` into a fresh prefix gives exactly the expected files.
-  set(VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln ${CMAKE_INSTALL_MANDIR}/man6/veln.6.gz
-                           ${CMAKE_INSTALL_DOCDIR}/README.md)
   add_test(NAME install.tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.sh
                                      ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} ${VELN_INSTALLED_FILES})
 endif()

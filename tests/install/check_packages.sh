@@ -12,7 +12,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 shopt -s nullglob
 set -- "$build"/packages/*.deb
-[ $# -gt 0 ] || fail "no packages in $build/packages"
+components=$(sed -n 's/^set(CPACK_COMPONENTS_ALL "\(.*\)")$/\1/p' "$build/CPackConfig.cmake" | tr ';' ' ')
+[ $# = "$(wc -w <<<"$components")" ] || fail "$# packages in $build/packages for the components $components"
 
 echo "== lintian"
 status=0
@@ -27,11 +28,20 @@ for deb in "$@"; do
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "$package: Depends: $depends"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$package has version $(dpkg-deb -f "$deb" Version)"
-  dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -q -x "./usr/share/doc/$package/copyright" ||
-    fail "$package has no copyright file"
-  if [ "$package" = veln ] && grep -q -i -E 'sdl|libx|wayland|libgl|pulse|asound' <<<"$depends"; then
-    fail "the terminal game depends on a graphics or sound library: $depends"
-  fi
+  contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t)
+  grep -q -x "./usr/share/doc/$package/copyright" <<<"$contents" || fail "$package has no copyright file"
+  case "$package" in
+    veln)
+      if grep -q -i -E 'sdl|libx|wayland|libgl|pulse|asound' <<<"$depends"; then
+        fail "the terminal game depends on a graphics or sound library: $depends"
+      fi
+      ;;
+    veln-window)
+      grep -q -E "(^|, )veln \(= $version\)" <<<"$depends" || fail "veln-window does not depend on veln $version"
+      grep -q -E "(^|, )libsdl2" <<<"$depends" || fail "veln-window does not depend on SDL2: $depends"
+      ;;
+    *) fail "unexpected package $package" ;;
+  esac
   dpkg-deb -x "$deb" "$root"
 done
 
@@ -44,5 +54,8 @@ for program in "$root"/usr/games/*; do
   "$program" --no-such-option </dev/null >/dev/null 2>&1 || status=$?
   [ "$status" = 2 ] || fail "unpacked $name took an unknown argument with status $status"
   echo "unpacked $name --version: $answer"
+done
+for entry in "$root"/usr/share/applications/*.desktop; do
+  desktop-file-validate "$entry" || fail "$(basename "$entry") is not a valid desktop entry"
 done
 bash "$here/check_manual.sh" "$root/usr/share/man/man6/veln.6.gz"
