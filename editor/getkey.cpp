@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "editor/editor.h"
-#include "pc/machine.h"
+#include "pc/types.h"
 #include "screen/console.h"
 
 namespace {

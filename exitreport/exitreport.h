@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 extern pc::ExitProc PreviousExitHandler;
 

@@ -30,11 +30,8 @@ struct Event {
 };
 
 struct EventLog {
-  bool enabled = true;
   std::vector<Event> events;
-  void Add(const Event& e) {
-    if (enabled) events.push_back(e);
-  }
+  void Add(const Event& e) { events.push_back(e); }
   std::size_t Count(EventKind kind) const {
     std::size_t n = 0;
     for (const Event& e : events) n += e.kind == kind;

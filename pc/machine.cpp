@@ -1,7 +1,5 @@
 #include "pc/machine.h"
 
-#include "pc/pc.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -32,77 +30,117 @@ std::uint64_t CharClock(std::uint64_t ns) {
   return ns / PeriodNs * MasterClockHz + ns % PeriodNs * MasterClockHz / PeriodNs;
 }
 
-// The machine whose program is running; Machine::Run sets it.
-Machine* running = nullptr;
+// The machine whose program is running; Run sets it.
+Machine::State* running = nullptr;
 
 }  // namespace
 
-Machine& Current() { return *running; }
+MachineConfig ShippedConfig() { return MachineConfig{}; }
 
-Machine::Machine(Host& host, const MachineConfig& config)
-    : videoMode(config.videoMode), host_(host), config_(config), heap_(config.heapBytes) {
-  biosData_[0x10] = config.equipment;
-  if (videoMode == 7) {
+Machine::State& Current() { return *running; }
+Machine::State& Internals(Machine& machine) { return *machine.state_; }
+
+// --- the host's side ---
+
+Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_unique<State>(*this, host, config)) {}
+Machine::~Machine() = default;
+
+int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
+void Machine::PushKey(Key key) { state_->PushKey(key); }
+std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
+void Machine::RequestBreak() { state_->breakRequested = true; }
+bool Machine::BreakPending() const { return state_->breakRequested; }
+void Machine::ReportOutputFailure(int exitCode) { state_->outputFailure = exitCode; }
+void Machine::Halt() { state_->Halt(); }
+bool Machine::Halted() const { return state_->halted; }
+ScreenSnapshot Machine::Snapshot() const { return state_->Snapshot(); }
+std::uint64_t Machine::NowNs() const { return state_->nowNs; }
+void Machine::CatchUp(std::uint64_t ns) { state_->CatchUp(ns); }
+unsigned Machine::SpeakerHz() const { return state_->speakerHz; }
+const EventLog& Machine::Events() const { return state_->log; }
+
+// --- the inside ---
+
+Machine::State::State(Machine& machine, Host& itsHost, const MachineConfig& configured)
+    : owner(machine), host(itsHost), config(configured), videoMode(configured.videoMode), heap(configured.heapBytes) {
+  biosData[0x10] = configured.equipment;
+  if (videoMode == MonochromeMode) {
     cursorStart = 12;
     cursorEnd = 13;
   }
   // A freshly booted text screen: blanks in light grey on black.
   for (std::size_t i = 0; i < ScreenBytes; i += 2) {
-    mono_[i] = colour_[i] = ' ';
-    mono_[i + 1] = colour_[i + 1] = 0x07;
+    mono[i] = colour[i] = ' ';
+    mono[i + 1] = colour[i + 1] = 0x07;
   }
 }
 
-std::uint8_t* Machine::Segment(std::uint16_t segment) {
-  if (segment == MonoSegment) return mono_.data();
-  if (segment == ColourSegment) return colour_.data();
+std::uint8_t* Machine::State::Segment(std::uint16_t segment) {
+  if (segment == MonoSegment) return mono.data();
+  if (segment == ColourSegment) return colour.data();
   return nullptr;
 }
 
-const std::uint8_t* Machine::Segment(std::uint16_t segment) const {
-  return const_cast<Machine*>(this)->Segment(segment);
+const std::uint8_t* Machine::State::Segment(std::uint16_t segment) const {
+  return const_cast<State*>(this)->Segment(segment);
 }
 
-std::uint16_t Machine::DisplayedSegment() const { return videoMode == 7 ? MonoSegment : ColourSegment; }
+std::uint16_t Machine::State::DisplayedSegment() const {
+  return videoMode == MonochromeMode ? MonoSegment : ColourSegment;
+}
 
-void Machine::SetCursorShape(std::uint8_t start, std::uint8_t end) {
+ScreenSnapshot Machine::State::Snapshot() const {
+  ScreenSnapshot shot;
+  const std::uint8_t* cells = Segment(DisplayedSegment());
+  std::copy_n(cells, ScreenBytes, shot.cells.begin());
+  shot.cursorColumn = cursorColumn;
+  shot.cursorRow = cursorRow;
+  shot.cursorStart = cursorStart;
+  shot.cursorEnd = cursorEnd;
+  shot.cursorVisible = CursorVisible() && cursorColumn < ScreenColumns && cursorRow < ScreenRows;
+  shot.videoMode = videoMode;
+  return shot;
+}
+
+void Machine::State::SetCursorShape(std::uint8_t start, std::uint8_t end) {
   cursorStart = start;
   cursorEnd = end;
-  log.Add({EventKind::CursorShape, nowNs_, static_cast<std::uint32_t>(start * 256 + end)});
-  host_.CursorShapeChanged(*this);
+  Record({EventKind::CursorShape, nowNs, static_cast<std::uint32_t>(start * 256 + end)});
+  host.CursorShapeChanged(owner);
 }
 
-void Machine::StoreWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) {
+void Machine::State::StoreWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) {
   std::uint8_t* memory = Segment(segment);
   if (memory == nullptr || offset > ScreenBytes - 2) return;
   memory[offset] = static_cast<std::uint8_t>(word & 0xFF);
   memory[offset + 1] = static_cast<std::uint8_t>(word >> 8);
-  if (config_.logStores) log.Add({EventKind::Store, nowNs_, word, segment, offset, CurrentRetrace()});
+  Record({EventKind::Store, nowNs, word, segment, offset, CurrentRetrace()});
 }
 
-void Machine::MoveToScreen(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* from, std::size_t bytes) {
+void Machine::State::MoveToScreen(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* from,
+                                  std::size_t bytes) {
   std::uint8_t* memory = Segment(segment);
   if (memory == nullptr || offset >= ScreenBytes) return;
   std::memcpy(memory + offset, from, std::min(bytes, ScreenBytes - offset));
-  if (config_.logStores) log.Add({EventKind::MoveToScreen, nowNs_, static_cast<std::uint32_t>(bytes), segment, offset});
+  Record({EventKind::MoveToScreen, nowNs, static_cast<std::uint32_t>(bytes), segment, offset});
 }
 
-void Machine::MoveFromScreen(std::uint16_t segment, std::uint8_t* to, std::size_t bytes) {
+void Machine::State::MoveFromScreen(std::uint16_t segment, std::uint8_t* to, std::size_t bytes) {
   const std::uint8_t* memory = Segment(segment);
   if (memory == nullptr) return;
   std::memcpy(to, memory, bytes < ScreenBytes ? bytes : ScreenBytes);
-  if (config_.logStores) log.Add({EventKind::MoveFromScreen, nowNs_, static_cast<std::uint32_t>(bytes), segment});
+  Record({EventKind::MoveFromScreen, nowNs, static_cast<std::uint32_t>(bytes), segment});
 }
 
-std::uint8_t Machine::PeekByte(std::uint16_t segment, std::uint16_t offset) const {
-  if (segment == 0x0040 && offset < biosData_.size()) return biosData_[offset];
+std::uint8_t Machine::State::PeekByte(std::uint16_t segment, std::uint16_t offset) const {
+  if (segment == 0x0040 && offset < biosData.size()) return biosData[offset];
   const std::uint8_t* memory = Segment(segment);
   if (memory != nullptr && offset < ScreenBytes) return memory[offset];
   return 0;
 }
 
-std::uint8_t Machine::CrtStatus() const {
-  const std::uint64_t clock = CharClock(nowNs_);
+std::uint8_t Machine::State::CrtStatus() const {
+  const std::uint64_t clock = CharClock(nowNs);
   const std::uint64_t position = clock % CharClocksPerLine;
   const std::uint64_t line = (clock / CharClocksPerLine) % LinesPerFrame;
   std::uint8_t status = 0;
@@ -111,8 +149,8 @@ std::uint8_t Machine::CrtStatus() const {
   return status;
 }
 
-std::int64_t Machine::CurrentRetrace() const {
-  const std::uint64_t clock = CharClock(nowNs_);
+std::int64_t Machine::State::CurrentRetrace() const {
+  const std::uint64_t clock = CharClock(nowNs);
   const std::uint64_t position = clock % CharClocksPerLine;
   const std::uint64_t lines = clock / CharClocksPerLine;
   const std::uint64_t frame = lines / LinesPerFrame;
@@ -122,108 +160,112 @@ std::int64_t Machine::CurrentRetrace() const {
   return -1;
 }
 
-std::uint8_t Machine::ReadPort(std::uint16_t port) {
-  nowNs_ += PortReadNs;
+std::uint8_t Machine::State::ReadPort(std::uint16_t port) {
+  nowNs += PortReadNs;
   const std::uint8_t value = port == 0x3DA ? CrtStatus() : 0xFF;
-  if (config_.logPortReads) log.Add({EventKind::PortRead, nowNs_, value, port});
-  if (nowNs_ - lastBusySyncNs_ >= BusySyncNs) {
-    lastBusySyncNs_ = nowNs_;
-    host_.Busy(*this);
+  if (config.logPortReads) Record({EventKind::PortRead, nowNs, value, port});
+  if (nowNs - lastBusySyncNs >= BusySyncNs) {
+    lastBusySyncNs = nowNs;
+    host.Busy(owner);
   }
   return value;
 }
 
-void Machine::SetInterrupts(bool enabled) {
+void Machine::State::SetInterrupts(bool enabled) {
   interruptsEnabled = enabled;
-  log.Add({EventKind::Interrupts, nowNs_, enabled ? 1u : 0u});
+  Record({EventKind::Interrupts, nowNs, enabled ? 1u : 0u});
 }
 
-void Machine::WaitForKey() {
-  while (keys_.empty() && !breakRequested) host_.WaitForKey(*this);
+void Machine::State::WaitForKey() {
+  while (keys.empty() && !breakRequested) host.WaitForKey(owner);
 }
 
-Key Machine::TakeKey() {
-  if (keys_.empty()) return {};
-  const Key key = keys_.front();
-  keys_.pop_front();
+void Machine::State::PushKey(Key key) {
+  if (keys.size() < KeyBufferCapacity) keys.push_back(key);
+}
+
+Key Machine::State::TakeKey() {
+  if (keys.empty()) return {};
+  const Key key = keys.front();
+  keys.pop_front();
   return key;
 }
 
-void Machine::PollKeys() { host_.Idle(*this); }
+void Machine::State::PollKeys() { host.Idle(owner); }
 
-void Machine::Wait(std::uint64_t ms) {
-  nowNs_ += ms * 1'000'000;
-  lastBusySyncNs_ = nowNs_;
-  host_.WaitUntil(*this, nowNs_);
+void Machine::State::Wait(std::uint64_t ms) {
+  nowNs += ms * 1'000'000;
+  lastBusySyncNs = nowNs;
+  host.WaitUntil(owner, nowNs);
 }
 
-void Machine::Delay(std::uint64_t ms) {
-  log.Add({EventKind::Delay, nowNs_, static_cast<std::uint32_t>(ms)});
+void Machine::State::Delay(std::uint64_t ms) {
+  Record({EventKind::Delay, nowNs, static_cast<std::uint32_t>(ms)});
   Wait(ms);
 }
 
-void Machine::CatchUp(std::uint64_t ns) {
-  if (ns > nowNs_) nowNs_ = ns;
+void Machine::State::CatchUp(std::uint64_t ns) {
+  if (ns > nowNs) nowNs = ns;
 }
 
-std::uint64_t Machine::TimeOfDayMs() const {
-  return (config_.timeOfDayStartMs + nowNs_ / 1'000'000) % (24ULL * 3600 * 1000);
+std::uint64_t Machine::State::TimeOfDayMs() const {
+  return (config.timeOfDayStartMs + nowNs / 1'000'000) % (24ULL * 3600 * 1000);
 }
 
-void Machine::SpeakerOn(unsigned hz) {
+void Machine::State::SpeakerOn(unsigned hz) {
   speakerHz = hz;
-  log.Add({EventKind::SpeakerOn, nowNs_, hz});
-  host_.Speaker(*this, hz);
+  Record({EventKind::SpeakerOn, nowNs, hz});
+  host.Speaker(owner, hz);
 }
 
-void Machine::SpeakerOff() {
+void Machine::State::SpeakerOff() {
   speakerHz = 0;
-  log.Add({EventKind::SpeakerOff, nowNs_});
-  host_.Speaker(*this, 0);
+  Record({EventKind::SpeakerOff, nowNs});
+  host.Speaker(owner, 0);
 }
 
-void Machine::Bell() {
-  log.Add({EventKind::Bell, nowNs_});
-  host_.Bell(*this);
+void Machine::State::Bell() {
+  Record({EventKind::Bell, nowNs});
+  host.Bell(owner);
   Wait(BellMs);
 }
 
-std::size_t Machine::HeapAllocate(std::size_t bytes) {
-  if (bytes > heap_.size() - heapTop_) RunTimeError(203, "HeapAllocate");
-  const std::size_t address = heapTop_;
-  heapTop_ += bytes;
+std::size_t Machine::State::HeapAllocate(std::size_t bytes) {
+  if (bytes > heap.size() - heapTop) RunTimeError(203, "HeapAllocate");
+  const std::size_t address = heapTop;
+  heapTop += bytes;
   return address;
 }
 
-void Machine::HeapRelease(std::size_t mark) {
-  if (mark < heapTop_) heapTop_ = mark;
+void Machine::State::HeapRelease(std::size_t mark) {
+  if (mark < heapTop) heapTop = mark;
 }
 
-void Machine::EndProgram(int code) {
+void Machine::State::EndProgram(int code) {
   exitCode = code;
   throw ProgramUnwind{};
 }
 
-void Machine::RunTimeError(int code, const char* place) {
+void Machine::State::RunTimeError(int code, const char* place) {
   exitCode = code;
   errorPlace = place;
   throw ProgramUnwind{};
 }
 
-void Machine::Halt() {
+void Machine::State::Halt() {
   halted = true;
   throw ProgramUnwind{true};
 }
 
-int Machine::Run(void (*entry)()) {
-  Machine* const outer = running;
+int Machine::State::Run(const std::function<void()>& entry) {
+  State* const outer = running;
   running = this;
   const int code = RunProgram(entry);
   running = outer;
   return code;
 }
 
-int Machine::RunProgram(void (*entry)()) {
+int Machine::State::RunProgram(const std::function<void()>& entry) {
   try {
     entry();
   } catch (const ProgramUnwind& unwind) {
@@ -240,20 +282,20 @@ int Machine::RunProgram(void (*entry)()) {
     }
   }
   if (errorPlace != nullptr) PlatformReport();
-  host_.ProgramEnded(*this, exitCode);
+  host.ProgramEnded(owner, exitCode);
   return exitCode;
 }
 
 // The platform's own line for an error place that no exit handler cleared.
-void Machine::PlatformReport() {
+void Machine::State::PlatformReport() {
   const std::string line = "Runtime error " + std::to_string(exitCode) + " at " + errorPlace + ".\r\n";
   for (const char c : line) TeletypeWrite(c);
 }
 
 // BIOS teletype output at the hardware cursor of the displayed screen.
-void Machine::TeletypeWrite(char c) {
+void Machine::State::TeletypeWrite(char c) {
   std::uint8_t* memory = Segment(DisplayedSegment());
-  const auto cell = [&](int column, int row) { return memory + (row * ScreenColumns + column) * 2; };
+  const auto cell = [&](int column, int row) { return memory + CellOffset(column, row); };
   if (c == '\r') {
     cursorColumn = 0;
   } else if (c == '\n') {

@@ -1,5 +1,7 @@
 #include "pc/pc.h"
 
+#include "pc/machine.h"
+
 namespace pc {
 
 std::uint8_t BiosVideoMode() { return Current().videoMode; }
@@ -29,14 +31,15 @@ void DisableInterrupts() { Current().SetInterrupts(false); }
 void EnableInterrupts() { Current().SetInterrupts(true); }
 
 bool KeyPending() {
-  Machine& machine = Current();
+  Machine::State& machine = Current();
   if (machine.KeyPending()) return true;
   machine.PollKeys();
   return false;
 }
+bool KeyWaiting() { return Current().KeyPending(); }
 void WaitForKey() { Current().WaitForKey(); }
 Key TakeKey() { return Current().TakeKey(); }
-void DiscardKeys() { Current().DiscardKeys(); }
+void DiscardKeys() { Current().keys.clear(); }
 bool BreakRequested() { return Current().breakRequested; }
 void ClearBreak() { Current().breakRequested = false; }
 
@@ -46,7 +49,7 @@ void SpeakerOn(unsigned hz) { Current().SpeakerOn(hz); }
 void SpeakerOff() { Current().SpeakerOff(); }
 void Bell() { Current().Bell(); }
 
-std::size_t HeapMark() { return Current().HeapMark(); }
+std::size_t HeapMark() { return Current().heapTop; }
 std::size_t HeapAllocate(std::size_t bytes) { return Current().HeapAllocate(bytes); }
 void HeapRelease(std::size_t mark) { Current().HeapRelease(mark); }
 std::uint8_t* HeapBlock(std::size_t address) { return Current().HeapBlock(address); }

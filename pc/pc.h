@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc {
-
-Machine& Current();  // the machine running the program
 
 // BIOS video service 0x0F: the current video mode.
 std::uint8_t BiosVideoMode();
@@ -22,8 +20,6 @@ std::uint8_t BiosCursorColumn();
 std::uint8_t BiosCursorRow();
 
 std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
-inline constexpr std::uint16_t BiosDataSegment = 0x0040;
-inline constexpr std::uint16_t EquipmentOffset = 0x0010;
 
 // Screen memory: 4000 bytes from offset 0 of segment 0xB000 or 0xB800.
 std::uint8_t* ScreenMemory(std::uint16_t segment);
@@ -31,13 +27,13 @@ void StoreWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word);
 void MoveToScreen(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* from, std::size_t bytes);
 void MoveFromScreen(std::uint16_t segment, std::uint8_t* to, std::size_t bytes);
 
-inline constexpr std::uint16_t CrtStatusPort = 0x3DA;
 std::uint8_t ReadPort(std::uint16_t port);
 void DisableInterrupts();
 void EnableInterrupts();
 
 // Keyboard buffer of (scan code, character) pairs.
 bool KeyPending();  // does not wait; gives the host a chance when empty
+bool KeyWaiting();  // a key is in the buffer; the host is not asked
 void WaitForKey();  // returns once a key, or a break, is pending
 Key TakeKey();      // the oldest pending key; one must be pending
 void DiscardKeys();

@@ -101,7 +101,7 @@ void CheckOutput() {
 // Waits for the next key from the keyboard, acting on a break meanwhile.
 pc::Key NextKey() {
   CheckBreak();
-  while (!pc::Current().KeyPending()) {
+  while (!pc::KeyWaiting()) {
     pc::WaitForKey();
     CheckBreak();
   }
@@ -131,7 +131,7 @@ void InitConsole() {
   TextAttr = 0x07;
   BreakChecking = true;
   HeldScan.reset();
-  Segment = pc::Current().DisplayedSegment();
+  Segment = pc::BiosVideoMode() == pc::MonochromeMode ? pc::MonoSegment : pc::ColourSegment;
 }
 
 void SetWindow(int x1, int y1, int x2, int y2) {

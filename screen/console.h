@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 // Sets the console up on the running machine: the full-screen window, light
 // grey on black, break checking on, no key held back.

@@ -290,7 +290,7 @@ TEST(ConsoleBreak, EndsWithCaretCAndTheUserBreakReport) {
     EXPECT_EQ(pc.Text(1, 11, 27), "User break 255: User break ") << c.name;
     EXPECT_EQ(pc.CursorRow(), 12) << c.name;
     EXPECT_EQ(pc.CursorColumn(), 1) << c.name;
-    EXPECT_FALSE(pc.machine().KeyPending()) << c.name << ": waiting keys are discarded";
+    EXPECT_EQ(pc.machine().PendingKeys(), 0u) << c.name << ": waiting keys are discarded";
   }
 }
 
@@ -310,7 +310,7 @@ TEST(ConsoleOutput, AFailedOutputEndsTheProgramWithItsCode) {
   pc::HeadlessPc pc;
   bool after = false;
   const int code = RunOn(pc, [&] {
-    pc::Current().outputFailure = 101;
+    pc.machine().ReportOutputFailure(101);
     WriteText("x");
     after = true;
   });

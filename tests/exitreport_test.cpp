@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exitreport/exitreport.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/console.h"
 #include "support.h"
@@ -136,7 +137,7 @@ TEST(ExitReport, HeapOverflowIsReportedOnceAndThePlaceCleared) {
   EXPECT_EQ(code, 203);
   EXPECT_EQ(pc.Text(1, 1, 36), "Fatal error 203: Heap overflow error");
   EXPECT_EQ(pc.Row(2), std::string(80, ' ')) << "no line of the platform's own follows";
-  EXPECT_EQ(pc.machine().errorPlace, nullptr);
+  EXPECT_EQ(pc::Internals(pc.machine()).errorPlace, nullptr);
 }
 
 TEST(ExitReport, WithoutTheReportThePlatformNamesThePlace) {
@@ -168,7 +169,7 @@ TEST(ExitReport, ChainsToTheHandlerInstalledBeforeIt) {
   EXPECT_EQ(pc.Run(ProgramWithAnEarlierHandler), 255);
   EXPECT_EQ(Order, "earlier;");
   EXPECT_EQ(pc.Text(1, 1, 26), "User break 255: User break");
-  EXPECT_EQ(pc.machine().exitHandler, nullptr);
+  EXPECT_EQ(pc::Internals(pc.machine()).exitHandler, nullptr);
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST(GameReadMove, TheComputerThinks500msAndEchoesItsPickInWidthTwo) {
     });
     EXPECT_EQ(called, free);
     EXPECT_DOUBLE_EQ(spent, 500);
-    EXPECT_EQ(pc.machine().log.Count(pc::EventKind::Delay), 1u);
+    EXPECT_EQ(pc.machine().Events().Count(pc::EventKind::Delay), 1u);
     const std::string prompt = "It's your turn, " + ComputerName + ". Which number do you choose? ";
     EXPECT_EQ(pc.Text(5, 23, static_cast<int>(prompt.size()) + 3), prompt + (free < 10 ? " 7 " : "19 "));
     EXPECT_EQ(pc.AttrAt(21, 23), Attr(4, 7));

@@ -119,8 +119,8 @@ TEST(GameAskPlayAgain, OnlyNEndsAndAnyOtherKeyGivesAFreshField) {
       EXPECT_EQ(pc.AttrAt(80, 25), Attr(3, 0)) << c.name;
       EXPECT_EQ(pc.CursorColumn(), 1) << c.name;
       EXPECT_EQ(pc.CursorRow(), 1) << c.name;
-      EXPECT_EQ(pc.machine().cursorStart, ColourCursor.Start) << c.name << ": the normal cursor";
-      EXPECT_EQ(pc.machine().cursorEnd, ColourCursor.End) << c.name;
+      EXPECT_EQ(pc.machine().Snapshot().cursorStart, ColourCursor.Start) << c.name << ": the normal cursor";
+      EXPECT_EQ(pc.machine().Snapshot().cursorEnd, ColourCursor.End) << c.name;
     }
   }
 }

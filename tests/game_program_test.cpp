@@ -206,8 +206,8 @@ void ExpectProgramEndedCleanly(pc::HeadlessPc& pc, int exitCode) {
   }
   EXPECT_EQ(pc.CursorColumn(), 1);
   EXPECT_EQ(pc.CursorRow(), 1);
-  EXPECT_EQ(pc.machine().cursorStart, 6);
-  EXPECT_EQ(pc.machine().cursorEnd, 7);
+  EXPECT_EQ(pc.machine().Snapshot().cursorStart, 6);
+  EXPECT_EQ(pc.machine().Snapshot().cursorEnd, 7);
 }
 
 TEST(GameProgram, OnePlayerAgainstTheComputer) {

@@ -45,7 +45,7 @@ void Paint(int n, std::string_view pattern) {
 
 std::size_t DelaysOf(pc::HeadlessPc& pc, unsigned ms) {
   std::size_t count = 0;
-  for (const pc::Event& e : pc.machine().log.events) count += e.kind == pc::EventKind::Delay && e.value == ms;
+  for (const pc::Event& e : pc.machine().Events().events) count += e.kind == pc::EventKind::Delay && e.value == ms;
   return count;
 }
 
@@ -77,7 +77,7 @@ TEST(GameMarkNumber, EveryOpenBoardIsRedrawnNineTimesWithA15msPause) {
       spent = pc.NowMs() - start;
     });
     EXPECT_EQ(DelaysOf(pc, 15), c.openBoards * 9) << c.name;
-    EXPECT_EQ(pc.machine().log.Count(pc::EventKind::Delay), c.openBoards * 9) << c.name;
+    EXPECT_EQ(pc.machine().Events().Count(pc::EventKind::Delay), c.openBoards * 9) << c.name;
     EXPECT_DOUBLE_EQ(spent, 15.0 * 9 * static_cast<double>(c.openBoards)) << c.name;
 
     // 9 is on boards 1 to 9: painted where the board was open, untouched

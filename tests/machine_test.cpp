@@ -6,9 +6,9 @@
 namespace {
 
 // Reads the CRT status port until the clock passes ns; returns the last value.
-std::uint8_t StatusAt(pc::Machine& machine, std::uint64_t ns) {
+std::uint8_t StatusAt(pc::Machine::State& machine, std::uint64_t ns) {
   std::uint8_t status = 0;
-  while (machine.NowNs() < ns) status = machine.ReadPort(0x3DA);
+  while (machine.nowNs < ns) status = machine.ReadPort(0x3DA);
   return status;
 }
 
@@ -30,17 +30,18 @@ TEST(MachineRetrace, CrtStatusFollowsTheColourAdaptersTiming) {
   };
   for (const Case& c : cases) {
     pc::HeadlessPc pc;
-    EXPECT_EQ(StatusAt(pc.machine(), static_cast<std::uint64_t>(c.us * 1000)), c.status) << c.us << " us";
+    EXPECT_EQ(StatusAt(pc::Internals(pc.machine()), static_cast<std::uint64_t>(c.us * 1000)), c.status)
+        << c.us << " us";
   }
 }
 
 TEST(MachineRetrace, TwoHundredRetracesAFrame) {
   pc::HeadlessPc pc;
-  pc::Machine& machine = pc.machine();
+  pc::Machine::State& machine = pc::Internals(pc.machine());
   int retraces = 0;
   bool inRetrace = false;
   const std::uint64_t frameNs = 16'688'000;  // 262 lines
-  while (machine.NowNs() < 3 * frameNs) {
+  while (machine.nowNs < 3 * frameNs) {
     const bool now = (machine.ReadPort(0x3DA) & 1) != 0;
     retraces += now && !inRetrace;
     inRetrace = now;
@@ -53,12 +54,12 @@ TEST(MachineHeap, BlocksStartAtTheMarkAndReleaseFreesAllAfterIt) {
   pc::MachineConfig config;
   config.heapBytes = 10000;
   pc::HeadlessPc pc(config);
-  pc::Machine& machine = pc.machine();
-  const std::size_t mark = machine.HeapMark();
+  pc::Machine::State& machine = pc::Internals(pc.machine());
+  const std::size_t mark = machine.heapTop;
   EXPECT_EQ(machine.HeapAllocate(4000), mark);
   EXPECT_EQ(machine.HeapAllocate(4000), mark + 4000);
   machine.HeapRelease(mark);
-  EXPECT_EQ(machine.HeapMark(), mark);
+  EXPECT_EQ(machine.heapTop, mark);
   EXPECT_EQ(machine.HeapAllocate(10000), mark);
 }
 

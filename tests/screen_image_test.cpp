@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/headless/headless.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
@@ -156,7 +157,7 @@ TEST(ScreenImage, FillsEveryCellOfTheField) {
     SCOPED_TRACE(adapter.name);
     pc::HeadlessPc pc({.videoMode = adapter.videoMode});
     pc.Run(DrawAfterSetColours);
-    ASSERT_EQ(pc.machine().DisplayedSegment(), adapter.shown);
+    ASSERT_EQ(pc::Internals(pc.machine()).DisplayedSegment(), adapter.shown);
 
     for (int row = 1; row <= 24; ++row) {
       const std::vector<std::uint8_t> codes = Codes(ExpectedText[row - 1]);
@@ -174,7 +175,7 @@ TEST(ScreenImage, FillsEveryCellOfTheField) {
     }
 
     // The other segment keeps the blanks it booted with.
-    const std::uint8_t* other = pc.machine().Segment(adapter.other);
+    const std::uint8_t* other = pc::Internals(pc.machine()).Segment(adapter.other);
     for (std::size_t i = 0; i < pc::ScreenBytes; i += 2) {
       ASSERT_EQ(other[i], ' ') << "byte " << i;
       ASSERT_EQ(other[i + 1], 0x07) << "byte " << i + 1;
@@ -192,7 +193,7 @@ TEST(ScreenImage, LeavesVersionColoursAndRememberedPair) {
     EXPECT_EQ(After.row, 1);
     EXPECT_EQ(After.fore, 129);
     EXPECT_EQ(After.back, 15);
-    EXPECT_TRUE(pc.machine().CursorVisible());
+    EXPECT_TRUE(pc.machine().Snapshot().cursorVisible);
   }
 }
 

@@ -108,7 +108,7 @@ TEST(ScreenPopup, RoundTripLeavesScreenCursorWindowAndHeap) {
   EXPECT_EQ(Seen.attributeAfter, 0x1F);
 
   // Two plain moves of the whole screen: no retrace waits, interrupts untouched.
-  const std::vector<Event>& log = pc.machine().log.events;
+  const std::vector<Event>& log = pc.machine().Events().events;
   const auto save =
       std::find_if(log.begin(), log.end(), [](const Event& e) { return e.kind == EventKind::MoveFromScreen; });
   ASSERT_NE(save, log.end());
@@ -150,7 +150,7 @@ TEST(ScreenPopup, SegmentComesFromTheEquipmentFlags) {
     pc::HeadlessPc pc({.videoMode = c.videoMode, .equipment = c.equipment});
     pc.Run(OpenAndClose);
     int moves = 0;
-    for (const Event& e : pc.machine().log.events)
+    for (const Event& e : pc.machine().Events().events)
       if (e.kind == EventKind::MoveFromScreen || e.kind == EventKind::MoveToScreen) {
         EXPECT_EQ(e.segment, c.segment);
         ++moves;

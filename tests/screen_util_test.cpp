@@ -8,6 +8,7 @@
 
 #include "pc/headless/headless.h"
 #include "pc/keys.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
@@ -54,7 +55,7 @@ struct AfterFlush {
 AfterFlush Flushed;
 
 void Observe() {
-  Flushed.ms = pc::Current().NowNs() / 1e6;
+  Flushed.ms = static_cast<double>(pc::Current().nowNs) / 1e6;
   Flushed.pending = KeyAvailable();
   Flushed.next = ReadKey();
 }

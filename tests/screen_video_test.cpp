@@ -8,6 +8,7 @@
 
 #include "pc/events.h"
 #include "pc/headless/headless.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
@@ -25,7 +26,7 @@ constexpr std::uint32_t MonoShape = 0x0C0D;
 
 std::vector<Event> EventsOf(pc::HeadlessPc& pc, EventKind kind) {
   std::vector<Event> found;
-  for (const Event& e : pc.machine().log.events)
+  for (const Event& e : pc.machine().Events().events)
     if (e.kind == kind) found.push_back(e);
   return found;
 }
@@ -74,10 +75,10 @@ std::string FirstMissedStep(const std::vector<Event>& log, int cells) {
 TEST(ScreenVideo, ColourCopyStoresOneCellPerRetrace) {
   pc::HeadlessPc pc({.videoMode = 3, .logPortReads = true});
   pc.Run(DetectAndDraw);
-  const std::vector<Event>& log = pc.machine().log.events;
+  const std::vector<Event>& log = pc.machine().Events().events;
 
   EXPECT_EQ(FirstMissedStep(log, 2000), "");
-  EXPECT_TRUE(pc.machine().interruptsEnabled);
+  EXPECT_TRUE(pc::Internals(pc.machine()).interruptsEnabled);
 
   const std::vector<Event> stores = EventsOf(pc, EventKind::Store);
   ASSERT_EQ(stores.size(), 2000u);
@@ -101,11 +102,11 @@ TEST(ScreenVideo, ColourCopyStoresOneCellPerRetrace) {
 TEST(ScreenVideo, MonochromeCopyIsOneBlockMove) {
   pc::HeadlessPc pc({.videoMode = 7, .logPortReads = true});
   pc.Run(DetectAndDraw);
-  const std::vector<Event>& log = pc.machine().log.events;
+  const std::vector<Event>& log = pc.machine().Events().events;
 
-  EXPECT_EQ(pc.machine().log.Count(EventKind::PortRead), 0u);
-  EXPECT_EQ(pc.machine().log.Count(EventKind::Interrupts), 0u);
-  EXPECT_EQ(pc.machine().log.Count(EventKind::Store), 0u);
+  EXPECT_EQ(pc.machine().Events().Count(EventKind::PortRead), 0u);
+  EXPECT_EQ(pc.machine().Events().Count(EventKind::Interrupts), 0u);
+  EXPECT_EQ(pc.machine().Events().Count(EventKind::Store), 0u);
   const std::vector<Event> moves = EventsOf(pc, EventKind::MoveToScreen);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].segment, pc::MonoSegment);

@@ -13,6 +13,7 @@
 #include "game/turn.h"
 #include "pc/headless/headless.h"
 #include "pc/keys.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr int GamesPerRun = 334;  // three runs, one, two and three players: ove
 
 class Soak {
  public:
-  Soak(int players, std::uint32_t seed) : random_(seed), pc_(Config()) {
-    pc_.machine().log.enabled = false;
+  // What players run: the shipped configuration, no event log.
+  Soak(int players, std::uint32_t seed) : random_(seed), pc_(pc::ShippedConfig(), pc::HeadlessPc::Recording::Nothing) {
     for (int player = 1; player <= players; ++player) pc_.Type("Player " + std::to_string(player) + "\r");
     if (players < 3) pc_.Type("\r");
     pc_.WhenScriptUsedUp([this] { Next(); });
@@ -34,12 +35,6 @@ class Soak {
   std::size_t memoryAtEnd = 0;
 
  private:
-  static pc::MachineConfig Config() {
-    pc::MachineConfig config;
-    config.logStores = false;
-    return config;
-  }
-
   std::uint32_t Below(std::uint32_t n) { return random_() % n; }
 
   bool Shows(int column, int row, const std::string& text) const {
@@ -96,7 +91,7 @@ class Soak {
 
   void CheckInvariants(int taken) {
     EXPECT_EQ(taken, turnsThisGame_) << "one number is taken per turn";
-    EXPECT_EQ(pc_.machine().HeapMark(), 0u) << "no pop-up block is left in the heap";
+    EXPECT_EQ(pc::Internals(pc_.machine()).heapTop, 0u) << "no pop-up block is left in the heap";
     int decided = 0;
     std::array<int, 4> won{};
     for (int n = 1; n <= 12; ++n) {

@@ -10,23 +10,15 @@
 
 namespace testing_support {
 
-inline std::function<void()>& Body() {
-  static std::function<void()> body;
-  return body;
-}
-
-inline void RunBody() {
-  InitConsole();
-  Body()();
-}
-
 // The attribute byte of fore on back, as a cell holds it (background AND 7).
 constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
 
 // Runs body on pc's machine with the console initialised; returns the exit code.
 inline int RunOn(pc::HeadlessPc& pc, std::function<void()> body) {
-  Body() = std::move(body);
-  return pc.Run(RunBody);
+  return pc.Run([&body] {
+    InitConsole();
+    body();
+  });
 }
 
 }  // namespace testing_support

@@ -8,7 +8,14 @@ namespace {
 std::uint64_t MsToNs(double ms) { return static_cast<std::uint64_t>(ms * 1e6); }
 }  // namespace
 
-HeadlessPc::HeadlessPc(MachineConfig config) : machine_(*this, config) {}
+namespace {
+MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
+  config.recordEvents = recording == HeadlessPc::Recording::Events;
+  return config;
+}
+}  // namespace
+
+HeadlessPc::HeadlessPc(MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
 
 HeadlessPc& HeadlessPc::Type(std::string_view text) {
   for (const char c : text) Press(KeyOf(static_cast<std::uint8_t>(c)));
@@ -42,20 +49,17 @@ HeadlessPc& HeadlessPc::BreakAt(double ms) {
   return *this;
 }
 
-int HeadlessPc::Run(void (*entry)()) { return machine_.Run(entry); }
+int HeadlessPc::Run(const std::function<void()>& entry) { return machine_.Run(entry); }
 
-std::uint8_t HeadlessPc::CharAt(int column, int row) const {
-  return machine_.Segment(machine_.DisplayedSegment())[((row - 1) * ScreenColumns + column - 1) * 2];
-}
+std::uint8_t HeadlessPc::CharAt(int column, int row) const { return machine_.Snapshot().CharAt(column - 1, row - 1); }
 
-std::uint8_t HeadlessPc::AttrAt(int column, int row) const {
-  return machine_.Segment(machine_.DisplayedSegment())[((row - 1) * ScreenColumns + column - 1) * 2 + 1];
-}
+std::uint8_t HeadlessPc::AttrAt(int column, int row) const { return machine_.Snapshot().AttrAt(column - 1, row - 1); }
 
 std::string HeadlessPc::Text(int column, int row, int length) const {
+  const ScreenSnapshot screen = machine_.Snapshot();
   std::string text;
   for (int i = 0; i < length && column + i <= ScreenColumns; ++i)
-    text.push_back(static_cast<char>(CharAt(column + i, row)));
+    text.push_back(static_cast<char>(screen.CharAt(column + i - 1, row - 1)));
   return text;
 }
 
@@ -63,7 +67,7 @@ std::string HeadlessPc::Row(int row) const { return Text(1, row, ScreenColumns);
 
 std::vector<Tone> HeadlessPc::Tones() const {
   std::vector<Tone> tones;
-  for (const Event& e : machine_.log.events) {
+  for (const Event& e : machine_.Events().events) {
     const double ms = static_cast<double>(e.timeNs) / 1e6;
     if (e.kind == EventKind::SpeakerOn) {
       tones.push_back({e.value, ms, 0});
@@ -79,7 +83,7 @@ void HeadlessPc::Deliver() {
   const Entry entry = script_.front();
   script_.pop_front();
   if (entry.isBreak)
-    machine_.breakRequested = true;
+    machine_.RequestBreak();
   else
     machine_.PushKey(entry.key);
 }

@@ -1,6 +1,6 @@
 // The headless host: a virtual PC for tests. Its clock is virtual (a delay
 // moves it on and returns at once), its keys come from a script, and the
-// machine's log says what it did.
+// machine's event log, which this host turns on, says what it did.
 //
 //   HeadlessPc pc;
 //   pc.Type("Ann\r\r").Type("7\r");
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/host.h"
 
 namespace pc {
 
@@ -28,7 +28,10 @@ struct Tone {
 
 class HeadlessPc final : public Host {
  public:
-  explicit HeadlessPc(MachineConfig config = {});
+  // Whether the machine keeps its event log: tests read it; a long run that
+  // measures what players run leaves it off.
+  enum class Recording : std::uint8_t { Events, Nothing };
+  explicit HeadlessPc(MachineConfig config = {}, Recording recording = Recording::Events);
 
   // --- the script ---
   // Keys are typed in script order, each when the program next waits for a
@@ -63,8 +66,8 @@ class HeadlessPc final : public Host {
   }
 
   // Runs entry on the machine; returns the exit code.
-  int Run(void (*entry)());
-  bool Halted() const { return machine_.halted; }
+  int Run(const std::function<void()>& entry);
+  bool Halted() const { return machine_.Halted(); }
   bool Ended() const { return ended_; }  // the program ended (not halted)
 
   Machine& machine() { return machine_; }
@@ -75,19 +78,19 @@ class HeadlessPc final : public Host {
   std::uint8_t AttrAt(int column, int row) const;
   std::string Text(int column, int row, int length) const;
   std::string Row(int row) const;  // all 80 characters
-  int CursorColumn() const { return machine_.cursorColumn + 1; }
-  int CursorRow() const { return machine_.cursorRow + 1; }
+  int CursorColumn() const { return machine_.Snapshot().cursorColumn + 1; }
+  int CursorRow() const { return machine_.Snapshot().cursorRow + 1; }
   std::vector<Tone> Tones() const;
-  std::size_t Bells() const { return machine_.log.Count(EventKind::Bell); }
+  std::size_t Bells() const { return machine_.Events().Count(EventKind::Bell); }
 
   // --- Host ---
-  void WaitUntil(Machine& pc, std::uint64_t untilNs) override;
-  void Idle(Machine& pc) override;
-  void WaitForKey(Machine& pc) override;
-  void Busy(Machine& pc) override;
-  void Bell(Machine& pc) override;
-  void Speaker(Machine& pc, unsigned hz) override;
-  void ProgramEnded(Machine& pc, int exitCode) override;
+  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
+  void Idle(Machine& machine) override;
+  void WaitForKey(Machine& machine) override;
+  void Busy(Machine& machine) override;
+  void Bell(Machine& machine) override;
+  void Speaker(Machine& machine, unsigned hz) override;
+  void ProgramEnded(Machine& machine, int exitCode) override;
 
  private:
   struct Entry {

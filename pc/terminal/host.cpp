@@ -57,31 +57,32 @@ bool TerminalHost::Start() {
   return true;
 }
 
-void TerminalHost::Flush(Machine& pc) {
+void TerminalHost::Flush(Machine& machine) {
   if (out_.empty()) return;
   if (!Blocked() && !tty_.Write(out_)) {
     outputFailed_ = true;
-    pc.outputFailure = OutputFailureCode;
+    machine.ReportOutputFailure(OutputFailureCode);
   }
   out_.clear();
 }
 
-void TerminalHost::Present(Machine& pc) {
+void TerminalHost::Present(Machine& machine) {
   if (Blocked() || !fits_) return;
+  const ScreenSnapshot screen = machine.Snapshot();
   Frame frame;
-  frame.cells = pc.Segment(pc.DisplayedSegment());
-  frame.cursorColumn = pc.cursorColumn;
-  frame.cursorRow = pc.cursorRow;
-  frame.cursorVisible = pc.CursorVisible() && pc.cursorColumn < ScreenColumns && pc.cursorRow < ScreenRows;
-  frame.cursorStyle = CursorStyleOf(pc.cursorStart & 0x1F, pc.cursorEnd & 0x1F);
+  frame.cells = screen.cells.data();
+  frame.cursorColumn = screen.cursorColumn;
+  frame.cursorRow = screen.cursorRow;
+  frame.cursorVisible = screen.cursorVisible;
+  frame.cursorStyle = CursorStyleOf(screen.cursorStart & 0x1F, screen.cursorEnd & 0x1F);
   frame.blinkOn = finalFrame_ || (RealNs() / BlinkPhaseNs) % 2 == 0;
   renderer_.Present(frame, out_);
-  Flush(pc);
+  Flush(machine);
 }
 
 // A new size, or a terminal whose content is not known (after a resize or
 // a suspension): clear it and draw everything again, or the notice.
-void TerminalHost::Resize(Machine* pc) {
+void TerminalHost::Resize(Machine* machine) {
   const auto size = tty_.Size();
   size_ = size ? *size : TerminalSize{ScreenColumns, ScreenRows};  // no size known: assume it fits
   fits_ = Fits(size_);
@@ -97,88 +98,88 @@ void TerminalHost::Resize(Machine* pc) {
       out_.Text(lines[row]);
     }
   }
-  if (pc == nullptr) {
+  if (machine == nullptr) {
     if (!tty_.Write(out_)) outputFailed_ = true;
     out_.clear();
     return;
   }
-  Flush(*pc);
-  Present(*pc);
+  Flush(*machine);
+  Present(*machine);
 }
 
-void TerminalHost::Suspend(Machine& pc) {
+void TerminalHost::Suspend(Machine& machine) {
   if (!Blocked()) {
-    Leave(pc);
-    Flush(pc);
+    Leave(machine);
+    Flush(machine);
   }
   tty_.Restore();
   signals::StopSelf();
   tty_.EnterRaw();
-  Resize(&pc);
+  Resize(&machine);
 }
 
-void TerminalHost::InputEnded(Machine& pc) {
+void TerminalHost::InputEnded(Machine& machine) {
   inputDead_ = true;
   if (deadReported_) return;
   // The program ends as after Ctrl-Break, through its exit report.
   deadReported_ = true;
   deadSinceNs_ = RealNs();
-  pc.breakRequested = true;
+  machine.RequestBreak();
 }
 
-void TerminalHost::CheckDead(Machine& pc) {
+void TerminalHost::CheckDead(Machine& machine) {
   if (deadReported_ && RealNs() - deadSinceNs_ > DeadGraceNs) {
     forced_ = true;
-    pc.Halt();
+    machine.Halt();
   }
 }
 
-void TerminalHost::ActOnSignals(Machine& pc) {
+void TerminalHost::ActOnSignals(Machine& machine) {
   const signals::Pending pending = signals::Take();
   if (pending.hangup) {
     hungUp_ = true;
     signals::Silence();
-    InputEnded(pc);
+    InputEnded(machine);
   }
   if (pending.breaks > 0) {
-    pc.breakRequested = true;
+    machine.RequestBreak();
     signalBreaks_ += pending.breaks;
     if (signalBreaks_ >= BreaksBeforeHalt) {
       forced_ = true;
-      pc.Halt();
+      machine.Halt();
     }
   }
   if (pending.suspend) {
-    Suspend(pc);
+    Suspend(machine);
   } else if (pending.resumed || pending.resized) {
-    Resize(&pc);
+    Resize(&machine);
   }
 }
 
-void TerminalHost::ReadInput(Machine& pc) {
+void TerminalHost::ReadInput(Machine& machine) {
   char buffer[4096];
   const long got = tty_.Read(buffer, sizeof buffer);
   if (got == -2) return;
   if (got <= 0) {
-    InputEnded(pc);
+    InputEnded(machine);
     return;
   }
   lastInputNs_ = RealNs();
   decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), inputs_);
 }
 
-void TerminalHost::Deliver(Machine& pc) {
+void TerminalHost::Deliver(Machine& machine) {
   for (const Input& input : inputs_) {
     if (input.kind == Input::Kind::Break) {
-      pc.breakRequested = true;
+      machine.RequestBreak();
     } else {
-      pc.PushKey(input.key);
+      machine.PushKey(input.key);
     }
   }
   inputs_.clear();
 }
 
-void TerminalHost::Pump(Machine& pc, std::optional<std::uint64_t> deadlineNs) {
+void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs) {
   const std::uint64_t escapeDelayNs = static_cast<std::uint64_t>(options_.escapeDelayMs) * 1'000'000;
   std::optional<std::uint64_t> wakeNs = deadlineNs;
   const auto wakeBy = [&](std::uint64_t ns) { wakeNs = wakeNs ? std::min(*wakeNs, ns) : ns; };
@@ -199,55 +200,55 @@ void TerminalHost::Pump(Machine& pc, std::optional<std::uint64_t> deadlineNs) {
   pollfd fds[2] = {{signals::WakeFd(), POLLIN, 0}, {tty_.inFd(), POLLIN, 0}};
   const nfds_t count = inputDead_ ? 1 : 2;
   if (ppoll(fds, count, limit, nullptr) > 0) {
-    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) ReadInput(pc);
-    if (fds[0].revents & POLLIN) ActOnSignals(pc);
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) ReadInput(machine);
+    if (fds[0].revents & POLLIN) ActOnSignals(machine);
   }
   if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(inputs_);
-  Deliver(pc);
-  if (blinking) Present(pc);
-  CheckDead(pc);
+  Deliver(machine);
+  if (blinking) Present(machine);
+  CheckDead(machine);
 }
 
-void TerminalHost::CatchUp(Machine& pc) { pc.CatchUp(RealNs()); }
+void TerminalHost::CatchUp(Machine& machine) { machine.CatchUp(RealNs()); }
 
-void TerminalHost::WaitUntil(Machine& pc, std::uint64_t untilNs) {
-  Present(pc);
-  while (!Blocked() && RealNs() < untilNs) Pump(pc, untilNs);
+void TerminalHost::WaitUntil(Machine& machine, std::uint64_t untilNs) {
+  Present(machine);
+  while (!Blocked() && RealNs() < untilNs) Pump(machine, untilNs);
   // Waking up late by a little is not the machine falling behind; catching
   // up with it would add each delay's wake-up time to the next deadline.
-  if (RealNs() > untilNs + LateWakeNs) CatchUp(pc);
+  if (RealNs() > untilNs + LateWakeNs) CatchUp(machine);
 }
 
-void TerminalHost::Idle(Machine& pc) {
+void TerminalHost::Idle(Machine& machine) {
   // Nothing moved the machine's clock since the last key test: the program does nothing but test.
-  const bool spinning = pc.NowNs() == lastIdleClockNs_;
-  Present(pc);
-  Pump(pc, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));  // also once the terminal is gone
-  CatchUp(pc);
-  lastIdleClockNs_ = pc.NowNs();
+  const bool spinning = machine.NowNs() == lastIdleClockNs_;
+  Present(machine);
+  Pump(machine, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));  // also once the terminal is gone
+  CatchUp(machine);
+  lastIdleClockNs_ = machine.NowNs();
 }
 
-void TerminalHost::WaitForKey(Machine& pc) {
-  Present(pc);
-  while (!pc.KeyPending() && !pc.breakRequested) {
+void TerminalHost::WaitForKey(Machine& machine) {
+  Present(machine);
+  while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
     if (inputDead_) {
       if (!deadReported_) {
-        InputEnded(pc);
+        InputEnded(machine);
         break;
       }
       // No key can come any more, and the program still wants one.
       forced_ = true;
-      pc.Halt();
+      machine.Halt();
     }
-    Pump(pc, std::nullopt);
+    Pump(machine, std::nullopt);
   }
-  CatchUp(pc);
+  CatchUp(machine);
 }
 
-void TerminalHost::Busy(Machine& pc) {
-  Present(pc);
-  while (!Blocked() && RealNs() < pc.NowNs()) Pump(pc, pc.NowNs());
-  CatchUp(pc);
+void TerminalHost::Busy(Machine& machine) {
+  Present(machine);
+  while (!Blocked() && RealNs() < machine.NowNs()) Pump(machine, machine.NowNs());
+  CatchUp(machine);
 }
 
 void TerminalHost::Beep(unsigned hz, unsigned ms) {
@@ -255,36 +256,37 @@ void TerminalHost::Beep(unsigned hz, unsigned ms) {
   out_.Code(renderer_.codes().bell);
 }
 
-void TerminalHost::Bell(Machine& pc) {
-  Present(pc);  // what the program wrote before the bell is seen while it sounds
+void TerminalHost::Bell(Machine& machine) {
+  Present(machine);  // what the program wrote before the bell is seen while it sounds
   Beep(BellHz, static_cast<unsigned>(Machine::BellMs));
-  Flush(pc);
+  Flush(machine);
 }
 
 // A terminal bell has no off: a tone sounds for as long as the last one
 // lasted (the program plays one kind of tone), which the Linux console can be told.
-void TerminalHost::Speaker(Machine& pc, unsigned hz) {
+void TerminalHost::Speaker(Machine& machine, unsigned hz) {
   if (hz == 0) {
-    const std::uint64_t ms = (pc.NowNs() - toneStartNs_) / 1'000'000;
+    const std::uint64_t ms = (machine.NowNs() - toneStartNs_) / 1'000'000;
     lastToneMs_ = static_cast<unsigned>(std::clamp<std::uint64_t>(ms, 20, 2000));
     return;
   }
-  Present(pc);
-  toneStartNs_ = pc.NowNs();
+  Present(machine);
+  toneStartNs_ = machine.NowNs();
   Beep(hz, lastToneMs_);
-  Flush(pc);
+  Flush(machine);
 }
 
-void TerminalHost::ProgramEnded(Machine& pc, int) {
+void TerminalHost::ProgramEnded(Machine& machine, int) {
   finalFrame_ = true;
-  Present(pc);
+  Present(machine);
 }
 
-void TerminalHost::Leave(const Machine& pc) {
+void TerminalHost::Leave(const Machine& machine) {
   const TerminalCodes& codes = renderer_.codes();
   int lastRow = 0;
   if (fits_) {
-    const std::uint8_t* cells = pc.Segment(pc.DisplayedSegment());
+    const ScreenSnapshot screen = machine.Snapshot();
+    const std::uint8_t* cells = screen.cells.data();
     for (int cell = 0; cell < ScreenColumns * ScreenRows; ++cell) {
       const std::uint8_t code = cells[cell * 2];
       const std::uint8_t attribute = cells[cell * 2 + 1];
@@ -299,13 +301,13 @@ void TerminalHost::Leave(const Machine& pc) {
     out_.Code(code);
 }
 
-void TerminalHost::Finish(Machine& pc) {
+void TerminalHost::Finish(Machine& machine) {
   finalFrame_ = true;
-  Present(pc);
+  Present(machine);
   if (!Blocked()) {
-    Leave(pc);
+    Leave(machine);
     out_.Code(renderer_.codes().BellToneReset());
-    Flush(pc);
+    Flush(machine);
   }
   out_.clear();
   tty_.Restore();

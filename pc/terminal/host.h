@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/host.h"
 #include "pc/terminal/keydecoder.h"
 #include "pc/terminal/renderer.h"
 #include "pc/terminal/tty.h"
@@ -33,38 +33,38 @@ class TerminalHost final : public Host {
   bool Start();
   // Shows the last screen, leaves it readable with the cursor below the
   // program's last line, and puts the terminal back as it was found.
-  void Finish(Machine& pc);
+  void Finish(Machine& machine);
   // The host had to stop the machine itself (the terminal went away, or
   // breaks from outside were not acted on).
   bool Forced() const { return forced_; }
 
-  void WaitUntil(Machine& pc, std::uint64_t untilNs) override;
-  void Idle(Machine& pc) override;
-  void WaitForKey(Machine& pc) override;
-  void Busy(Machine& pc) override;
-  void Bell(Machine& pc) override;
-  void Speaker(Machine& pc, unsigned hz) override;
-  void ProgramEnded(Machine& pc, int exitCode) override;
+  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
+  void Idle(Machine& machine) override;
+  void WaitForKey(Machine& machine) override;
+  void Busy(Machine& machine) override;
+  void Bell(Machine& machine) override;
+  void Speaker(Machine& machine, unsigned hz) override;
+  void ProgramEnded(Machine& machine, int exitCode) override;
 
  private:
   std::uint64_t RealNs() const;
-  void Present(Machine& pc);
-  void Flush(Machine& pc);
+  void Present(Machine& machine);
+  void Flush(Machine& machine);
   // Waits for input, a signal or deadlineNs (real time), whichever is
   // first, and acts on what came. Without a deadline it waits as long as
   // needed, but no longer than blinking or a pending Esc allow.
-  void Pump(Machine& pc, std::optional<std::uint64_t> deadlineNs);
-  void ReadInput(Machine& pc);
-  void Deliver(Machine& pc);
-  void ActOnSignals(Machine& pc);
-  void Resize(Machine* pc);
-  void Suspend(Machine& pc);
-  void CatchUp(Machine& pc);
+  void Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs);
+  void ReadInput(Machine& machine);
+  void Deliver(Machine& machine);
+  void ActOnSignals(Machine& machine);
+  void Resize(Machine* machine);
+  void Suspend(Machine& machine);
+  void CatchUp(Machine& machine);
   void Beep(unsigned hz, unsigned ms);
   // Leaves the screen readable and the cursor below the program's last line.
-  void Leave(const Machine& pc);
-  void CheckDead(Machine& pc);
-  void InputEnded(Machine& pc);
+  void Leave(const Machine& machine);
+  void CheckDead(Machine& machine);
+  void InputEnded(Machine& machine);
   bool Blocked() const { return hungUp_ || outputFailed_; }
 
   Tty& tty_;

@@ -24,7 +24,7 @@
 #include <tuple>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc::terminal {
 

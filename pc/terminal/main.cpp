@@ -12,7 +12,7 @@
 
 #include "game/program.h"
 #include "pc/commandline.h"
-#include "pc/machine.h"
+#include "pc/host.h"
 #include "pc/terminal/host.h"
 #include "pc/terminal/keydecoder.h"
 #include "pc/terminal/renderer.h"
@@ -101,12 +101,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  pc::MachineConfig config;
+  pc::MachineConfig config = pc::ShippedConfig();
   const bool monochrome = depth == ColourDepth::Monochrome;
   config.videoMode = monochrome ? 7 : 3;
   config.equipment = monochrome ? 0x30 : 0x20;
   config.timeOfDayStartMs = LocalTimeOfDayMs();
-  config.logStores = false;
   pc::Machine machine(host, config);
 
   int code = 0;

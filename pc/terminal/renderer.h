@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "pc/machine.h"
 #include "pc/terminal/output.h"
 #include "pc/terminal/palette.h"
 #include "pc/terminal/termcodes.h"
+#include "pc/types.h"
 
 namespace pc::terminal {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "pc/machine.h"
+#include "pc/types.h"
 
 namespace pc::terminal {
 
