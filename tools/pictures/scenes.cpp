@@ -28,17 +28,15 @@ pc::MachineConfig Config() {
 }
 
 Screen ScreenOf(pc::HeadlessPc& host) {
-  pc::Machine& machine = host.machine();
+  const pc::ScreenSnapshot shown = host.machine().Snapshot();
   Screen screen;
-  const std::uint8_t* cells = machine.Segment(machine.DisplayedSegment());
-  std::copy(cells, cells + screen.cells.size(), screen.cells.begin());
-  screen.cursorColumn = machine.cursorColumn;
-  screen.cursorRow = machine.cursorRow;
-  screen.cursorStart = machine.cursorStart;
-  screen.cursorEnd = machine.cursorEnd;
-  screen.cursorVisible =
-      machine.CursorVisible() && machine.cursorColumn < pc::ScreenColumns && machine.cursorRow < pc::ScreenRows;
-  screen.videoMode = machine.videoMode;
+  screen.cells = shown.cells;
+  screen.cursorColumn = shown.cursorColumn;
+  screen.cursorRow = shown.cursorRow;
+  screen.cursorStart = shown.cursorStart;
+  screen.cursorEnd = shown.cursorEnd;
+  screen.cursorVisible = shown.cursorVisible;
+  screen.videoMode = shown.videoMode;
   return screen;
 }
 
