@@ -12,5 +12,5 @@ PICTURE_PACKAGES=("${BUILD_PACKAGES[@]}" apngasm apngdis)
 # runtime, clang-format and clang-tidy for the lint checks, the packaging
 # tools that check the packages, the pictures' tools, and Google Benchmark
 # for the benchmarks that are built beside the tests.
-TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" libgtest-dev libbenchmark-dev tmux python3 clang libclang-rt-14-dev clang-format
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" libgtest-dev zlib1g-dev libbenchmark-dev tmux python3 clang libclang-rt-14-dev clang-format
   clang-tidy "${PACKAGING_TOOLS[@]}")

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "pc/monochrome.h"
 #include "pc/pixels/font.h"
@@ -78,6 +79,7 @@ Look LookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, BlinkPha
     look.cursorColour = look.fore;
   }
   if (ShowsGlyph(code) && !hidden && look.fore != look.back) look.glyph = code;
+  if (look.glyph == 0 && look.solidRows == 0) look.fore = 0;  // not seen: a blank looks the same in any colour
   look.cursorRows = cursorRows;
   if (cursorRows == 0) look.cursorColour = 0;
   return look;
@@ -93,13 +95,10 @@ void DrawCell(Image& image, CellPos cell, const Look& look) {
     const bool cursor = (look.cursorRows >> y & 1) != 0;
     const Rgb fore = Palette[cursor ? look.cursorColour : look.fore];
     const unsigned bits = cursor || (look.solidRows >> y & 1) != 0 ? 0xFFu : glyph[static_cast<std::size_t>(y)];
+    // Both colours side by side, picked by the glyph's bit without a branch.
+    const std::uint8_t colours[2][3] = {{back.r, back.g, back.b}, {fore.r, fore.g, fore.b}};
     std::uint8_t* pixel = row;
-    for (int x = 0; x < CellWidth; ++x, pixel += 3) {
-      const Rgb& colour = (bits & (0x80u >> x)) != 0 ? fore : back;
-      pixel[0] = colour.r;
-      pixel[1] = colour.g;
-      pixel[2] = colour.b;
-    }
+    for (int x = 0; x < CellWidth; ++x, pixel += 3) std::memcpy(pixel, colours[(bits >> (CellWidth - 1 - x)) & 1u], 3);
   }
 }
 
@@ -131,22 +130,33 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
                              screen.cursorRow != last_.cursorRow;
   const std::uint16_t cursorRows = CursorRows(screen, phase);
   const bool monochrome = screen.Monochrome();
+  const int cursorCell = screen.cursorRow * ScreenColumns + screen.cursorColumn;
+  const int lastCursorCell = last_.cursorRow * ScreenColumns + last_.cursorColumn;
   int left = ScreenColumns, top = ScreenRows, right = -1, bottom = -1;
-  for (int row = 0; row < ScreenRows; ++row) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      const std::size_t offset = CellOffset(column, row);
+  // Four cells at a time: most are as they were, and when no blink turned,
+  // their eight bytes compare at once.
+  for (int first = 0; first < ScreenColumns * ScreenRows; first += 4) {
+    if (!all && !blinkChanged) {
+      std::uint64_t now = 0, before = 0;
+      std::memcpy(&now, screen.cells.data() + first * 2, sizeof now);
+      std::memcpy(&before, last_.cells.data() + first * 2, sizeof before);
+      const bool cursorNear = cursorChanged && ((cursorCell >= first && cursorCell < first + 4) ||
+                                                (lastCursorCell >= first && lastCursorCell < first + 4));
+      if (now == before && !cursorNear) continue;
+    }
+    for (int cell = first; cell < first + 4; ++cell) {
+      const auto offset = static_cast<std::size_t>(cell) * 2;
       const std::uint8_t code = screen.cells[offset];
       const std::uint8_t attribute = screen.cells[offset + 1];
-      const bool cursorHere = column == screen.cursorColumn && row == screen.cursorRow;
-      // Most cells are as they were: same bytes, no blink turned, no cursor.
+      const bool cursorHere = cell == cursorCell;
       if (!all && code == last_.cells[offset] && attribute == last_.cells[offset + 1] &&
-          !(blinkChanged && (attribute & 0x80) != 0) &&
-          !(cursorChanged && (cursorHere || (column == last_.cursorColumn && row == last_.cursorRow))))
+          !(blinkChanged && (attribute & 0x80) != 0) && !(cursorChanged && (cursorHere || cell == lastCursorCell)))
         continue;
       const Look look = LookOf(code, attribute, monochrome, phase, cursorHere ? cursorRows : 0);
-      std::uint64_t& known = looks_[offset / 2];
+      std::uint64_t& known = looks_[static_cast<std::size_t>(cell)];
       if (!all && known == look.Key()) continue;
       known = look.Key();
+      const int column = cell % ScreenColumns, row = cell / ScreenColumns;
       DrawCell(image_, {column, row}, look);
       changes_.cells.push_back({column, row});
       left = std::min(left, column);
