@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "pc/terminal/glyphs.h"
 #include "pc/terminal/palette.h"
@@ -116,6 +117,54 @@ TEST(TerminalPalette, MonochromeRules) {
     EXPECT_EQ(style.foreground, -1) << "no colours on a monochrome terminal";
   }
   EXPECT_TRUE(StyleOf(0xF0, ColourDepth::Monochrome).blinks);
+}
+
+// Without colours every part of the game still has a look of its own:
+// the attributes are the ones the game paints each part with.
+struct Look {
+  bool reverse = false, bold = false, underline = false, dim = false, invisible = false, blinks = false;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+TEST(TerminalPalette, ColourlessTellsThePartsApart) {
+  const auto lookOf = [](std::uint8_t attribute) {
+    const CellStyle style = StyleOf(attribute, ColourDepth::Colourless);
+    EXPECT_EQ(style.foreground, -1);
+    EXPECT_EQ(style.background, -1);
+    return Look{style.reverse, style.bold, style.underline, style.dim, style.invisible, style.blinks};
+  };
+  const struct {
+    const char* part;
+    std::uint8_t attribute;
+    Look look;
+  } cases[] = {
+      {"unmarked cell, turn prompt", 0x03, {}},
+      {"board frames, the field", 0x07, {}},
+      {"bright patches, Dummy!", 0x0F, {.bold = true}},
+      {"player 1's marks, won boards, name; the name fields", 0x71, {.reverse = true, .underline = true}},
+      {"player 2's marks, won boards, name", 0x74, {.reverse = true, .bold = true}},
+      {"player 3's marks, won boards, name", 0x72, {.reverse = true, .bold = true, .underline = true}},
+      {"names pop-up", 0x20, {.reverse = true}},
+      {"names pop-up's title", 0x4F, {.reverse = true, .bold = true}},
+      {"play-again pop-up", 0x4E, {.reverse = true, .bold = true}},
+      {"winner line, player 1", 0xF1, {.reverse = true, .underline = true, .blinks = true}},
+      {"winner line, player 2", 0xF4, {.reverse = true, .bold = true, .blinks = true}},
+      {"winner line, tie", 0xF0, {.reverse = true, .blinks = true}},
+      {"erased Dummy!", 0x00, {.invisible = true}},
+      {"dark grey", 0x08, {.dim = true}},
+      {"blue on black", 0x01, {.underline = true}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lookOf(c.attribute), c.look) << c.part;
+
+  // Unmarked cells and each player's marks are told apart from each other,
+  // and so are the field, the names pop-up and its name fields.
+  for (const auto& group : {std::vector<std::uint8_t>{0x03, 0x71, 0x74, 0x72}, {0x07, 0x20, 0x71}})
+    for (std::size_t a = 0; a < group.size(); ++a)
+      for (std::size_t b = a + 1; b < group.size(); ++b)
+        EXPECT_FALSE(lookOf(group[a]) == lookOf(group[b])) << int(group[a]) << " and " << int(group[b]);
+
+  // The monochrome adapter's own look stays as it was: players 2 and 3 as unmarked cells.
+  EXPECT_EQ(StyleOf(0x74, ColourDepth::Monochrome), StyleOf(0x03, ColourDepth::Monochrome));
 }
 
 }  // namespace

@@ -43,13 +43,19 @@ int EscapeDelayMs() {
   return HostOptions{}.escapeDelayMs;
 }
 
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// VELN_MONOCHROME asks for the monochrome adapter's own look; NO_COLOR, or
+// a terminal without colours, gets styles that tell everything apart.
 ColourDepth DepthOf(int colours) {
-  const char* noColour = std::getenv("NO_COLOR");
-  if (noColour != nullptr && *noColour != '\0') return ColourDepth::Monochrome;
+  if (Set("VELN_MONOCHROME")) return ColourDepth::Monochrome;
+  if (Set("NO_COLOR") || colours < 8) return ColourDepth::Colourless;
   if (colours >= 256) return ColourDepth::Xterm256;
   if (colours >= 16) return ColourDepth::Sixteen;
-  if (colours >= 8) return ColourDepth::Eight;
-  return ColourDepth::Monochrome;
+  return ColourDepth::Eight;
 }
 
 }  // namespace
@@ -102,7 +108,8 @@ int main(int argc, char** argv) {
   }
 
   pc::MachineConfig config = pc::ShippedConfig();
-  const bool monochrome = depth == ColourDepth::Monochrome;
+  // Without colours the game runs on a monochrome PC, whichever look it gets.
+  const bool monochrome = depth == ColourDepth::Monochrome || depth == ColourDepth::Colourless;
   config.videoMode = monochrome ? 7 : 3;
   config.equipment = monochrome ? 0x30 : 0x20;
   config.timeOfDayStartMs = LocalTimeOfDayMs();

@@ -48,6 +48,45 @@ int NearestXterm256(Rgb colour) {
   return best;
 }
 
+namespace {
+
+// Without colours, the game's colours become the styles a terminal has:
+// a background stands for a kind of place, a foreground on the grey of a
+// painted cell for a player, as the colours do.
+struct Styles {
+  bool reverse, bold, underline;
+};
+// black: the field; green, red: the pop-ups and their titles; grey: painted cells and names
+constexpr Styles OnBackground[8] = {
+    {false, false, false}, {true, false, false}, {true, false, false}, {true, false, false},
+    {true, true, false},   {true, false, false}, {true, false, false}, {true, false, false},
+};
+// On grey: player 1 blue, player 2 red, player 3 green; bright or not.
+constexpr Styles OnGrey[8] = {
+    {true, false, false}, {true, false, true},  {true, true, true},   {true, false, false},
+    {true, true, false},  {true, false, false}, {true, false, false}, {true, false, false},
+};
+
+CellStyle ColourlessStyleOf(std::uint8_t attribute) {
+  const int fore = attribute & 0x0F;
+  const int back = (attribute >> 4) & 0x07;
+  CellStyle style;
+  const Styles styles = back == 7 ? OnGrey[fore & 7] : OnBackground[back];
+  style.reverse = styles.reverse;
+  style.bold = styles.bold;
+  style.underline = styles.underline;
+  if (back == 0) {
+    // On black as the monochrome adapter shows it, dark grey dim.
+    style.invisible = fore == 0;
+    style.dim = fore == 8;
+    style.bold = fore > 8;
+    style.underline = (fore & 7) == 1;
+  }
+  return style;
+}
+
+}  // namespace
+
 CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth) {
   const int fore = attribute & 0x0F;
   const int back = (attribute >> 4) & 0x07;
@@ -67,6 +106,12 @@ CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth) {
       style.background = AnsiOfCga[back];
       style.bold = (fore & 8) != 0;
       break;
+    case ColourDepth::Colourless: {
+      const bool blinks = style.blinks;
+      style = ColourlessStyleOf(attribute);
+      style.blinks = blinks;
+      break;
+    }
     case ColourDepth::Monochrome: {
       const MonochromeLook look = MonochromeLookOf(attribute);
       style.invisible = look.invisible;

@@ -1,6 +1,5 @@
 // Cell attributes as terminal styles: the 16 CGA colours on 256-, 16- and
-// 8-colour terminals, and the monochrome adapter's attribute rules where
-// the terminal shows no colour.
+// 8-colour terminals, and styles alone where the terminal shows no colour.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,11 @@ using pc::Rgb;
 int NearestXterm256(Rgb colour);
 Rgb Xterm256Rgb(int index);
 
-enum class ColourDepth { Monochrome, Eight, Sixteen, Xterm256 };
+// How a terminal shows colour attributes. Without colours there are two
+// looks: Colourless tells the game's players, pop-ups and painted cells
+// apart with reverse, bold, underline and dim; Monochrome is the
+// monochrome adapter's own look, where only underline and bright show.
+enum class ColourDepth { Monochrome, Colourless, Eight, Sixteen, Xterm256 };
 
 // What the terminal is asked for to show one attribute. Colours are
 // terminal colour numbers, -1 for the terminal's own default.
@@ -28,6 +31,7 @@ struct CellStyle {
   bool reverse = false;
   bool invisible = false;  // the glyph is not shown, only the background
   bool blinks = false;     // attribute bit 7: the glyph comes and goes
+  bool dim = false;
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 

@@ -44,14 +44,15 @@ void Renderer::MoveTo(int row, int column, Output& out) {
 
 void Renderer::SetStyle(const CellStyle& style, Output& out) {
   if (style_ == style) return;
-  const bool sameFlags =
-      style_ && style_->bold == style.bold && style_->underline == style.underline && style_->reverse == style.reverse;
+  const bool sameFlags = style_ && style_->bold == style.bold && style_->underline == style.underline &&
+                         style_->reverse == style.reverse && style_->dim == style.dim;
   if (!sameFlags) {
     out.Code(codes_.reset);
     acs_.reset();  // some terminals' reset also leaves the line-drawing set
     if (style.bold) out.Code(codes_.bold);
     if (style.underline) out.Code(codes_.underline);
     if (style.reverse) out.Code(codes_.reverse);
+    if (style.dim) out.Code(codes_.dim);
   }
   if (style.foreground >= 0 && (!sameFlags || style_->foreground != style.foreground))
     out.Code(codes_.Foreground(style.foreground));

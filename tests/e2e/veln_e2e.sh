@@ -261,13 +261,27 @@ case $SCENARIO in
     expect_exit 255
     ;;
 
-  no_colour)
-    start 80 25 NO_COLOR=1
+  no_colour | monochrome_adapter)
+    # Without colours a painted cell still shows whose it is: player 1's in
+    # reverse and underlined. The monochrome adapter's own look, asked for
+    # with VELN_MONOCHROME, only underlines it.
+    if [[ $SCENARIO == no_colour ]]; then
+      start 80 25 NO_COLOR=1
+      painted=$'\e[4;7m'
+    else
+      start 80 25 VELN_MONOCHROME=1
+      painted=$'\e[4m'
+    fi
     wait_for "Veln - Vers 1.0"
     wait_for "Enter the name of player,"
-    colours | grep -qF $'\e[38;5;' && fail "colours were sent although NO_COLOR is set"
-    keys Escape
-    expect_exit 0
+    colours | grep -qF $'\e[38;5;' && fail "colours were sent"
+    enter_names
+    number=$(row 4 | sed -E 's/^.{6}(..).*/\1/' | tr -d ' ')
+    keys "$number" Enter
+    wait_for "It's your turn, ☺Computer☺." 5
+    colours | sed -n 4p | grep -qF "$painted$number" || fail "board 1's cell $number: $(colours | sed -n 4p | cat -v)"
+    keys 'C-\'
+    expect_exit 255
     ;;
 
   narrow_locale)
