@@ -18,18 +18,6 @@ std::int64_t RoundedMs(nanoseconds at) { return (at.count() + NsPerMs / 2) / NsP
 
 }  // namespace
 
-pc::ScreenSnapshot SnapshotOf(const Screen& screen) {
-  pc::ScreenSnapshot snapshot;
-  snapshot.cells = screen.cells;
-  snapshot.cursorColumn = screen.cursorColumn;
-  snapshot.cursorRow = screen.cursorRow;
-  snapshot.cursorStart = screen.cursorStart;
-  snapshot.cursorEnd = screen.cursorEnd;
-  snapshot.cursorVisible = screen.cursorVisible;
-  snapshot.videoMode = screen.videoMode;
-  return snapshot;
-}
-
 std::vector<Frame> Animate(const std::vector<Moment>& sweep) {
   std::vector<Frame> frames;
   if (sweep.size() < 2) return frames;
@@ -37,8 +25,7 @@ std::vector<Frame> Animate(const std::vector<Moment>& sweep) {
   // The picture's own clock: the blink runs on it as on the adapter, and
   // frame edges fall on whole milliseconds.
   nanoseconds start{0};
-  auto show = [&](const Screen& screen, nanoseconds end) {
-    const pc::ScreenSnapshot snapshot = SnapshotOf(screen);
+  auto show = [&](const pc::ScreenSnapshot& screen, nanoseconds end) {
     while (start < end) {
       // A turn of the blink closer than a short frame to either edge moves
       // to that edge: browsers show frames of 10 ms or less for 100 ms.
@@ -50,7 +37,7 @@ std::vector<Frame> Animate(const std::vector<Moment>& sweep) {
       }
       const nanoseconds until = change < end && end - change >= ShortestFrame ? change : end;
       const int ms = static_cast<int>(RoundedMs(until) - RoundedMs(start));
-      const auto& changes = renderer.Render(snapshot, pc::pixels::PhaseAt(phaseAt));
+      const auto& changes = renderer.Render(screen, pc::pixels::PhaseAt(phaseAt));
       if (!frames.empty() && changes.Empty())
         frames.back().ms += ms;
       else if (ms > 0)

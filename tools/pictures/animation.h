@@ -10,8 +10,6 @@
 
 namespace pictures {
 
-pc::ScreenSnapshot SnapshotOf(const Screen& screen);
-
 struct Frame {
   pc::pixels::Image image;
   int ms = 0;  // how long it shows

@@ -63,11 +63,10 @@ Image Halved(const Image& from, int size) {
 }
 
 std::vector<Picture> Stills(const pictures::Scenes& scenes) {
-  using pictures::SnapshotOf;
   std::vector<Picture> stills = {
-      {"names.png", pc::pixels::RenderScreen(SnapshotOf(scenes.names))},
-      {"game.png", pc::pixels::RenderScreen(SnapshotOf(scenes.game))},
-      {"winner.png", pc::pixels::RenderScreen(SnapshotOf(scenes.winner))},
+      {"names.png", pc::pixels::RenderScreen(scenes.names)},
+      {"game.png", pc::pixels::RenderScreen(scenes.game)},
+      {"winner.png", pc::pixels::RenderScreen(scenes.winner)},
   };
   // The icon: one board of the finished game with its frame, in a square
   // of black 14 cells wide and 7 rows high.

@@ -27,18 +27,7 @@ pc::MachineConfig Config() {
   return config;
 }
 
-Screen ScreenOf(pc::HeadlessPc& host) {
-  const pc::ScreenSnapshot shown = host.machine().Snapshot();
-  Screen screen;
-  screen.cells = shown.cells;
-  screen.cursorColumn = shown.cursorColumn;
-  screen.cursorRow = shown.cursorRow;
-  screen.cursorStart = shown.cursorStart;
-  screen.cursorEnd = shown.cursorEnd;
-  screen.cursorVisible = shown.cursorVisible;
-  screen.videoMode = shown.videoMode;
-  return screen;
-}
+pc::ScreenSnapshot ScreenOf(pc::HeadlessPc& host) { return host.machine().Snapshot(); }
 
 int BoardsWonBy(std::uint8_t colour) {
   return static_cast<int>(
