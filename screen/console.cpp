@@ -98,6 +98,15 @@ void CheckOutput() {
   if (!pc::Ending() && pc::OutputFailure() != 0) pc::EndProgram(pc::OutputFailure());
 }
 
+// Whether the echo of one more character of a line being read keeps the
+// cursor above the window's last row, where the line end after the line
+// would scroll the whole window up. A line begun on the last row may fill
+// it but not wrap.
+bool EchoFitsAboveLastRow() {
+  if (ScreenRow() >= WindowBottom) return ScreenColumn() < WindowRight;
+  return ScreenRow() < WindowBottom - 1 || ScreenColumn() < WindowRight;
+}
+
 // Waits for the next key from the keyboard, acting on a break meanwhile.
 pc::Key NextKey() {
   CheckBreak();
@@ -209,7 +218,7 @@ std::string ReadLine(std::size_t maxLength) {
       }
     } else if (key.ch == 27 || key.ch == 1) {
       for (; !line.empty(); line.pop_back()) EchoErase();
-    } else if (key.ch >= 32 && line.size() < LineCapacity) {
+    } else if (key.ch >= 32 && line.size() < LineCapacity && EchoFitsAboveLastRow()) {
       line.push_back(static_cast<char>(key.ch));
       Echo(key.ch);
     }

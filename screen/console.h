@@ -39,6 +39,8 @@ void WriteNumber(long value, int width = 0);  // decimal, right-aligned in width
 void WriteLineEnd();
 
 // Reads a line with echo and editing; returns its first maxLength characters.
+// Characters past 126, or whose echo would reach the window's last row
+// (where the line end would scroll the window), are refused.
 std::string ReadLine(std::size_t maxLength);
 bool KeyAvailable();
 // Waits for a key, no echo. A key without a character gives 0, and the next
