@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The manual page veln(6) is lint-clean, renders through both mandoc and
-# man(1) with every section, and names every key of the README's key table.
-# Usage: check_manual.sh PAGE [README]   (PAGE may be gzip-compressed)
+# man(1) with every section, names every key of the README's key table and
+# describes every environment variable the hosts read.
+# Usage: check_manual.sh PAGE [SOURCE_DIR]   (PAGE may be gzip-compressed)
 set -euo pipefail
 page=$1
-readme=${2:-$(dirname "$0")/../../README.md}
+sources=${2:-$(dirname "$0")/../..}
+readme=$sources/README.md
 fail() { echo "check_manual: $*" >&2; exit 1; }
 
 # The page under its own name: mandoc checks the name against the title.
@@ -32,11 +34,23 @@ for code in 0 2 101 203 255; do
   grep -q -E "^ +$code( |$)" <<<"$rendered" || fail "exit status $code is not described"
 done
 
-# Every key of the README's table: its first column, split at ", " and "/".
-keys=$(sed -n 's/^| \([^|]*[^ |]\) | .* | .* |$/\1/p' "$readme" | grep -v -x -e Key -e '---' | sed 's/, /\n/g; s,/,\n,g')
+# Every key of the README's key table: its first column, split at ", " and "/".
+keys=$(awk '/^\| Key \| Where \|/ { table = 1; next } table && !/^\|/ { exit }
+            table && !/^\|-/ { split($0, cell, " \\| "); sub(/^\| /, "", cell[1]); print cell[1] }' "$readme" |
+  sed 's/, /\n/g; s,/,\n,g')
 [ -n "$keys" ] || fail "no key table found in $readme"
 flat=$(mandoc -T ascii -O width=1000 "$source" | col -b -x | tr -s ' \n' ' ')
 while IFS= read -r key; do
   grep -q -F -- "$key" <<<"$flat" || fail "the key \"$key\" of the README is not in the page"
 done <<<"$keys"
+
+# Every variable the hosts look up (their upper-case string literals, such
+# as "NO_COLOR") is described under ENVIRONMENT.
+environment=$(sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$rendered")
+mapfile -t variables < <(cat "$sources"/pc/terminal/*.cpp "$sources"/pc/window/*.cpp 2>/dev/null |
+  grep -o -E '"[A-Z][A-Z_]{2,}"' | tr -d '"' | sort -u)
+[ ${#variables[@]} -gt 0 ] || fail "no environment variables found in $sources/pc"
+for variable in "${variables[@]}"; do
+  grep -q -w -- "$variable" <<<"$environment" || fail "ENVIRONMENT does not describe $variable, which a host reads"
+done
 echo "check_manual: $page is clean and complete"
