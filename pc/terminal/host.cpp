@@ -290,14 +290,16 @@ void TerminalHost::Leave(const Machine& machine) {
     for (int cell = 0; cell < ScreenColumns * ScreenRows; ++cell) {
       const std::uint8_t code = cells[cell * 2];
       const std::uint8_t attribute = cells[cell * 2 + 1];
-      const bool glyph = code != 0 && code != ' ' && code != 0xFF && (attribute & 0x77) != 0;
+      const bool glyph = ShowsGlyph(code) && (attribute & 0x77) != 0;
       if (glyph || (attribute & 0x70) != 0) lastRow = cell / ScreenColumns;
     }
   } else {
     lastRow = static_cast<int>(SizeNotice(size_).size()) - 1;
   }
+  // Below the last line the terminal's own colours come back: the shell's
+  // prompt goes there, and the game's black would stay around it.
   for (const std::string& code : {codes.reset, codes.exitAcs, codes.cursorShapeReset, codes.showCursor,
-                                  codes.Move(lastRow, 0), std::string("\r\n")})
+                                  codes.Move(lastRow, 0), std::string("\r\n"), codes.clearToEnd})
     out_.Code(code);
 }
 

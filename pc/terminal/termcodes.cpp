@@ -43,8 +43,9 @@ void MapAcs(TerminalCodes& codes, const std::string& pairs) {
 }
 
 // The string capabilities FromEntry reads.
-constexpr const char* EntryStrings[] = {"clear", "sgr0", "bold", "smul", "rev", "civis", "cnorm", "enacs", "smacs",
-                                        "rmacs", "bel",  "cup",  "Ss",   "Se",  "setaf", "setab", "acsc",  "dim"};
+constexpr const char* EntryStrings[] = {"clear", "sgr0",  "bold",  "smul", "rev", "civis", "cnorm",
+                                        "enacs", "smacs", "rmacs", "bel",  "cup", "Ss",    "Se",
+                                        "setaf", "setab", "acsc",  "dim",  "ed"};
 
 constexpr std::pair<speed_t, int> Speeds[] = {
     {B50, 50},     {B75, 75},       {B110, 110},     {B134, 134},     {B150, 150},       {B200, 200},
@@ -106,6 +107,7 @@ std::string TerminalCodes::BellToneReset() const { return tunableBell ? "\x1b[10
 TerminalCodes TerminalCodes::Ansi(int colours) {
   TerminalCodes codes;
   codes.clear = "\x1b[H\x1b[2J";
+  codes.clearToEnd = "\x1b[J";
   codes.reset = "\x1b[m";
   codes.bold = "\x1b[1m";
   codes.underline = "\x1b[4m";
@@ -133,6 +135,7 @@ TerminalCodes TerminalCodes::FromEntry(const TerminfoEntry& entry, bool pauses) 
   };
   TerminalCodes codes;
   codes.clear = string("clear");
+  codes.clearToEnd = string("ed");
   codes.reset = string("sgr0");
   codes.bold = string("bold");
   codes.underline = string("smul");

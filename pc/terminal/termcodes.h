@@ -27,8 +27,9 @@ struct TerminfoEntry {
 bool PausesForPadding(const TerminfoEntry& entry, int baud, bool noPaddingSet);
 
 struct TerminalCodes {
-  std::string clear;  // clear the screen, cursor to the top left
-  std::string reset;  // all attributes off
+  std::string clear;       // clear the screen, cursor to the top left
+  std::string clearToEnd;  // clear from the cursor to the end of the screen
+  std::string reset;       // all attributes off
   std::string bold;
   std::string underline;
   std::string reverse;

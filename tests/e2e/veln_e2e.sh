@@ -62,6 +62,7 @@ while [ \$code = 148 ]; do
 done
 echo \$code > $WORK/code
 stty -g > $WORK/after
+printf '%s' '${AFTER:-}'  # a shell prompt, where a scenario wants one
 exec sleep 600
 WRAPPER
   "${TMUX_CMD[@]}" new-session -d -s "$PANE" -x "$columns" -y "$rows" "bash $WORK/wrapper" \
@@ -113,6 +114,7 @@ enter_names() {  # one player against the computer, up to the first move prompt
 
 case $SCENARIO in
   title_and_popup)
+    AFTER='shell$ '
     start
     wait_for "Veln - Vers 1.0"
     row 1 | grep -qF "Pemal Software Services" || fail "title row: $(row 1)"
@@ -124,6 +126,10 @@ case $SCENARIO in
     screen | grep -qF "┌──┬──┬──┐" || fail "box characters are not drawn as lines"
     keys Escape
     expect_exit 0
+    # Below the program's last line, where the shell's prompt goes, the
+    # terminal's own colours are back: no black around the prompt.
+    wait_for 'shell$'
+    colours | grep -F 'shell$' | grep -qF $'\e[48;5;16m' && fail "black left around the prompt"
     ;;
 
   ctrl_c_in_name)
