@@ -22,9 +22,7 @@ std::optional<std::uint8_t> HeldScan;
 // Characters a line being read holds at most.
 constexpr std::size_t LineCapacity = 126;
 
-std::uint8_t* CellAt(int column, int row) {
-  return pc::ScreenMemory(Segment) + ((row - 1) * pc::ScreenColumns + (column - 1)) * 2;
-}
+std::uint8_t* CellAt(int column, int row) { return pc::ScreenMemory(Segment) + pc::CellOffset(column - 1, row - 1); }
 
 int ScreenColumn() { return pc::BiosCursorColumn() + 1; }
 int ScreenRow() { return pc::BiosCursorRow() + 1; }

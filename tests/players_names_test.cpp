@@ -30,8 +30,8 @@ bool PopupShown(const pc::HeadlessPc& pc) {
 }
 
 // The playing field as drawn before the pop-up opened.
-std::uint8_t ImageCharAt(int column, int row) { return BoardScreen[7 + ((row - 1) * 80 + column - 1) * 2]; }
-std::uint8_t ImageAttrAt(int column, int row) { return BoardScreen[8 + ((row - 1) * 80 + column - 1) * 2]; }
+std::uint8_t ImageCharAt(int column, int row) { return BoardScreen[7 + pc::CellOffset(column - 1, row - 1)]; }
+std::uint8_t ImageAttrAt(int column, int row) { return BoardScreen[8 + pc::CellOffset(column - 1, row - 1)]; }
 
 // Runs the whole program on pc with these keys typed. ComputerOpponent is
 // set first, so that a run left over from another test cannot make a fault

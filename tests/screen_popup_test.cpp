@@ -92,7 +92,7 @@ TEST(ScreenPopup, RoundTripLeavesScreenCursorWindowAndHeap) {
   EXPECT_EQ(Seen.cursorOpen, (Position{13, 7}));
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
-      const std::size_t at = static_cast<std::size_t>((row - 1) * 80 + column - 1) * 2;
+      const std::size_t at = pc::CellOffset(column - 1, row - 1);
       const bool inWindow = column >= 13 && column <= 54 && row >= 7 && row <= 8;
       const std::uint8_t character = inWindow ? ' ' : Seen.before[at];
       const std::uint8_t attribute = inWindow ? 0x05 : Seen.before[at + 1];

@@ -135,22 +135,21 @@ struct Screen {
     }
   }
   void Set(int row, int column, std::uint8_t code, std::uint8_t attribute) {
-    bytes[(row * Columns + column) * 2] = code;
-    bytes[(row * Columns + column) * 2 + 1] = attribute;
+    bytes[pc::CellOffset(column, row)] = code;
+    bytes[pc::CellOffset(column, row) + 1] = attribute;
   }
-  Frame At(int cursorRow, int cursorColumn, bool blinkOn = true) const {
-    Frame frame;
-    frame.cells = bytes.data();
-    frame.cursorRow = cursorRow;
-    frame.cursorColumn = cursorColumn;
-    frame.blinkOn = blinkOn;
-    return frame;
+  pc::ScreenSnapshot At(int cursorRow, int cursorColumn) const {
+    pc::ScreenSnapshot shot;
+    shot.cells = bytes;
+    shot.cursorRow = cursorRow;
+    shot.cursorColumn = cursorColumn;
+    return shot;
   }
 };
 
-std::string Present(Renderer& renderer, const Frame& frame) {
+std::string Present(Renderer& renderer, const pc::ScreenSnapshot& screen, bool blinkOn = true) {
   Output out;
-  renderer.Present(frame, out);
+  renderer.Present(screen, blinkOn, out);
   EXPECT_TRUE(out.pauses().empty());
   return out.bytes();
 }
@@ -174,7 +173,7 @@ TEST(TerminalRenderer, TheTerminalShowsScreenMemoryAndOnlyChangesAreSent) {
     terminal.Play(update);
     for (int row = 0; row < Rows; ++row) {
       for (int column = 0; column < Columns; ++column) {
-        const std::uint8_t code = screen.bytes[(row * Columns + column) * 2];
+        const std::uint8_t code = screen.bytes[pc::CellOffset(column, row)];
         const std::uint8_t attribute = screen.bytes[(row * Columns + column) * 2 + 1];
         const CellStyle style = StyleOf(attribute, ColourDepth::Xterm256);
         const AnsiModel::Cell& shown = terminal.At(row, column);
@@ -193,14 +192,14 @@ TEST(TerminalRenderer, BlinkingCellsComeAndGoAlone) {
   AnsiModel terminal;
   Screen screen;
   screen.Set(3, 10, 'X', 0x8E);
-  terminal.Play(Present(renderer, screen.At(0, 0, true)));
+  terminal.Play(Present(renderer, screen.At(0, 0), true));
   EXPECT_EQ(terminal.At(3, 10).ch, U'X');
   EXPECT_TRUE(renderer.ShowsBlinking());
-  const std::string off = Present(renderer, screen.At(0, 0, false));
+  const std::string off = Present(renderer, screen.At(0, 0), false);
   terminal.Play(off);
   EXPECT_EQ(terminal.At(3, 10).ch, U' ');
   EXPECT_LT(off.size(), 30u) << "only the blinking cell is sent again";
-  terminal.Play(Present(renderer, screen.At(0, 0, true)));
+  terminal.Play(Present(renderer, screen.At(0, 0), true));
   EXPECT_EQ(terminal.At(3, 10).ch, U'X');
 
   screen.Set(3, 10, ' ', 0x8E);  // a blinking blank shows no change
@@ -271,7 +270,7 @@ TEST(TerminalRenderer, CursorFollowsTheMachine) {
   terminal.Play(Present(renderer, screen.At(4, 7)));
   EXPECT_TRUE(terminal.cursorVisible);
   EXPECT_EQ(Present(renderer, screen.At(4, 8)), "\x1b[5;9H") << "a cursor move alone";
-  Frame hidden = screen.At(4, 8);
+  pc::ScreenSnapshot hidden = screen.At(4, 8);
   hidden.cursorVisible = false;
   terminal.Play(Present(renderer, hidden));
   EXPECT_FALSE(terminal.cursorVisible);
@@ -325,7 +324,7 @@ TEST(TerminalRenderer, PaddingIsNeverSent) {
     const TerminalCodes codes = TerminalCodes::FromEntry(c.entry, PausesForPadding(c.entry, 9600, false));
     Renderer renderer(codes, ColourDepth::Monochrome, c.utf8);
     Output out;
-    renderer.Present(screen.At(4, 19), out);
+    renderer.Present(screen.At(4, 19), true, out);
     EXPECT_EQ(out.bytes().find("$<"), std::string::npos) << c.what;
     EXPECT_EQ(out.bytes().find('>'), std::string::npos) << c.what;
     AnsiModel terminal;
@@ -334,7 +333,7 @@ TEST(TerminalRenderer, PaddingIsNeverSent) {
     EXPECT_EQ(terminal.cursorColumn, 19) << c.what << ": the cursor right after the name";
     for (int row = 0; row < Rows; ++row) {
       for (int column = 0; column < Columns; ++column) {
-        const std::uint8_t code = screen.bytes[(row * Columns + column) * 2];
+        const std::uint8_t code = screen.bytes[pc::CellOffset(column, row)];
         ASSERT_EQ(terminal.At(row, column).ch, UnicodeOf(code)) << c.what << " at " << row << "," << column;
       }
     }

@@ -68,15 +68,8 @@ void TerminalHost::Flush(Machine& machine) {
 
 void TerminalHost::Present(Machine& machine) {
   if (Blocked() || !fits_) return;
-  const ScreenSnapshot screen = machine.Snapshot();
-  Frame frame;
-  frame.cells = screen.cells.data();
-  frame.cursorColumn = screen.cursorColumn;
-  frame.cursorRow = screen.cursorRow;
-  frame.cursorVisible = screen.cursorVisible;
-  frame.cursorStyle = CursorStyleOf(screen.cursorStart & 0x1F, screen.cursorEnd & 0x1F);
-  frame.blinkOn = finalFrame_ || (RealNs() / BlinkPhaseNs) % 2 == 0;
-  renderer_.Present(frame, out_);
+  const bool blinkOn = finalFrame_ || (RealNs() / BlinkPhaseNs) % 2 == 0;
+  renderer_.Present(machine.Snapshot(), blinkOn, out_);
   Flush(machine);
 }
 
@@ -286,12 +279,12 @@ void TerminalHost::Leave(const Machine& machine) {
   int lastRow = 0;
   if (fits_) {
     const ScreenSnapshot screen = machine.Snapshot();
-    const std::uint8_t* cells = screen.cells.data();
-    for (int cell = 0; cell < ScreenColumns * ScreenRows; ++cell) {
-      const std::uint8_t code = cells[cell * 2];
-      const std::uint8_t attribute = cells[cell * 2 + 1];
-      const bool glyph = ShowsGlyph(code) && (attribute & 0x77) != 0;
-      if (glyph || (attribute & 0x70) != 0) lastRow = cell / ScreenColumns;
+    for (int row = 0; row < ScreenRows; ++row) {
+      for (int column = 0; column < ScreenColumns; ++column) {
+        const std::uint8_t attribute = screen.AttrAt(column, row);
+        const bool glyph = ShowsGlyph(screen.CharAt(column, row)) && (attribute & 0x77) != 0;
+        if (glyph || (attribute & 0x70) != 0) lastRow = row;
+      }
     }
   } else {
     lastRow = static_cast<int>(SizeNotice(size_).size()) - 1;

@@ -78,17 +78,16 @@ void Renderer::DrawGlyph(std::uint8_t code, Output& out) {
   out.Text(wantAcs ? acs : glyph.ascii);
 }
 
-void Renderer::Present(const Frame& frame, Output& out) {
+void Renderer::Present(const ScreenSnapshot& screen, bool blinkOn, Output& out) {
   blinkingCells_ = 0;
   for (int row = 0; row < ScreenRows; ++row) {
     for (int column = 0; column < ScreenColumns; ++column) {
       const int cell = row * ScreenColumns + column;
-      const std::uint8_t code = frame.cells[cell * 2];
-      const std::uint8_t attribute = frame.cells[cell * 2 + 1];
+      const std::uint8_t code = screen.CharAt(column, row);
+      const std::uint8_t attribute = screen.AttrAt(column, row);
       // A blinking cell counts only if its glyph has something to show.
-      if ((attribute & 0x80) && code != 0 && code != ' ' && code != 0xFF && !styles_[attribute].invisible)
-        ++blinkingCells_;
-      const Look look = LookOf(code, attribute, frame.blinkOn);
+      if ((attribute & 0x80) && ShowsGlyph(code) && !styles_[attribute].invisible) ++blinkingCells_;
+      const Look look = LookOf(code, attribute, blinkOn);
       if (shown_[cell] == look) continue;
       MoveTo(row, column, out);
       SetStyle(look.style, out);
@@ -98,16 +97,17 @@ void Renderer::Present(const Frame& frame, Output& out) {
       column_ = column + 1 < ScreenColumns ? column + 1 : -1;
     }
   }
-  if (frame.cursorVisible) {
-    MoveTo(frame.cursorRow, frame.cursorColumn, out);
-    if (!codes_.cursorShapeFormat.empty() && cursorStyle_ != frame.cursorStyle) {
-      out.Code(codes_.CursorShape(frame.cursorStyle));
-      cursorStyle_ = frame.cursorStyle;
+  if (screen.cursorVisible) {
+    MoveTo(screen.cursorRow, screen.cursorColumn, out);
+    const int cursorStyle = CursorStyleOf(screen.cursorStart & 0x1F, screen.cursorEnd & 0x1F);
+    if (!codes_.cursorShapeFormat.empty() && cursorStyle_ != cursorStyle) {
+      out.Code(codes_.CursorShape(cursorStyle));
+      cursorStyle_ = cursorStyle;
     }
   }
-  if (cursorVisible_ != frame.cursorVisible) {
-    out.Code(frame.cursorVisible ? codes_.showCursor : codes_.hideCursor);
-    cursorVisible_ = frame.cursorVisible;
+  if (cursorVisible_ != screen.cursorVisible) {
+    out.Code(screen.cursorVisible ? codes_.showCursor : codes_.hideCursor);
+    cursorVisible_ = screen.cursorVisible;
   }
 }
 

@@ -4,8 +4,8 @@
 //
 //   Renderer renderer(TerminalCodes::Ansi(256), ColourDepth::Xterm256, true);
 //   Output out;
-//   renderer.Present(frame, out);  // the first time: every cell
-//   renderer.Present(frame, out);  // the same frame again: nothing
+//   renderer.Present(machine.Snapshot(), true, out);  // the first time: every cell
+//   renderer.Present(machine.Snapshot(), true, out);  // the same screen again: nothing
 #pragma once
 
 #include <array>
@@ -13,21 +13,13 @@
 #include <optional>
 #include <string>
 
+#include "pc/snapshot.h"
 #include "pc/terminal/output.h"
 #include "pc/terminal/palette.h"
 #include "pc/terminal/termcodes.h"
 #include "pc/types.h"
 
 namespace pc::terminal {
-
-struct Frame {
-  const std::uint8_t* cells = nullptr;  // 4000 bytes: character, attribute
-  int cursorColumn = 0;                 // 0-based
-  int cursorRow = 0;
-  bool cursorVisible = true;
-  int cursorStyle = 3;  // DECSCUSR: 1 block, 3 underline
-  bool blinkOn = true;  // blinking glyphs are in their shown half
-};
 
 // The terminal cursor style for a PC cursor of these scan lines.
 int CursorStyleOf(std::uint8_t start, std::uint8_t end);
@@ -36,7 +28,8 @@ class Renderer {
  public:
   Renderer(TerminalCodes codes, ColourDepth depth, bool utf8);
 
-  void Present(const Frame& frame, Output& out);
+  // blinkOn: blinking glyphs are in their shown half.
+  void Present(const ScreenSnapshot& screen, bool blinkOn, Output& out);
 
   // The terminal was cleared or its state is unknown: the next present
   // sends everything.
