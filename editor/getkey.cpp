@@ -12,8 +12,8 @@ constexpr std::uint8_t ExtendedBase = 128;
 // Whatever window was in force is abandoned, and nothing under it restored.
 [[noreturn]] void AbortWithMessage(std::string_view Message) {
   SetWindow(1, 1, pc::ScreenColumns, pc::ScreenRows);
-  SetTextColour(15);
-  SetBackground(0);
+  SetTextColour(pc::White);
+  SetBackground(pc::Black);
   LowIntensity();
   MoveCursor(1, pc::ScreenRows);
   WriteText(Message);

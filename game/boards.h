@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/types.h"
+
 struct Cell {
-  std::uint8_t Fore = 3;  // 3 unmarked; the caller's colour once marked
-  std::uint8_t Back = 0;  // 0 unmarked; 15 once marked
+  std::uint8_t Fore = pc::Cyan;   // cyan unmarked; the caller's colour once marked
+  std::uint8_t Back = pc::Black;  // black unmarked; white (shown light grey) once marked
   std::uint8_t Number = 0;
 };
 
@@ -23,7 +25,7 @@ struct Board {
 extern std::array<Board, 13> Boards;
 
 // Player 1..3's colour, also the State of a board that player has won; [0] unused.
-inline constexpr std::array<std::uint8_t, 4> PlayerColours = {0, 1, 4, 2};
+inline constexpr std::array<std::uint8_t, 4> PlayerColours = {pc::Black, pc::Blue, pc::Red, pc::Green};
 
 // NumberTaken[n] is set once n (1..27) has been called this game; [0] unused.
 extern std::array<bool, 28> NumberTaken;

@@ -6,6 +6,7 @@
 #include "game/boards.h"
 #include "game/text.h"
 #include "game/turn.h"
+#include "pc/types.h"
 #include "players/names.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
@@ -33,27 +34,27 @@ std::int32_t PickNumber() {
 
 void ShowPrompt(std::uint8_t Player) {
   // The background is already black: the board drawing and the tally leave 3 on 0.
-  SetTextColour(3);
+  SetTextColour(pc::Cyan);
   MoveCursor(5, 23);
   ClearToEndOfLine();
   WriteText("It's your turn, ");
   std::string name = PlayerNames[Player];
   TrimRight(name);
-  SetColours(CurrentColour, 15);
+  SetColours(CurrentColour, pc::White);
   WriteText(name);
-  SetColours(3, 0);
+  SetColours(pc::Cyan, pc::Black);
   WriteText(". Which number do you choose? ");
   FlushKeys();  // nothing typed before the prompt counts as a reply
 }
 
 void RejectReply() {
   MoveCursor(60, 24);
-  SetTextColour(14);
+  SetTextColour(pc::Yellow);
   WriteText("Dummy!");
   WriteChar(7);
   WriteChar(7);
   MoveCursor(60, 24);
-  SetTextColour(0);
+  SetTextColour(pc::Black);
   WriteText("      ");
 }
 

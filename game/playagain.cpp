@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "pc/types.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
 #include "screen/video.h"
@@ -26,7 +27,7 @@ void AskPlayAgain() {
   SavedFore = RememberedFore;
   SavedBack = RememberedBack;
   OpenPopup(13, 7, 54, 8, PlayAgainSave);
-  SetColours(14, 4);
+  SetColours(pc::Yellow, pc::Red);
   ClearWindow();
   MoveCursor(3, 1);
   WriteText(" Play again (same players)? ");

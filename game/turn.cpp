@@ -2,6 +2,7 @@
 
 #include "game/boards.h"
 #include "game/move.h"
+#include "pc/types.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
 
@@ -30,13 +31,13 @@ struct ColourRow {
   int Row;
 };
 constexpr std::array<ColourRow, 3> WinnerRows = {{
-    {1, 19},  // player 1, blue
-    {4, 20},  // player 2, red
-    {2, 21},  // player 3, green
+    {pc::Blue, 19},   // player 1
+    {pc::Red, 20},    // player 2
+    {pc::Green, 21},  // player 3
 }};
 
-constexpr std::uint8_t Unmarked = 3;
-constexpr std::uint8_t MarkedBack = 15;
+constexpr std::uint8_t Unmarked = pc::Cyan;
+constexpr std::uint8_t MarkedBack = pc::White;
 constexpr unsigned MarkDelayMs = 15;
 constexpr int TotalColumn = 73;
 
@@ -47,7 +48,7 @@ void PlayTurn(std::uint8_t Player) {
   turn.Player = Player;
   turn.CalledNumber = ReadMove(Player);
   MarkNumber(turn);
-  SetColours(3, 0);
+  SetColours(Unmarked, pc::Black);
   ClaimBoards();
   TallyBoards(turn);
   if (turn.BoardsDecided == 12) GameOver = true;
@@ -89,12 +90,12 @@ void ClaimBoards() {
   for (int n = 1; n <= 12; ++n) {
     for (const ColourRow& owner : WinnerRows) {
       if (Boards[n].State != owner.Colour) continue;
-      SetColours(owner.Colour, 15);
+      SetColours(owner.Colour, MarkedBack);
       MoveCursor(3 * n + 29, owner.Row);
       WriteNumber(n);
     }
   }
-  SetColours(3, 0);
+  SetColours(Unmarked, pc::Black);
 }
 
 void TallyBoards(TurnState& turn) {
@@ -110,11 +111,11 @@ void TallyBoards(TurnState& turn) {
   }
 
   for (std::size_t i = 0; i < WinnerRows.size(); ++i) {
-    SetColours(WinnerRows[i].Colour, 15);
+    SetColours(WinnerRows[i].Colour, MarkedBack);
     MoveCursor(TotalColumn, WinnerRows[i].Row);
     WriteNumber(BoardsWon[i], 2);
   }
-  SetColours(3, 0);
+  SetColours(Unmarked, pc::Black);
 
   turn.BoardsDecided = static_cast<std::uint8_t>(BoardsWon[0] + BoardsWon[1] + BoardsWon[2] + BoardsWon[3]);
 }

@@ -6,13 +6,14 @@
 #include "game/boards.h"
 #include "game/text.h"
 #include "game/turn.h"
+#include "pc/types.h"
 #include "players/names.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
 
 void ShowPlayerNames() {
   // Through the console alone, so the remembered colours stay as they are.
-  SetBackground(15);
+  SetBackground(pc::White);
   for (int player = 1; player <= 3; ++player) {
     MoveCursor(11, 18 + player);
     SetTextColour(PlayerColours[player]);
@@ -38,9 +39,9 @@ void AnnounceWinner() {
   MoveCursor(15, 23);
   DeleteLine();  // the last turn prompt goes
   WriteText("The winner is ");
-  SetColours(static_cast<std::uint8_t>(winner + 128), 15);  // blinking
+  SetColours(static_cast<std::uint8_t>(winner + 128), pc::White);  // blinking
   WriteText(result);
-  SetColours(3, 0);
+  SetColours(pc::Cyan, pc::Black);
   WriteChar('!');
   FlushKeys();  // keys typed during the last turn do not dismiss the result
   WaitKey();

@@ -199,7 +199,7 @@ void Machine::State::Wait(std::uint64_t ms) {
   host.WaitUntil(owner, nowNs);
 }
 
-void Machine::State::Delay(std::uint64_t ms) {
+void Machine::State::WaitMilliseconds(std::uint64_t ms) {
   Record({EventKind::Delay, nowNs, static_cast<std::uint32_t>(ms)});
   Wait(ms);
 }
@@ -241,7 +241,7 @@ void Machine::State::HeapRelease(std::size_t mark) {
   if (mark < heapTop) heapTop = mark;
 }
 
-void Machine::State::EndProgram(int code) {
+void Machine::State::Terminate(int code) {
   exitCode = code;
   throw ProgramUnwind{};
 }

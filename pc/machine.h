@@ -58,7 +58,7 @@ struct Machine::State {
   void PollKeys();    // lets the host deliver keys; a key test found none
 
   // --- clock, speaker and bell ---
-  void Delay(std::uint64_t ms);
+  void WaitMilliseconds(std::uint64_t ms);
   void CatchUp(std::uint64_t ns);
   std::uint64_t TimeOfDayMs() const;
   void SpeakerOn(unsigned hz);
@@ -73,7 +73,7 @@ struct Machine::State {
   std::uint8_t* HeapBlock(std::size_t address) { return heap.data() + address; }
 
   // --- ending the program ---
-  [[noreturn]] void EndProgram(int code);
+  [[noreturn]] void Terminate(int code);
   [[noreturn]] void RunTimeError(int code, const char* place);
   [[noreturn]] void Halt();
   int Run(const std::function<void()>& entry);

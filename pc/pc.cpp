@@ -43,7 +43,7 @@ void DiscardKeys() { Current().keys.clear(); }
 bool BreakRequested() { return Current().breakRequested; }
 void ClearBreak() { Current().breakRequested = false; }
 
-void Delay(std::uint64_t ms) { Current().Delay(ms); }
+void WaitMilliseconds(std::uint64_t ms) { Current().WaitMilliseconds(ms); }
 std::uint64_t TimeOfDayMs() { return Current().TimeOfDayMs(); }
 void SpeakerOn(unsigned hz) { Current().SpeakerOn(hz); }
 void SpeakerOff() { Current().SpeakerOff(); }
@@ -59,7 +59,7 @@ int ExitCode() { return Current().exitCode; }
 const char*& ErrorPlace() { return Current().errorPlace; }
 bool Ending() { return Current().ending; }
 int OutputFailure() { return Current().outputFailure; }
-void EndProgram(int code) { Current().EndProgram(code); }
+void Terminate(int code) { Current().Terminate(code); }
 void RunTimeError(int code, const char* place) { Current().RunTimeError(code, place); }
 
 }  // namespace pc

@@ -40,7 +40,8 @@ void DiscardKeys();
 bool BreakRequested();
 void ClearBreak();
 
-void Delay(std::uint64_t ms);
+// The machine's clock runs on by ms while keys typed meanwhile queue up.
+void WaitMilliseconds(std::uint64_t ms);
 std::uint64_t TimeOfDayMs();
 void SpeakerOn(unsigned hz);
 void SpeakerOff();
@@ -56,7 +57,8 @@ int ExitCode();
 const char*& ErrorPlace();
 bool Ending();
 int OutputFailure();
-[[noreturn]] void EndProgram(int code);
+// Ends the program with code: the exit chain runs, then the machine stops.
+[[noreturn]] void Terminate(int code);
 [[noreturn]] void RunTimeError(int code, const char* place);
 
 }  // namespace pc

@@ -28,6 +28,27 @@ constexpr std::size_t CellOffset(int column, int row) {
   return (static_cast<std::size_t>(row) * ScreenColumns + static_cast<std::size_t>(column)) * 2;
 }
 
+// The sixteen text colours of the PC, as an attribute's four foreground
+// bits give them; a background takes the first eight.
+enum Colour : std::uint8_t {
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  LightGrey,
+  DarkGrey,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  White,
+};
+
 inline constexpr std::uint16_t MonoSegment = 0xB000;
 inline constexpr std::uint16_t ColourSegment = 0xB800;
 inline constexpr std::uint16_t BiosDataSegment = 0x0040;

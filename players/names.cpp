@@ -1,6 +1,7 @@
 #include "players/names.h"
 
 #include "editor/editor.h"
+#include "pc/types.h"
 #include "screen/console.h"
 #include "screen/popup.h"
 #include "screen/screenutil.h"
@@ -15,8 +16,8 @@ constexpr std::uint8_t Enter = 13;
 constexpr std::uint8_t Esc = 27;
 constexpr std::uint8_t NameLength = 20;
 constexpr std::uint8_t FieldColumn = 7;
-constexpr std::uint8_t FieldFore = 1;
-constexpr std::uint8_t FieldBack = 15;
+constexpr std::uint8_t FieldFore = pc::Blue;
+constexpr std::uint8_t FieldBack = pc::White;
 
 CodeSet CodesFrom(std::uint8_t first, std::uint8_t last) {
   CodeSet codes;
@@ -39,11 +40,11 @@ std::string AsName(const std::string& text) { return (text + BlankName).substr(0
 void EnterNames() {
   PlayerCount = 0;
   OpenPopup(13, 4, 65, 11, NameEntrySave);
-  SetColours(0, 2);
+  SetColours(pc::Black, pc::Green);
   ClearWindow();
 
   MoveCursor(3, 2);
-  SetColours(15, 4);
+  SetColours(pc::White, pc::Red);
   WriteText(" Enter the name of player, ");
   WriteLineEnd();
   MoveCursor(3, CursorRow());

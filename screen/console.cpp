@@ -88,12 +88,12 @@ void CheckBreak() {
   PutCode('C');
   PutCode(13);
   PutCode(10);
-  pc::EndProgram(255);
+  pc::Terminate(255);
 }
 
 // After every write: a failure of the output ends the program with its code.
 void CheckOutput() {
-  if (!pc::Ending() && pc::OutputFailure() != 0) pc::EndProgram(pc::OutputFailure());
+  if (!pc::Ending() && pc::OutputFailure() != 0) pc::Terminate(pc::OutputFailure());
 }
 
 // Whether the echo of one more character of a line being read keeps the
@@ -244,7 +244,7 @@ std::uint8_t ReadKey() {
   return key.ch;
 }
 
-void Delay(unsigned ms) { pc::Delay(ms); }
+void Delay(unsigned ms) { pc::WaitMilliseconds(ms); }
 void SoundOn(unsigned hz) { pc::SpeakerOn(hz); }
 void SoundOff() { pc::SpeakerOff(); }
 
@@ -260,7 +260,7 @@ void ReleaseHeap(std::uint8_t* mark) { pc::HeapRelease(static_cast<std::size_t>(
 
 void SetBreakChecking(bool on) { BreakChecking = on; }
 
-void EndProgram(int code) { pc::EndProgram(code); }
+void EndProgram(int code) { pc::Terminate(code); }
 pc::ExitProc& ExitHandler() { return pc::ExitHandlerSlot(); }
 int ExitCode() { return pc::ExitCode(); }
 void ClearErrorPlace() { pc::ErrorPlace() = nullptr; }

@@ -13,7 +13,7 @@ std::uint8_t RememberedBack = 0;
 namespace {
 
 constexpr CursorShape HiddenCursor{0x20, 0};  // bit 5 of the start line hides it
-constexpr std::uint8_t VersionColour = 5;
+constexpr std::uint8_t VersionColour = pc::Magenta;
 constexpr int VersionColumn = 44;
 
 constexpr std::size_t BsaveHeaderBytes = 7;
@@ -67,7 +67,7 @@ void DrawScreenImage(std::uint8_t image) {
 
   // Through the console, so the colours SetColours remembered stay as they are.
   SetTextColour(VersionColour);
-  SetBackground(0);
+  SetBackground(pc::Black);
   MoveCursor(VersionColumn, 1);
   WriteText(VersionText);
 }
