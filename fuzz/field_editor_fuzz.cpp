@@ -38,20 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (at < size && data[at] != 0 && Text.size() < MaxLength) Text.push_back(static_cast<char>(32 + data[at++] % 95));
   while (at < size && data[at] != 0) ++at;
   ++at;
-  pc::HeadlessPc pc;
-  for (; at + 1 < size; at += 2) pc.Press(pc::Key{data[at], data[at + 1]});
+  pc::HeadlessPc host;
+  for (; at + 1 < size; at += 2) host.Press(pc::Key{data[at], data[at + 1]});
   Returned = false;
-  pc.Run(EditOneField);
+  host.Run(EditOneField);
   if (Text.size() > MaxLength) std::abort();
   if (Returned) {
     if (LastKey != 13 && LastKey != 27 && LastKey != 'Q') std::abort();
     // The field shows the text, then blanks to its end; the cursor stands behind it.
     for (std::size_t i = 0; i < MaxLength; ++i) {
-      const std::uint8_t shown = pc.CharAt(7 + static_cast<int>(i), 10);
+      const std::uint8_t shown = host.CharAt(7 + static_cast<int>(i), 10);
       const std::uint8_t expected = i < Text.size() ? static_cast<std::uint8_t>(Text[i]) : ' ';
       if (shown != expected) std::abort();
     }
-    if (pc.CursorColumn() != 7 + MaxLength) std::abort();
+    if (host.CursorColumn() != 7 + MaxLength) std::abort();
   }
   return 0;
 }

@@ -20,12 +20,13 @@ void ReadOneLine() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   MaxLength = data[0];
-  for (std::size_t i = 1; i + 1 < size; i += 2) pc.Press(pc::Key{data[i], data[i + 1]});
+  for (std::size_t i = 1; i + 1 < size; i += 2) host.Press(pc::Key{data[i], data[i + 1]});
   Line.clear();
-  pc.Run(ReadOneLine);
+  host.Run(ReadOneLine);
   if (Line.size() > MaxLength || Line.size() > 126) std::abort();
-  if (pc.CursorColumn() < 1 || pc.CursorColumn() > 80 || pc.CursorRow() < 1 || pc.CursorRow() > 25) std::abort();
+  if (host.CursorColumn() < 1 || host.CursorColumn() > 80 || host.CursorRow() < 1 || host.CursorRow() > 25)
+    std::abort();
   return 0;
 }

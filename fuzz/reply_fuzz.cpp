@@ -71,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Typed at the prompt: Enter is the only way the line ends.
   CalledBefore = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
                  static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   for (const char c : reply)
-    if (c != '\r') pc.Press(pc::KeyOf(static_cast<std::uint8_t>(c)));
-  pc.Type("\r");
+    if (c != '\r') host.Press(pc::KeyOf(static_cast<std::uint8_t>(c)));
+  host.Type("\r");
   Accepted = 0;
-  pc.Run(AskForAMove);
-  if (pc.Halted()) return 0;  // rejected: the prompt asks again
+  host.Run(AskForAMove);
+  if (host.Halted()) return 0;  // rejected: the prompt asks again
   if (Accepted < 1 || Accepted > 27 || ((CalledBefore >> Accepted) & 1) != 0) std::abort();
   if (!NumberTaken[Accepted]) std::abort();
   return 0;

@@ -18,8 +18,8 @@ TEST(Boards, EveryDealHoldsNineDistinctNumbersFrom1To26) {
   bool boardsDiffer = false;
   for (int seed = 0; seed < 400; ++seed) {
     config.timeOfDayStartMs = static_cast<std::uint64_t>(seed) * 10;  // one hundredth apart
-    pc::HeadlessPc pc(config);
-    RunOn(pc, [] {
+    pc::HeadlessPc host(config);
+    RunOn(host, [] {
       NumberTaken.fill(true);
       DealBoards();
     });
@@ -49,8 +49,8 @@ TEST(Boards, EveryDealHoldsNineDistinctNumbersFrom1To26) {
 TEST(Boards, TheSameTimeOfDayDealsTheSameBoards) {
   std::array<Board, 13> first{};
   for (int run = 0; run < 2; ++run) {
-    pc::HeadlessPc pc;
-    RunOn(pc, [] { DealBoards(); });
+    pc::HeadlessPc host;
+    RunOn(host, [] { DealBoards(); });
     if (run == 0) {
       first = Boards;
       continue;
@@ -61,9 +61,9 @@ TEST(Boards, TheSameTimeOfDayDealsTheSameBoards) {
 }
 
 TEST(Boards, RandomBelowIsEvenOverItsRange) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   std::array<int, 27> counts{};
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     SeedRandom();
     for (int i = 0; i < 27 * 4000; ++i) ++counts[static_cast<std::size_t>(RandomBelow(27))];
   });
@@ -74,26 +74,26 @@ TEST(Boards, RandomBelowIsEvenOverItsRange) {
 }
 
 TEST(Boards, DrawBoardWritesTheNineCellsInTheirColours) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     for (int n = 1; n <= 12; ++n)
       for (int k = 1; k <= 9; ++k) Boards[n].Cells[k] = Cell{3, 0, static_cast<std::uint8_t>(k + 17 * (n % 2))};
     Boards[12].Cells[5] = Cell{4, 15, 26};
     for (int n = 1; n <= 12; ++n) DrawBoard(static_cast<std::uint8_t>(n));
   });
   // Board 1 holds 18..26: columns 7, 10, 13 of rows 4, 6, 8.
-  EXPECT_EQ(pc.Text(7, 4, 8), "18 19 20");
-  EXPECT_EQ(pc.Text(7, 8, 8), "24 25 26");
-  EXPECT_EQ(pc.AttrAt(7, 4), 0x03);
+  EXPECT_EQ(host.Text(7, 4, 8), "18 19 20");
+  EXPECT_EQ(host.Text(7, 8, 8), "24 25 26");
+  EXPECT_EQ(host.AttrAt(7, 4), 0x03);
   // Board 12 holds 1..9, one digit after a blank; its middle cell is marked red.
-  EXPECT_EQ(pc.Text(67, 12, 8), " 1  2  3");
-  EXPECT_EQ(pc.Text(67, 14, 8), " 4 26  6");
-  EXPECT_EQ(pc.AttrAt(70, 14), 0x74) << "background 15 shows as 7";
-  EXPECT_EQ(pc.AttrAt(71, 14), 0x74);
-  EXPECT_EQ(pc.AttrAt(69, 14), 0x07) << "the frame columns are not written";
-  EXPECT_EQ(pc.Text(67, 16, 8), " 7  8  9");
-  EXPECT_EQ(pc.Text(31, 12, 8), "18 19 20");  // board 9
-  EXPECT_EQ(pc.Text(19, 12, 8), " 1  2  3");  // board 8
+  EXPECT_EQ(host.Text(67, 12, 8), " 1  2  3");
+  EXPECT_EQ(host.Text(67, 14, 8), " 4 26  6");
+  EXPECT_EQ(host.AttrAt(70, 14), 0x74) << "background 15 shows as 7";
+  EXPECT_EQ(host.AttrAt(71, 14), 0x74);
+  EXPECT_EQ(host.AttrAt(69, 14), 0x07) << "the frame columns are not written";
+  EXPECT_EQ(host.Text(67, 16, 8), " 7  8  9");
+  EXPECT_EQ(host.Text(31, 12, 8), "18 19 20");  // board 9
+  EXPECT_EQ(host.Text(19, 12, 8), " 1  2  3");  // board 8
   EXPECT_EQ(RememberedFore, 3);
   EXPECT_EQ(RememberedBack, 0);
 }

@@ -26,14 +26,14 @@ TEST(ConsoleWindow, TakesOnlyWindowsInsideTheScreen) {
       {"y1 after y2", 1, 10, 80, 9, false},   {"top 0", 1, 0, 80, 25, false},
   };
   for (const WindowCase& c : cases) {
-    pc::HeadlessPc pc;
+    pc::HeadlessPc host;
     int column = 0, row = 0;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       SetWindow(5, 5, 20, 10);
       MoveCursor(3, 2);
       SetWindow(c.x1, c.y1, c.x2, c.y2);
-      column = pc.CursorColumn();
-      row = pc.CursorRow();
+      column = host.CursorColumn();
+      row = host.CursorRow();
     });
     if (c.taken) {
       EXPECT_EQ(column, c.x1) << c.name;
@@ -46,9 +46,9 @@ TEST(ConsoleWindow, TakesOnlyWindowsInsideTheScreen) {
 }
 
 TEST(ConsoleWindow, MovesOutsideTheWindowAreIgnored) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   std::vector<std::pair<int, int>> seen;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     SetWindow(11, 6, 30, 10);  // 20 columns, 5 rows
     for (const auto& [column, row] :
          std::vector<std::pair<int, int>>{{20, 5}, {21, 1}, {1, 6}, {0, 1}, {1, 0}, {1, 1}}) {
@@ -61,8 +61,8 @@ TEST(ConsoleWindow, MovesOutsideTheWindowAreIgnored) {
 }
 
 TEST(ConsoleOutput, WrapsAtTheWindowEdgeAndScrollsInsideIt) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     SetTextColour(14);
     SetBackground(1);
     ClearWindow();            // the whole screen blue
@@ -71,19 +71,19 @@ TEST(ConsoleOutput, WrapsAtTheWindowEdgeAndScrollsInsideIt) {
     WriteText("abcdefghij");  // fills both rows; the cursor wraps below the last
     WriteText("klm");         // scrolls: fghij moves up, klm on the new row
   });
-  EXPECT_EQ(pc.Text(11, 6, 5), "fghij");
-  EXPECT_EQ(pc.Text(11, 7, 5), "klm  ");
-  EXPECT_EQ(pc.AttrAt(14, 7), 0x4E) << "the new row is blank in the colours in force";
-  EXPECT_EQ(pc.Text(10, 6, 1), " ");
-  EXPECT_EQ(pc.AttrAt(10, 6), 0x1E) << "nothing outside the window moves";
-  EXPECT_EQ(pc.AttrAt(11, 5), 0x1E);
-  EXPECT_EQ(pc.CursorColumn(), 14);
-  EXPECT_EQ(pc.CursorRow(), 7);
+  EXPECT_EQ(host.Text(11, 6, 5), "fghij");
+  EXPECT_EQ(host.Text(11, 7, 5), "klm  ");
+  EXPECT_EQ(host.AttrAt(14, 7), 0x4E) << "the new row is blank in the colours in force";
+  EXPECT_EQ(host.Text(10, 6, 1), " ");
+  EXPECT_EQ(host.AttrAt(10, 6), 0x1E) << "nothing outside the window moves";
+  EXPECT_EQ(host.AttrAt(11, 5), 0x1E);
+  EXPECT_EQ(host.CursorColumn(), 14);
+  EXPECT_EQ(host.CursorRow(), 7);
 }
 
 TEST(ConsoleOutput, ControlCodes) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     SetWindow(11, 6, 20, 8);
     WriteText("ab\bX");    // 8 moves left, erasing nothing
     WriteText("\rY");      // 13 goes to column 1
@@ -91,20 +91,20 @@ TEST(ConsoleOutput, ControlCodes) {
     WriteText("\r\b\b!");  // 8 at column 1 stays
     WriteChar(7);          // the bell shows nothing
   });
-  EXPECT_EQ(pc.Text(11, 6, 3), "YX ");
-  EXPECT_EQ(pc.Text(11, 7, 3), "!Z ");
-  EXPECT_EQ(pc.Bells(), 1u);
-  EXPECT_EQ(pc.CursorColumn(), 12);
-  EXPECT_EQ(pc.NowMs(), pc::Machine::BellMs) << "the bell returns when it has ended";
+  EXPECT_EQ(host.Text(11, 6, 3), "YX ");
+  EXPECT_EQ(host.Text(11, 7, 3), "!Z ");
+  EXPECT_EQ(host.Bells(), 1u);
+  EXPECT_EQ(host.CursorColumn(), 12);
+  EXPECT_EQ(host.NowMs(), pc::Machine::BellMs) << "the bell returns when it has ended";
 }
 
 TEST(ConsoleOutput, AnyOtherCodeShowsItsGlyph) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     for (int code : {0, 1, 9, 12, 27, 127, 0xC4, 255}) WriteChar(static_cast<std::uint8_t>(code));
   });
   const std::string expected = {'\0', '\x01', '\x09', '\x0c', '\x1b', '\x7f', '\xc4', '\xff'};
-  EXPECT_EQ(pc.Text(1, 1, 8), expected);
+  EXPECT_EQ(host.Text(1, 1, 8), expected);
 }
 
 TEST(ConsoleOutput, NumbersAreRightAlignedInTheirWidth) {
@@ -115,16 +115,16 @@ TEST(ConsoleOutput, NumbersAreRightAlignedInTheirWidth) {
   };
   const Case cases[] = {{7, 2, " 7"}, {26, 2, "26"}, {123, 2, "123"}, {5, 0, "5"}, {-3, 4, "  -3"}, {0, 1, "0"}};
   for (const Case& c : cases) {
-    pc::HeadlessPc pc;
-    RunOn(pc, [&] { WriteNumber(c.value, c.width); });
-    EXPECT_EQ(pc.Text(1, 1, static_cast<int>(std::string(c.shown).size()) + 1), std::string(c.shown) + " ")
+    pc::HeadlessPc host;
+    RunOn(host, [&] { WriteNumber(c.value, c.width); });
+    EXPECT_EQ(host.Text(1, 1, static_cast<int>(std::string(c.shown).size()) + 1), std::string(c.shown) + " ")
         << c.value << " in " << c.width;
   }
 }
 
 TEST(ConsoleOutput, ClearToEndOfLineAndDeleteLineStayInTheWindow) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     SetWindow(11, 6, 20, 9);
     for (const char* line : {"row one\r\n", "row two\r\n", "row three\r\n", "row four"}) WriteText(line);
     MoveCursor(4, 1);
@@ -133,13 +133,13 @@ TEST(ConsoleOutput, ClearToEndOfLineAndDeleteLineStayInTheWindow) {
     SetBackground(2);
     DeleteLine();
   });
-  EXPECT_EQ(pc.Text(11, 6, 10), "row       ");
-  EXPECT_EQ(pc.Text(11, 7, 10), "row three ");
-  EXPECT_EQ(pc.Text(11, 8, 10), "row four  ");
-  EXPECT_EQ(pc.Text(11, 9, 10), "          ");
-  EXPECT_EQ(pc.AttrAt(11, 9), 0x27) << "the last line is blank in the colours in force";
-  EXPECT_EQ(pc.CursorColumn(), 15) << "delete line leaves the cursor";
-  EXPECT_EQ(pc.CursorRow(), 7);
+  EXPECT_EQ(host.Text(11, 6, 10), "row       ");
+  EXPECT_EQ(host.Text(11, 7, 10), "row three ");
+  EXPECT_EQ(host.Text(11, 8, 10), "row four  ");
+  EXPECT_EQ(host.Text(11, 9, 10), "          ");
+  EXPECT_EQ(host.AttrAt(11, 9), 0x27) << "the last line is blank in the colours in force";
+  EXPECT_EQ(host.CursorColumn(), 15) << "delete line leaves the cursor";
+  EXPECT_EQ(host.CursorRow(), 7);
 }
 
 TEST(ConsoleColours, AttributesFromTextColourBackgroundAndLowIntensity) {
@@ -153,9 +153,9 @@ TEST(ConsoleColours, AttributesFromTextColourBackgroundAndLowIntensity) {
       {16, 0, false, 0x80}, {31, 9, false, 0x9F},   {15, 0, true, 0x07}, {255, 255, true, 0xF7},
   };
   for (const Case& c : cases) {
-    pc::HeadlessPc pc;
+    pc::HeadlessPc host;
     std::uint8_t attribute = 0;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       SetTextColour(c.fore);
       SetBackground(c.back);
       if (c.low) LowIntensity();
@@ -166,11 +166,11 @@ TEST(ConsoleColours, AttributesFromTextColourBackgroundAndLowIntensity) {
 }
 
 TEST(ConsoleKeys, ExtendedKeyReadsAsZeroThenItsScanCode) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   std::vector<int> codes;
   // A key not yet typed is not available: "b" is typed only once the program asks.
-  pc.PressExtended(pc::scan::Right).Type("ab");
-  RunOn(pc, [&] {
+  host.PressExtended(pc::scan::Right).Type("ab");
+  RunOn(host, [&] {
     for (int i = 0; i < 3; ++i) {
       codes.push_back(ReadKey());
       codes.push_back(KeyAvailable());
@@ -180,10 +180,10 @@ TEST(ConsoleKeys, ExtendedKeyReadsAsZeroThenItsScanCode) {
 }
 
 TEST(ConsoleKeys, AKeyWithNeitherCharacterNorScanCodeIsALoneZero) {
-  pc::HeadlessPc pc;
-  pc.Press(pc::Key{0, 0}).Type("ab");
+  pc::HeadlessPc host;
+  host.Press(pc::Key{0, 0}).Type("ab");
   std::vector<int> codes;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     codes.push_back(ReadKey());
     codes.push_back(KeyAvailable());
     codes.push_back(ReadKey());
@@ -212,39 +212,39 @@ TEST(ConsoleReadLine, EditsAsTyped) {
       {"blanks kept", " 7 \r", 20, " 7 ", " 7 "},
   };
   for (const LineCase& c : cases) {
-    pc::HeadlessPc pc;
-    pc.Type(c.typed);
+    pc::HeadlessPc host;
+    host.Type(c.typed);
     std::string line;
-    RunOn(pc, [&] { line = ReadLine(c.max); });
+    RunOn(host, [&] { line = ReadLine(c.max); });
     EXPECT_EQ(line, c.line) << c.name;
-    EXPECT_EQ(pc.Text(1, 1, static_cast<int>(c.echoed.size())), c.echoed) << c.name;
-    EXPECT_EQ(pc.CursorColumn(), 1) << c.name << ": Enter echoes a line end";
-    EXPECT_EQ(pc.CursorRow(), 2) << c.name;
+    EXPECT_EQ(host.Text(1, 1, static_cast<int>(c.echoed.size())), c.echoed) << c.name;
+    EXPECT_EQ(host.CursorColumn(), 1) << c.name << ": Enter echoes a line end";
+    EXPECT_EQ(host.CursorRow(), 2) << c.name;
   }
 }
 
 TEST(ConsoleReadLine, ExtendedKeysAreIgnored) {
-  pc::HeadlessPc pc;
-  pc.Type("1").PressExtended(pc::scan::Left).PressExtended(pc::scan::F1).Type("2\r");
+  pc::HeadlessPc host;
+  host.Type("1").PressExtended(pc::scan::Left).PressExtended(pc::scan::F1).Type("2\r");
   std::string line;
-  RunOn(pc, [&] { line = ReadLine(20); });
+  RunOn(host, [&] { line = ReadLine(20); });
   EXPECT_EQ(line, "12");
 }
 
 TEST(ConsoleReadLine, HoldsAtMost126Characters) {
-  pc::HeadlessPc pc;
-  pc.Type(std::string(130, 'x') + "\b\r");
+  pc::HeadlessPc host;
+  host.Type(std::string(130, 'x') + "\b\r");
   std::string line;
-  RunOn(pc, [&] { line = ReadLine(255); });
+  RunOn(host, [&] { line = ReadLine(255); });
   EXPECT_EQ(line, std::string(125, 'x')) << "the four keys past 126 are not taken; backspace erases the 126th";
 }
 
 TEST(ConsoleDelay, KeysTypedMeanwhileStayQueued) {
-  pc::HeadlessPc pc;
-  pc.TypeAt(10, "ab");
+  pc::HeadlessPc host;
+  host.TypeAt(10, "ab");
   bool waiting = false;
   std::vector<int> codes;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     Delay(50);
     waiting = KeyAvailable();
     codes.push_back(ReadKey());
@@ -252,7 +252,7 @@ TEST(ConsoleDelay, KeysTypedMeanwhileStayQueued) {
   });
   EXPECT_TRUE(waiting);
   EXPECT_EQ(codes, (std::vector<int>{'a', 'b'}));
-  EXPECT_DOUBLE_EQ(pc.NowMs(), 50);
+  EXPECT_DOUBLE_EQ(host.NowMs(), 50);
 }
 
 // Ctrl-Break acts at the next output or key read, after discarding waiting keys.
@@ -280,25 +280,25 @@ TEST(ConsoleBreak, EndsWithCaretCAndTheUserBreakReport) {
   };
   for (const Case& c :
        {Case{"during output", BreakDuringOutput, true}, Case{"during a key read", BreakDuringKeyRead, false}}) {
-    pc::HeadlessPc pc;
+    pc::HeadlessPc host;
     if (c.timed)
-      pc.TypeAt(20, "xy").BreakAt(50);
+      host.TypeAt(20, "xy").BreakAt(50);
     else
-      pc.Break();
-    EXPECT_EQ(pc.Run(c.entry), 255) << c.name;
-    EXPECT_EQ(pc.Text(1, 10, 3), "^C ") << c.name;
-    EXPECT_EQ(pc.Text(1, 11, 27), "User break 255: User break ") << c.name;
-    EXPECT_EQ(pc.CursorRow(), 12) << c.name;
-    EXPECT_EQ(pc.CursorColumn(), 1) << c.name;
-    EXPECT_EQ(pc.machine().PendingKeys(), 0u) << c.name << ": waiting keys are discarded";
+      host.Break();
+    EXPECT_EQ(host.Run(c.entry), 255) << c.name;
+    EXPECT_EQ(host.Text(1, 10, 3), "^C ") << c.name;
+    EXPECT_EQ(host.Text(1, 11, 27), "User break 255: User break ") << c.name;
+    EXPECT_EQ(host.CursorRow(), 12) << c.name;
+    EXPECT_EQ(host.CursorColumn(), 1) << c.name;
+    EXPECT_EQ(host.machine().PendingKeys(), 0u) << c.name << ": waiting keys are discarded";
   }
 }
 
 TEST(ConsoleBreak, WithBreakCheckingOffABreakIsDropped) {
-  pc::HeadlessPc pc;
-  pc.Break().Type("k");
+  pc::HeadlessPc host;
+  host.Break().Type("k");
   int key = 0;
-  const int code = RunOn(pc, [&] {
+  const int code = RunOn(host, [&] {
     SetBreakChecking(false);
     key = ReadKey();
   });
@@ -307,10 +307,10 @@ TEST(ConsoleBreak, WithBreakCheckingOffABreakIsDropped) {
 }
 
 TEST(ConsoleOutput, AFailedOutputEndsTheProgramWithItsCode) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   bool after = false;
-  const int code = RunOn(pc, [&] {
-    pc.machine().ReportOutputFailure(101);
+  const int code = RunOn(host, [&] {
+    host.machine().ReportOutputFailure(101);
     WriteText("x");
     after = true;
   });

@@ -79,23 +79,23 @@ struct Outcome {
 };
 
 Outcome Edit(Field field, const Keys& keys) {
-  pc::HeadlessPc pc;
-  for (const pc::Key& key : keys) pc.Press(key);
+  pc::HeadlessPc host;
+  for (const pc::Key& key : keys) host.Press(key);
   Outcome out;
   out.text = field.text;
-  out.exitCode = RunOn(pc, [&] {
+  out.exitCode = RunOn(host, [&] {
     MoveCursor(1, FieldRow);
     WriteText(std::string(80, '.'));
     EditField(out.text, field.maxLength, FieldColumn, FieldRow, field.accepted, field.terminators, 1, 15, out.lastKey);
   });
-  out.halted = pc.Halted();
-  out.cursorColumn = pc.CursorColumn();
-  out.cells = pc.Text(FieldColumn - 1, FieldRow, field.maxLength + 2);
+  out.halted = host.Halted();
+  out.cursorColumn = host.CursorColumn();
+  out.cells = host.Text(FieldColumn - 1, FieldRow, field.maxLength + 2);
   for (int column = FieldColumn - 1; column <= FieldColumn + field.maxLength; ++column) {
-    const bool written = pc.CharAt(column, FieldRow) != '.';
-    EXPECT_EQ(pc.AttrAt(column, FieldRow), written ? FieldAttribute : DotAttribute) << "column " << column;
+    const bool written = host.CharAt(column, FieldRow) != '.';
+    EXPECT_EQ(host.AttrAt(column, FieldRow), written ? FieldAttribute : DotAttribute) << "column " << column;
   }
-  out.tones = pc.Tones();
+  out.tones = host.Tones();
   return out;
 }
 
@@ -219,10 +219,10 @@ TEST(EditorField, EndsOnATerminator) {
 }
 
 TEST(EditorField, FieldColoursStayInForceButAreNotRemembered) {
-  pc::HeadlessPc pc;
-  pc.Type("x\r");
+  pc::HeadlessPc host;
+  host.Type("x\r");
   std::uint8_t attribute = 0, fore = 0, back = 0;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     SetColours(3, 0);
     std::string text;
     std::uint8_t lastKey = 0;

@@ -16,9 +16,9 @@ using testing_support::RunOn;
 namespace {
 
 // Reads keys until the script is used up.
-std::vector<int> CodesRead(pc::HeadlessPc& pc) {
+std::vector<int> CodesRead(pc::HeadlessPc& host) {
   std::vector<int> codes;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     for (;;) codes.push_back(GetKey());
   });
   return codes;
@@ -48,18 +48,18 @@ TEST(EditorGetKey, FoldsEveryKeyIntoOneCode) {
       {"Ctrl-2, a 0 with scan code 3, is no Ctrl-C", pc::ExtendedKey(3), 131},
   };
   for (const FoldCase& c : cases) {
-    pc::HeadlessPc pc;
-    pc.Press(c.key).Type("z");
+    pc::HeadlessPc host;
+    host.Press(c.key).Type("z");
     // The key after shows that an extended key is read whole.
-    EXPECT_EQ(CodesRead(pc), (std::vector<int>{c.code, 'z'})) << c.name;
+    EXPECT_EQ(CodesRead(host), (std::vector<int>{c.code, 'z'})) << c.name;
   }
 }
 
 TEST(EditorGetKey, CtrlCEndsTheProgramWithAMessageOnTheLastRow) {
-  pc::HeadlessPc pc;
-  pc.Type("a").Press(pc::KeyOf(3)).Type("b");
+  pc::HeadlessPc host;
+  host.Type("a").Press(pc::KeyOf(3)).Type("b");
   std::vector<int> codes;
-  const int exitCode = RunOn(pc, [&] {
+  const int exitCode = RunOn(host, [&] {
     SetTextColour(14);
     SetBackground(1);
     for (int row = 1; row <= 25; ++row) {
@@ -74,14 +74,14 @@ TEST(EditorGetKey, CtrlCEndsTheProgramWithAMessageOnTheLastRow) {
   });
 
   EXPECT_EQ(exitCode, 0);
-  EXPECT_TRUE(pc.Ended());
+  EXPECT_TRUE(host.Ended());
   EXPECT_EQ(codes, std::vector<int>{'a'}) << "Ctrl-C returns nothing and nothing is read after it";
   const std::string message = "Program terminated by user";
-  EXPECT_EQ(pc.Row(25), message + std::string(80 - message.size(), ' '));
+  EXPECT_EQ(host.Row(25), message + std::string(80 - message.size(), ' '));
   for (int column = 1; column <= 80; ++column)
-    EXPECT_EQ(pc.AttrAt(column, 25), 0x07) << "column " << column << ": light grey on black";
-  EXPECT_EQ(pc.Row(24), std::string(80, '#')) << "the rest of the screen stays";
-  EXPECT_EQ(pc.AttrAt(20, 5), 0x1E);
+    EXPECT_EQ(host.AttrAt(column, 25), 0x07) << "column " << column << ": light grey on black";
+  EXPECT_EQ(host.Row(24), std::string(80, '#')) << "the rest of the screen stays";
+  EXPECT_EQ(host.AttrAt(20, 5), 0x1E);
 }
 
 }  // namespace

@@ -71,43 +71,41 @@ const ReportCase Reports[] = {
     {30000, "Unknown error type", "I do not know what this error is"},
 };
 
-int EndingCode = 0;
-
-void EndWithCode() {
-  InitConsole();
-  InstallExitReport();
-  MoveCursor(1, 5);
-  EndProgram(EndingCode);
+// A program that ends with code, its report on row 5.
+int EndWith(pc::HeadlessPc& host, int code) {
+  return testing_support::RunOn(host, [code] {
+    InstallExitReport();
+    MoveCursor(1, 5);
+    EndProgram(code);
+  });
 }
 
 TEST(ExitReport, OneLineOfCategoryCodeAndMessage) {
   for (const ReportCase& c : Reports) {
-    EndingCode = c.code;
-    pc::HeadlessPc pc;
-    EXPECT_EQ(pc.Run(EndWithCode), c.code);
+    pc::HeadlessPc host;
+    EXPECT_EQ(EndWith(host, c.code), c.code);
     const std::string line = std::string(c.category) + " " + std::to_string(c.code) + ": " + c.message;
-    EXPECT_EQ(pc.Text(1, 5, static_cast<int>(line.size()) + 1), line + " ") << c.code;
-    EXPECT_EQ(pc.CursorRow(), 6) << c.code << ": a line end follows";
-    EXPECT_EQ(pc.CursorColumn(), 1) << c.code;
+    EXPECT_EQ(host.Text(1, 5, static_cast<int>(line.size()) + 1), line + " ") << c.code;
+    EXPECT_EQ(host.CursorRow(), 6) << c.code << ": a line end follows";
+    EXPECT_EQ(host.CursorColumn(), 1) << c.code;
   }
 }
 
 TEST(ExitReport, NothingForZeroOrNegativeCodes) {
   for (const int code : {0, -1, -255}) {
-    EndingCode = code;
-    pc::HeadlessPc pc;
-    EXPECT_EQ(pc.Run(EndWithCode), code);
-    EXPECT_EQ(pc.Row(5), std::string(80, ' ')) << code;
-    EXPECT_EQ(pc.CursorRow(), 5) << code;
-    EXPECT_EQ(pc.CursorColumn(), 1) << code;
+    pc::HeadlessPc host;
+    EXPECT_EQ(EndWith(host, code), code);
+    EXPECT_EQ(host.Row(5), std::string(80, ' ')) << code;
+    EXPECT_EQ(host.CursorRow(), 5) << code;
+    EXPECT_EQ(host.CursorColumn(), 1) << code;
   }
   EXPECT_EQ(ExitMessage(0), "Normal end of job");
   EXPECT_EQ(ExitCategory(0), "");
 }
 
 TEST(ExitReport, WritesInTheWindowAndColoursInForce) {
-  pc::HeadlessPc pc;
-  pc.Run(+[] {
+  pc::HeadlessPc host;
+  host.Run([] {
     InitConsole();
     InstallExitReport();
     SetWindow(11, 4, 40, 6);
@@ -117,39 +115,39 @@ TEST(ExitReport, WritesInTheWindowAndColoursInForce) {
     EndProgram(203);
   });
   // The line wraps at the window's edge, and its end scrolls the window.
-  EXPECT_EQ(pc.Text(11, 4, 30), "Fatal error 203: Heap overflow");
-  EXPECT_EQ(pc.Text(11, 5, 30), " error" + std::string(24, ' '));
-  EXPECT_EQ(pc.Text(11, 6, 30), std::string(30, ' '));
-  EXPECT_EQ(pc.AttrAt(11, 4), 0x4E);
-  EXPECT_EQ(pc.Text(1, 4, 10), std::string(10, ' '));
+  EXPECT_EQ(host.Text(11, 4, 30), "Fatal error 203: Heap overflow");
+  EXPECT_EQ(host.Text(11, 5, 30), " error" + std::string(24, ' '));
+  EXPECT_EQ(host.Text(11, 6, 30), std::string(30, ' '));
+  EXPECT_EQ(host.AttrAt(11, 4), 0x4E);
+  EXPECT_EQ(host.Text(1, 4, 10), std::string(10, ' '));
 }
 
 // A run-time error leaves its place for the exit handlers; the report clears it.
 TEST(ExitReport, HeapOverflowIsReportedOnceAndThePlaceCleared) {
   pc::MachineConfig config;
   config.heapBytes = 3999;
-  pc::HeadlessPc pc(config);
-  const int code = pc.Run(+[] {
+  pc::HeadlessPc host(config);
+  const int code = host.Run([] {
     InitConsole();
     InstallExitReport();
     AllocateHeap(4000);
   });
   EXPECT_EQ(code, 203);
-  EXPECT_EQ(pc.Text(1, 1, 36), "Fatal error 203: Heap overflow error");
-  EXPECT_EQ(pc.Row(2), std::string(80, ' ')) << "no line of the platform's own follows";
-  EXPECT_EQ(pc::Internals(pc.machine()).errorPlace, nullptr);
+  EXPECT_EQ(host.Text(1, 1, 36), "Fatal error 203: Heap overflow error");
+  EXPECT_EQ(host.Row(2), std::string(80, ' ')) << "no line of the platform's own follows";
+  EXPECT_EQ(pc::Internals(host.machine()).errorPlace, nullptr);
 }
 
 TEST(ExitReport, WithoutTheReportThePlatformNamesThePlace) {
   pc::MachineConfig config;
   config.heapBytes = 100;
-  pc::HeadlessPc pc(config);
-  EXPECT_EQ(pc.Run(+[] {
+  pc::HeadlessPc host(config);
+  EXPECT_EQ(host.Run([] {
     InitConsole();
     AllocateHeap(4000);
   }),
             203);
-  EXPECT_EQ(pc.Text(1, 1, 35), "Runtime error 203 at HeapAllocate. ");
+  EXPECT_EQ(host.Text(1, 1, 35), "Runtime error 203 at HeapAllocate. ");
 }
 
 // The handler that was in the slot before the report still runs, after it.
@@ -165,11 +163,11 @@ void ProgramWithAnEarlierHandler() {
 
 TEST(ExitReport, ChainsToTheHandlerInstalledBeforeIt) {
   Order.clear();
-  pc::HeadlessPc pc;
-  EXPECT_EQ(pc.Run(ProgramWithAnEarlierHandler), 255);
+  pc::HeadlessPc host;
+  EXPECT_EQ(host.Run(ProgramWithAnEarlierHandler), 255);
   EXPECT_EQ(Order, "earlier;");
-  EXPECT_EQ(pc.Text(1, 1, 26), "User break 255: User break");
-  EXPECT_EQ(pc::Internals(pc.machine()).exitHandler, nullptr);
+  EXPECT_EQ(host.Text(1, 1, 26), "User break 255: User break");
+  EXPECT_EQ(pc::Internals(host.machine()).exitHandler, nullptr);
 }
 
 }  // namespace

@@ -128,16 +128,16 @@ TEST(GameReadMove, AcceptsOnlyAFreshNumberFrom1To27) {
       {"a number past the 20th character is cut", "00000000000000000001234", 1},
   };
   for (const JudgementCase& c : cases) {
-    pc::HeadlessPc pc;
-    pc.Type(c.line + "\r").Type("5\r");
+    pc::HeadlessPc host;
+    host.Type(c.line + "\r").Type("5\r");
     int called = 0;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       SetUpTurn({9});
       called = ReadMove(1);
     });
     const int expected = c.accepted != 0 ? c.accepted : 5;
     EXPECT_EQ(called, expected) << c.name;
-    EXPECT_EQ(pc.Bells(), c.accepted != 0 ? 0u : 2u) << c.name;
+    EXPECT_EQ(host.Bells(), c.accepted != 0 ? 0u : 2u) << c.name;
     std::set<int> taken;
     for (int n = 1; n <= 27; ++n)
       if (NumberTaken[static_cast<std::size_t>(n)]) taken.insert(n);
@@ -147,10 +147,10 @@ TEST(GameReadMove, AcceptsOnlyAFreshNumberFrom1To27) {
 }
 
 TEST(GameReadMove, ANumberCalledInOneGameIsFreeAfterTheNextDeal) {
-  pc::HeadlessPc pc;
-  pc.Type("12\r12\r");
+  pc::HeadlessPc host;
+  host.Type("12\r12\r");
   std::vector<int> calls;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     SetUpTurn();
     calls.push_back(ReadMove(1));
     DealBoards();
@@ -158,7 +158,7 @@ TEST(GameReadMove, ANumberCalledInOneGameIsFreeAfterTheNextDeal) {
     calls.push_back(ReadMove(1));
   });
   EXPECT_EQ(calls, (std::vector<int>{12, 12}));
-  EXPECT_EQ(pc.Bells(), 0u);
+  EXPECT_EQ(host.Bells(), 0u);
 }
 
 TEST(GameReadMove, ThePromptShowsTheTrimmedNameInThePlayersColour) {
@@ -169,91 +169,91 @@ TEST(GameReadMove, ThePromptShowsTheTrimmedNameInThePlayersColour) {
   };
   const PromptCase cases[] = {{1, "Ann Lee", 1}, {2, "Bob", 4}, {3, "Cy", 2}};
   for (const PromptCase& c : cases) {
-    pc::HeadlessPc pc;
-    pc.Type("12\r");
-    RunOn(pc, [&] {
+    pc::HeadlessPc host;
+    host.Type("12\r");
+    RunOn(host, [&] {
       SetUpTurn();
       ReadMove(c.player);
     });
     const std::string prompt = "It's your turn, " + c.name + ". Which number do you choose? ";
-    EXPECT_EQ(pc.Text(5, 23, static_cast<int>(prompt.size()) + 4), prompt + "12  ");
-    EXPECT_EQ(pc.AttrAt(5, 23), Attr(3, 0));
+    EXPECT_EQ(host.Text(5, 23, static_cast<int>(prompt.size()) + 4), prompt + "12  ");
+    EXPECT_EQ(host.AttrAt(5, 23), Attr(3, 0));
     for (int i = 0; i < static_cast<int>(c.name.size()); ++i)
-      EXPECT_EQ(pc.AttrAt(21 + i, 23), Attr(c.colour, 7)) << c.name;
-    EXPECT_EQ(pc.AttrAt(21 + static_cast<int>(c.name.size()), 23), Attr(3, 0)) << c.name;
-    EXPECT_EQ(pc.AttrAt(5 + static_cast<int>(prompt.size()), 23), Attr(3, 0)) << "the reply";
+      EXPECT_EQ(host.AttrAt(21 + i, 23), Attr(c.colour, 7)) << c.name;
+    EXPECT_EQ(host.AttrAt(21 + static_cast<int>(c.name.size()), 23), Attr(3, 0)) << c.name;
+    EXPECT_EQ(host.AttrAt(5 + static_cast<int>(prompt.size()), 23), Attr(3, 0)) << "the reply";
     EXPECT_EQ(CurrentColour, c.colour);
-    EXPECT_EQ(pc.CursorColumn(), 1);
-    EXPECT_EQ(pc.CursorRow(), 24);
+    EXPECT_EQ(host.CursorColumn(), 1);
+    EXPECT_EQ(host.CursorRow(), 24);
   }
 }
 
 TEST(GameReadMove, ARejectedReplyIsAnsweredOnRow24AndThePromptComesAgain) {
-  pc::HeadlessPc pc;
-  pc.Type("abcdefgh\r12\r");
+  pc::HeadlessPc host;
+  host.Type("abcdefgh\r12\r");
   std::vector<std::string> whileRinging;
   std::vector<std::uint8_t> attributeWhileRinging;
-  pc.WhenBell([&] {
-    whileRinging.push_back(pc.Text(60, 24, 6));
-    attributeWhileRinging.push_back(pc.AttrAt(60, 24));
+  host.WhenBell([&] {
+    whileRinging.push_back(host.Text(60, 24, 6));
+    attributeWhileRinging.push_back(host.AttrAt(60, 24));
   });
-  RunOn(pc, [] {
+  RunOn(host, [] {
     SetUpTurn();
     MoveCursor(55, 24);
     WriteText("ZZZZZZZZZZZZ");  // columns 55 to 66
     SetColours(3, 0);
     ReadMove(1);
   });
-  EXPECT_EQ(pc.Bells(), 2u);
+  EXPECT_EQ(host.Bells(), 2u);
   EXPECT_EQ(whileRinging, (std::vector<std::string>{"Dummy!", "Dummy!"})) << "the answer is shown while the bells ring";
   EXPECT_EQ(attributeWhileRinging, (std::vector<std::uint8_t>{Attr(14, 0), Attr(14, 0)}));
   const std::string prompt = "It's your turn, Ann Lee. Which number do you choose? ";
-  EXPECT_EQ(pc.Text(5, 23, 76), prompt + "12" + std::string(76 - prompt.size() - 2, ' '))
+  EXPECT_EQ(host.Text(5, 23, 76), prompt + "12" + std::string(76 - prompt.size() - 2, ' '))
       << "the rejected reply is gone";
-  EXPECT_EQ(pc.Text(55, 24, 12), "ZZZZZ      Z");
-  for (int column = 60; column <= 65; ++column) EXPECT_EQ(pc.AttrAt(column, 24), Attr(0, 0));
+  EXPECT_EQ(host.Text(55, 24, 12), "ZZZZZ      Z");
+  for (int column = 60; column <= 65; ++column) EXPECT_EQ(host.AttrAt(column, 24), Attr(0, 0));
   // The second prompt is written in cyan again, although "Dummy!" was erased in black.
-  EXPECT_EQ(pc.AttrAt(5, 23), Attr(3, 0));
+  EXPECT_EQ(host.AttrAt(5, 23), Attr(3, 0));
 }
 
 // The computer picks whatever number is left free among 1..26.
 TEST(GameReadMove, TheComputerThinks500msAndEchoesItsPickInWidthTwo) {
   for (const int free : {7, 19}) {
-    pc::HeadlessPc pc;
-    pc.Type(" ");  // typed while the computer is at the prompt
+    pc::HeadlessPc host;
+    host.Type(" ");  // typed while the computer is at the prompt
     double spent = 0;
     int called = 0;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       std::vector<int> taken;
       for (int n = 1; n <= 26; ++n)
         if (n != free) taken.push_back(n);
       SetUpTurn(taken);
       ComputerOpponent = true;
       PlayerNames[2] = Padded(ComputerName);
-      const double start = pc.NowMs();
+      const double start = host.NowMs();
       called = ReadMove(2);
-      spent = pc.NowMs() - start;
+      spent = host.NowMs() - start;
     });
     EXPECT_EQ(called, free);
     EXPECT_DOUBLE_EQ(spent, 500);
-    EXPECT_EQ(pc.machine().Events().Count(pc::EventKind::Delay), 1u);
+    EXPECT_EQ(host.machine().Events().Count(pc::EventKind::Delay), 1u);
     const std::string prompt = "It's your turn, " + ComputerName + ". Which number do you choose? ";
-    EXPECT_EQ(pc.Text(5, 23, static_cast<int>(prompt.size()) + 3), prompt + (free < 10 ? " 7 " : "19 "));
-    EXPECT_EQ(pc.AttrAt(21, 23), Attr(4, 7));
-    EXPECT_EQ(pc.AttrAt(30, 23), Attr(4, 7));
-    EXPECT_EQ(pc.AttrAt(62, 23), Attr(3, 0));
-    EXPECT_EQ(pc.CursorColumn(), 63) << "no line end after the pick";
-    EXPECT_EQ(pc.CursorRow(), 23);
-    EXPECT_EQ(pc.Bells(), 0u);
+    EXPECT_EQ(host.Text(5, 23, static_cast<int>(prompt.size()) + 3), prompt + (free < 10 ? " 7 " : "19 "));
+    EXPECT_EQ(host.AttrAt(21, 23), Attr(4, 7));
+    EXPECT_EQ(host.AttrAt(30, 23), Attr(4, 7));
+    EXPECT_EQ(host.AttrAt(62, 23), Attr(3, 0));
+    EXPECT_EQ(host.CursorColumn(), 63) << "no line end after the pick";
+    EXPECT_EQ(host.CursorRow(), 23);
+    EXPECT_EQ(host.Bells(), 0u);
   }
 }
 
 TEST(GameReadMove, TheComputerNeverPicks0Or27OrACalledNumber) {
-  pc::HeadlessPc pc;
-  pc.WhenScriptUsedUp([&] { pc.Type(" "); });
+  pc::HeadlessPc host;
+  host.WhenScriptUsedUp([&] { host.Type(" "); });
   std::set<int> picked;
   bool wrongPick = false;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     SetUpTurn();
     ComputerOpponent = true;
     for (int game = 0; game < 200; ++game) {
@@ -284,11 +284,11 @@ TEST(GameReadMove, KeysTypedDuringMarkingOrTheComputersWaitNeverJoinAReply) {
       {"during the computer's wait", true, 250},
   };
   for (const StrayCase& c : cases) {
-    pc::HeadlessPc pc;
-    if (!c.computerFirst) pc.Type("5\r");
-    pc.TypeAt(c.strayAtMs, "1").Type("27\r");
+    pc::HeadlessPc host;
+    if (!c.computerFirst) host.Type("5\r");
+    host.TypeAt(c.strayAtMs, "1").Type("27\r");
     int called = 0;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       SetUpTurn();
       DealBoards();
       SetColours(3, 0);
@@ -300,8 +300,8 @@ TEST(GameReadMove, KeysTypedDuringMarkingOrTheComputersWaitNeverJoinAReply) {
       called = ReadMove(3);
     });
     EXPECT_EQ(called, 27) << c.name;
-    EXPECT_EQ(pc.Bells(), 0u) << c.name;
-    EXPECT_TRUE(pc.ScriptDone()) << c.name;
+    EXPECT_EQ(host.Bells(), 0u) << c.name;
+    EXPECT_TRUE(host.ScriptDone()) << c.name;
   }
 }
 

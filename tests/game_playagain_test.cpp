@@ -23,9 +23,9 @@ using testing_support::Attr;
 
 namespace {
 
-std::vector<std::string> Rows(const pc::HeadlessPc& pc) {
+std::vector<std::string> Rows(const pc::HeadlessPc& host) {
   std::vector<std::string> rows;
-  for (int row = 1; row <= 25; ++row) rows.push_back(pc.Row(row));
+  for (int row = 1; row <= 25; ++row) rows.push_back(host.Row(row));
   return rows;
 }
 
@@ -42,26 +42,26 @@ void EndOfGame() {
 }
 
 TEST(GameAskPlayAgain, AsksInAYellowOnRedPopupOverTheField) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   std::vector<std::string> before;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     EndOfGame();
-    before = Rows(pc);
+    before = Rows(host);
     AskPlayAgain();
   });
-  ASSERT_TRUE(pc.Halted()) << "waits for the answer";
-  EXPECT_EQ(pc.Text(13, 7, 42), "   Play again (same players)?             ");
-  EXPECT_EQ(pc.Text(13, 8, 42), std::string(42, ' '));
+  ASSERT_TRUE(host.Halted()) << "waits for the answer";
+  EXPECT_EQ(host.Text(13, 7, 42), "   Play again (same players)?             ");
+  EXPECT_EQ(host.Text(13, 8, 42), std::string(42, ' '));
   for (int column = 13; column <= 54; ++column) {
-    EXPECT_EQ(pc.AttrAt(column, 7), Attr(14, 4)) << column;
-    EXPECT_EQ(pc.AttrAt(column, 8), Attr(14, 4)) << column;
+    EXPECT_EQ(host.AttrAt(column, 7), Attr(14, 4)) << column;
+    EXPECT_EQ(host.AttrAt(column, 8), Attr(14, 4)) << column;
   }
-  EXPECT_EQ(pc.Text(1, 7, 12), before[6].substr(0, 12));
-  EXPECT_EQ(pc.Text(55, 7, 26), before[6].substr(54));
-  EXPECT_EQ(pc.Row(6), before[5]);
-  EXPECT_EQ(pc.Row(9), before[8]);
-  EXPECT_EQ(pc.CursorColumn(), 43);
-  EXPECT_EQ(pc.CursorRow(), 7);
+  EXPECT_EQ(host.Text(1, 7, 12), before[6].substr(0, 12));
+  EXPECT_EQ(host.Text(55, 7, 26), before[6].substr(54));
+  EXPECT_EQ(host.Row(6), before[5]);
+  EXPECT_EQ(host.Row(9), before[8]);
+  EXPECT_EQ(host.CursorColumn(), 43);
+  EXPECT_EQ(host.CursorRow(), 7);
 }
 
 struct AnswerCase {
@@ -85,19 +85,19 @@ TEST(GameAskPlayAgain, OnlyNEndsAndAnyOtherKeyGivesAFreshField) {
       {"Down", pc::ExtendedKey(pc::scan::Down), true},
   };
   for (const AnswerCase& c : cases) {
-    pc::HeadlessPc pc;
-    pc.Press(c.key).Type("12\r");
+    pc::HeadlessPc host;
+    host.Press(c.key).Type("12\r");
     std::vector<std::string> field, after;
     int called = 0;
     std::uint8_t rememberedFore = 0, rememberedBack = 0;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       DetectVideo();
       DrawScreenImage(1);
-      field = Rows(pc);
+      field = Rows(host);
       EndOfGame();
       pc::BiosSetCursorShape(0, 7);  // a block cursor, as an insert mode might leave it
       AskPlayAgain();
-      after = Rows(pc);
+      after = Rows(host);
       rememberedFore = RememberedFore;
       rememberedBack = RememberedBack;
       if (!PlayAgain) return;
@@ -112,15 +112,15 @@ TEST(GameAskPlayAgain, OnlyNEndsAndAnyOtherKeyGivesAFreshField) {
     if (c.again) {
       EXPECT_EQ(after, field) << c.name << ": the finished game's marks are gone";
       EXPECT_EQ(called, 12) << c.name;
-      EXPECT_EQ(pc.Bells(), 0u) << c.name;
+      EXPECT_EQ(host.Bells(), 0u) << c.name;
     } else {
       EXPECT_EQ(after, std::vector<std::string>(25, std::string(80, ' '))) << c.name;
-      EXPECT_EQ(pc.AttrAt(1, 1), Attr(3, 0)) << c.name;
-      EXPECT_EQ(pc.AttrAt(80, 25), Attr(3, 0)) << c.name;
-      EXPECT_EQ(pc.CursorColumn(), 1) << c.name;
-      EXPECT_EQ(pc.CursorRow(), 1) << c.name;
-      EXPECT_EQ(pc.machine().Snapshot().cursorStart, ColourCursor.Start) << c.name << ": the normal cursor";
-      EXPECT_EQ(pc.machine().Snapshot().cursorEnd, ColourCursor.End) << c.name;
+      EXPECT_EQ(host.AttrAt(1, 1), Attr(3, 0)) << c.name;
+      EXPECT_EQ(host.AttrAt(80, 25), Attr(3, 0)) << c.name;
+      EXPECT_EQ(host.CursorColumn(), 1) << c.name;
+      EXPECT_EQ(host.CursorRow(), 1) << c.name;
+      EXPECT_EQ(host.machine().Snapshot().cursorStart, ColourCursor.Start) << c.name << ": the normal cursor";
+      EXPECT_EQ(host.machine().Snapshot().cursorEnd, ColourCursor.End) << c.name;
     }
   }
 }

@@ -36,12 +36,12 @@ struct Snapshot {
   }
 };
 
-Snapshot Take(const pc::HeadlessPc& pc) {
+Snapshot Take(const pc::HeadlessPc& host) {
   Snapshot s;
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
-      s.chars[row][column] = pc.CharAt(column, row);
-      s.attrs[row][column] = pc.AttrAt(column, row);
+      s.chars[row][column] = host.CharAt(column, row);
+      s.attrs[row][column] = host.AttrAt(column, row);
     }
   s.boards = Boards;
   s.taken = NumberTaken;
@@ -79,7 +79,7 @@ std::string Trimmed(std::string text) {
 // answer the play-again question from their list; with no answer left, the
 // machine halts there.
 struct Keyboard {
-  pc::HeadlessPc& pc;
+  pc::HeadlessPc& host;
   std::deque<pc::Key> answers;
 
   std::vector<std::vector<std::uint8_t>> turns;  // per game, the colour of each turn
@@ -90,39 +90,39 @@ struct Keyboard {
 
   enum class Phase { Names, Playing, Dismissed } phase = Phase::Names;
 
-  explicit Keyboard(pc::HeadlessPc& machine) : pc(machine) {
-    pc.WhenScriptUsedUp([this] { Next(); });
+  explicit Keyboard(pc::HeadlessPc& machine) : host(machine) {
+    host.WhenScriptUsedUp([this] { Next(); });
   }
 
   void Next() {
-    if (pc.Text(15, 7, 28) == " Play again (same players)? ") {
-      popups.push_back(Take(pc));
+    if (host.Text(15, 7, 28) == " Play again (same players)? ") {
+      popups.push_back(Take(host));
       if (answers.empty()) return;
-      pc.Press(answers.front());
+      host.Press(answers.front());
       answers.pop_front();
       phase = Phase::Names;
-    } else if (pc.Text(15, 23, 14) == "The winner is ") {
+    } else if (host.Text(15, 23, 14) == "The winner is ") {
       if (phase != Phase::Playing) return;  // already dismissed
-      winnerLines.push_back(Take(pc));
-      pc.Type(" ");
+      winnerLines.push_back(Take(host));
+      host.Type(" ");
       phase = Phase::Dismissed;
-    } else if (pc.Text(5, 23, 16) == "It's your turn, ") {
+    } else if (host.Text(5, 23, 16) == "It's your turn, ") {
       if (phase == Phase::Names) {
         turns.emplace_back();
-        firstPrompts.push_back(Take(pc));
+        firstPrompts.push_back(Take(host));
         phase = Phase::Playing;
       }
       turns.back().push_back(CurrentColour);
       if (std::none_of(Boards.begin() + 1, Boards.end(), [](const Board& b) { return b.State == StateOpen; }))
         promptAfterLastBoard = true;
       if (ComputerOpponent && CurrentColour == 4) {
-        pc.TypeAt(pc.NowMs() + 250, "9");
+        host.TypeAt(host.NowMs() + 250, "9");
         return;
       }
       int number = 1;
       while (number <= 27 && NumberTaken[static_cast<std::size_t>(number)]) ++number;
       if (number > 27) return;  // a game that never ends halts here
-      pc.Type(std::to_string(number) + "\r").TypeAt(pc.NowMs() + 60, "x");
+      host.Type(std::to_string(number) + "\r").TypeAt(host.NowMs() + 60, "x");
     }
   }
 };
@@ -197,30 +197,31 @@ void ExpectTurnsInOrder(const std::vector<std::uint8_t>& turns, const std::vecto
 }
 
 // After N: a blank screen in the colours in force, the normal cursor at the top left.
-void ExpectProgramEndedCleanly(pc::HeadlessPc& pc, int exitCode) {
+void ExpectProgramEndedCleanly(pc::HeadlessPc& host, int exitCode) {
   EXPECT_EQ(exitCode, 0);
-  EXPECT_TRUE(pc.Ended());
+  EXPECT_TRUE(host.Ended());
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(pc.Row(row), std::string(80, ' ')) << "row " << row;
-    for (int column = 1; column <= 80; ++column) ASSERT_EQ(pc.AttrAt(column, row), Attr(3, 0)) << column << "," << row;
+    EXPECT_EQ(host.Row(row), std::string(80, ' ')) << "row " << row;
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(host.AttrAt(column, row), Attr(3, 0)) << column << "," << row;
   }
-  EXPECT_EQ(pc.CursorColumn(), 1);
-  EXPECT_EQ(pc.CursorRow(), 1);
-  EXPECT_EQ(pc.machine().Snapshot().cursorStart, 6);
-  EXPECT_EQ(pc.machine().Snapshot().cursorEnd, 7);
+  EXPECT_EQ(host.CursorColumn(), 1);
+  EXPECT_EQ(host.CursorRow(), 1);
+  EXPECT_EQ(host.machine().Snapshot().cursorStart, 6);
+  EXPECT_EQ(host.machine().Snapshot().cursorEnd, 7);
 }
 
 TEST(GameProgram, OnePlayerAgainstTheComputer) {
-  pc::HeadlessPc pc;
-  pc.Type("Ann\r\r");
-  Keyboard keyboard(pc);
+  pc::HeadlessPc host;
+  host.Type("Ann\r\r");
+  Keyboard keyboard(host);
   keyboard.answers = {pc::KeyOf('n')};
-  const int exitCode = pc.Run(VelnMain);
+  const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 1u);
   ExpectTurnsInOrder(keyboard.turns[0], {1, 4});
   EXPECT_FALSE(keyboard.promptAfterLastBoard);
-  EXPECT_EQ(pc.Bells(), 0u) << "a stray key became part of a reply";
+  EXPECT_EQ(host.Bells(), 0u) << "a stray key became part of a reply";
 
   const Snapshot& first = keyboard.firstPrompts[0];
   EXPECT_EQ(first.Text(5, 23, 49), "It's your turn, Ann. Which number do you choose? ");
@@ -233,21 +234,21 @@ TEST(GameProgram, OnePlayerAgainstTheComputer) {
   ExpectFieldShowsTheGame(keyboard.winnerLines[0]);
   EXPECT_EQ(keyboard.winnerLines[0].Text(73, 21, 2), " 0") << "player 3's count shows with two players";
   ASSERT_EQ(keyboard.popups.size(), 1u);
-  ExpectProgramEndedCleanly(pc, exitCode);
+  ExpectProgramEndedCleanly(host, exitCode);
 }
 
 // Y brings a new deal on a fresh field, and player 1 opens again.
 TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
-  pc::HeadlessPc pc;
-  pc.Type("Ann\rBob\r\r");
-  Keyboard keyboard(pc);
+  pc::HeadlessPc host;
+  host.Type("Ann\rBob\r\r");
+  Keyboard keyboard(host);
   keyboard.answers = {pc::KeyOf('Y'), pc::KeyOf('N')};
-  const int exitCode = pc.Run(VelnMain);
+  const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);
   for (const auto& game : keyboard.turns) ExpectTurnsInOrder(game, {1, 4});
   EXPECT_FALSE(keyboard.promptAfterLastBoard);
-  EXPECT_EQ(pc.Bells(), 0u);
+  EXPECT_EQ(host.Bells(), 0u);
   ASSERT_EQ(keyboard.winnerLines.size(), 2u);
   for (const Snapshot& s : keyboard.winnerLines) ExpectFieldShowsTheGame(s);
 
@@ -263,26 +264,26 @@ TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
     }
   EXPECT_NE(Deal(second), Deal(keyboard.winnerLines[0])) << "a new deal";
   for (int n = 1; n <= 12; ++n) EXPECT_EQ(second.boards[n].State, StateOpen);
-  ExpectProgramEndedCleanly(pc, exitCode);
+  ExpectProgramEndedCleanly(host, exitCode);
 }
 
 // A function key at the question is a key other than N; its second code
 // does not reach the first reply of the next game.
 TEST(GameProgram, ThreePlayersTakeTurnsOneTwoThree) {
-  pc::HeadlessPc pc;
-  pc.Type("Ann\rBob\rCy\r");
-  Keyboard keyboard(pc);
+  pc::HeadlessPc host;
+  host.Type("Ann\rBob\rCy\r");
+  Keyboard keyboard(host);
   keyboard.answers = {pc::ExtendedKey(pc::scan::F1), pc::KeyOf('n')};
-  const int exitCode = pc.Run(VelnMain);
+  const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);
   for (const auto& game : keyboard.turns) ExpectTurnsInOrder(game, {1, 4, 2});
   EXPECT_FALSE(keyboard.promptAfterLastBoard);
-  EXPECT_EQ(pc.Bells(), 0u);
+  EXPECT_EQ(host.Bells(), 0u);
   ASSERT_EQ(keyboard.winnerLines.size(), 2u);
   for (const Snapshot& s : keyboard.winnerLines) ExpectFieldShowsTheGame(s);
   EXPECT_EQ(keyboard.firstPrompts[0].Text(5, 23, 49), "It's your turn, Ann. Which number do you choose? ");
-  ExpectProgramEndedCleanly(pc, exitCode);
+  ExpectProgramEndedCleanly(host, exitCode);
 }
 
 }  // namespace

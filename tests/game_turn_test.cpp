@@ -43,9 +43,9 @@ void Paint(int n, std::string_view pattern) {
   }
 }
 
-std::size_t DelaysOf(pc::HeadlessPc& pc, unsigned ms) {
+std::size_t DelaysOf(pc::HeadlessPc& host, unsigned ms) {
   std::size_t count = 0;
-  for (const pc::Event& e : pc.machine().Events().events) count += e.kind == pc::EventKind::Delay && e.value == ms;
+  for (const pc::Event& e : host.machine().Events().events) count += e.kind == pc::EventKind::Delay && e.value == ms;
   return count;
 }
 
@@ -64,20 +64,20 @@ TEST(GameMarkNumber, EveryOpenBoardIsRedrawnNineTimesWithA15msPause) {
        1},
   };
   for (const MarkCase& c : cases) {
-    pc::HeadlessPc pc;
+    pc::HeadlessPc host;
     double spent = 0;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       DetectVideo();
       DrawScreenImage(1);
       DealFixedBoards();
       for (const auto& [n, state] : c.decided) Boards[n].State = state;
-      const double start = pc.NowMs();
+      const double start = host.NowMs();
       CurrentColour = 4;
       MarkNumber(TurnState{2, 9, 0});
-      spent = pc.NowMs() - start;
+      spent = host.NowMs() - start;
     });
-    EXPECT_EQ(DelaysOf(pc, 15), c.openBoards * 9) << c.name;
-    EXPECT_EQ(pc.machine().Events().Count(pc::EventKind::Delay), c.openBoards * 9) << c.name;
+    EXPECT_EQ(DelaysOf(host, 15), c.openBoards * 9) << c.name;
+    EXPECT_EQ(host.machine().Events().Count(pc::EventKind::Delay), c.openBoards * 9) << c.name;
     EXPECT_DOUBLE_EQ(spent, 15.0 * 9 * static_cast<double>(c.openBoards)) << c.name;
 
     // 9 is on boards 1 to 9: painted where the board was open, untouched
@@ -91,25 +91,25 @@ TEST(GameMarkNumber, EveryOpenBoardIsRedrawnNineTimesWithA15msPause) {
       if (Boards[n].State == StateOpen) {
         EXPECT_EQ(cell.Fore, 4) << c.name << " board " << n;
         EXPECT_EQ(cell.Back, 15) << c.name << " board " << n;
-        EXPECT_EQ(pc.Text(column, row, 2), " 9") << c.name << " board " << n;
-        EXPECT_EQ(pc.AttrAt(column + 1, row), Attr(4, 7)) << c.name << " board " << n;
+        EXPECT_EQ(host.Text(column, row, 2), " 9") << c.name << " board " << n;
+        EXPECT_EQ(host.AttrAt(column + 1, row), Attr(4, 7)) << c.name << " board " << n;
       } else {
         EXPECT_EQ(cell.Fore, 3) << c.name << " board " << n;
         EXPECT_EQ(cell.Back, 0) << c.name << " board " << n;
-        EXPECT_EQ(pc.Text(column, row, 2), "  ") << c.name << " board " << n << " was drawn";
+        EXPECT_EQ(host.Text(column, row, 2), "  ") << c.name << " board " << n << " was drawn";
       }
     }
   }
 }
 
 TEST(GameMarkNumber, ANumberOnNoOpenBoardStillTakesTheWholeSweep) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     DealFixedBoards();
     CurrentColour = 1;
     MarkNumber(TurnState{1, 27, 0});
   });
-  EXPECT_EQ(DelaysOf(pc, 15), 108u);
+  EXPECT_EQ(DelaysOf(host, 15), 108u);
   for (int n = 1; n <= 12; ++n)
     for (int k = 1; k <= 9; ++k) EXPECT_EQ(Boards[n].Cells[k].Fore, 3);
 }
@@ -131,9 +131,9 @@ TEST(GameClaimBoards, LinesAndFullBoards) {
       {"lines of two colours: the later one in the order decides", "bbb...rrr", 4},
   };
   for (const ClaimCase& c : cases) {
-    pc::HeadlessPc pc;
+    pc::HeadlessPc host;
     TurnState turn;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       DetectVideo();
       DrawScreenImage(1);
       DealFixedBoards();
@@ -148,30 +148,30 @@ TEST(GameClaimBoards, LinesAndFullBoards) {
 }
 
 TEST(GameClaimBoards, AWonBoardKeepsItsUnpaintedCellsForTheRestOfTheGame) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   std::string before;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     DetectVideo();
     DrawScreenImage(1);
     DealFixedBoards();
     Paint(1, "...bbb...");
     DrawBoard(1);
     ClaimBoards();
-    before = pc.Text(7, 4, 8);
+    before = host.Text(7, 4, 8);
     CurrentColour = 4;
     MarkNumber(TurnState{2, 1, 0});  // cell 1 of board 1 holds 1
     ClaimBoards();
   });
   EXPECT_EQ(Boards[1].State, 1);
   EXPECT_EQ(Boards[1].Cells[1].Fore, 3);
-  EXPECT_EQ(pc.Text(7, 4, 8), before);
-  EXPECT_EQ(pc.Text(7, 4, 2), " 1");
-  EXPECT_EQ(pc.AttrAt(8, 4), Attr(3, 0));
+  EXPECT_EQ(host.Text(7, 4, 8), before);
+  EXPECT_EQ(host.Text(7, 4, 2), " 1");
+  EXPECT_EQ(host.AttrAt(8, 4), Attr(3, 0));
 }
 
 TEST(GameClaimBoards, AlreadyDecidedBoardsAreNotJudgedAgain) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     DealFixedBoards();
     Paint(2, "bbbbbbbbb");
     Boards[2].State = 4;
@@ -181,8 +181,8 @@ TEST(GameClaimBoards, AlreadyDecidedBoardsAreNotJudgedAgain) {
 }
 
 TEST(GameClaimBoards, ListsEveryWonBoardAtItsPlaceInItsOwnersColour) {
-  pc::HeadlessPc pc;
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  RunOn(host, [] {
     DetectVideo();
     DrawScreenImage(1);
     DealFixedBoards();
@@ -195,15 +195,15 @@ TEST(GameClaimBoards, ListsEveryWonBoardAtItsPlaceInItsOwnersColour) {
     ClaimBoards();
   });
   //                   col 32          44          56 59   65
-  EXPECT_EQ(pc.Text(32, 19, 36), "1        4                          ");
-  EXPECT_EQ(pc.Text(32, 20, 36), "                           10       ");
-  EXPECT_EQ(pc.Text(32, 21, 36), "                                 12 ");
-  EXPECT_EQ(pc.AttrAt(32, 19), Attr(1, 7));
-  EXPECT_EQ(pc.AttrAt(41, 19), Attr(1, 7));
-  EXPECT_EQ(pc.AttrAt(59, 20), Attr(4, 7));
-  EXPECT_EQ(pc.AttrAt(60, 20), Attr(4, 7));
-  EXPECT_EQ(pc.AttrAt(65, 21), Attr(2, 7));
-  EXPECT_EQ(pc.AttrAt(66, 21), Attr(2, 7));
+  EXPECT_EQ(host.Text(32, 19, 36), "1        4                          ");
+  EXPECT_EQ(host.Text(32, 20, 36), "                           10       ");
+  EXPECT_EQ(host.Text(32, 21, 36), "                                 12 ");
+  EXPECT_EQ(host.AttrAt(32, 19), Attr(1, 7));
+  EXPECT_EQ(host.AttrAt(41, 19), Attr(1, 7));
+  EXPECT_EQ(host.AttrAt(59, 20), Attr(4, 7));
+  EXPECT_EQ(host.AttrAt(60, 20), Attr(4, 7));
+  EXPECT_EQ(host.AttrAt(65, 21), Attr(2, 7));
+  EXPECT_EQ(host.AttrAt(66, 21), Attr(2, 7));
   EXPECT_EQ(RememberedFore, 3);
   EXPECT_EQ(RememberedBack, 0);
 }
@@ -223,21 +223,21 @@ TEST(GameTallyBoards, CountsAllThreeColoursAndDecidesTheGameAtTwelve) {
       {"ten red and two full", allDecided, " 0", "10", " 0", 12},
   };
   for (const TallyCase& c : cases) {
-    pc::HeadlessPc pc;
+    pc::HeadlessPc host;
     TurnState turn;
-    RunOn(pc, [&] {
+    RunOn(host, [&] {
       DetectVideo();
       DrawScreenImage(1);
       DealFixedBoards();
       for (const auto& [n, state] : c.decided) Boards[n].State = state;
       TallyBoards(turn);
     });
-    EXPECT_EQ(pc.Text(73, 19, 2), c.blue) << c.name;
-    EXPECT_EQ(pc.Text(73, 20, 2), c.red) << c.name;
-    EXPECT_EQ(pc.Text(73, 21, 2), c.green) << c.name;
-    EXPECT_EQ(pc.AttrAt(74, 19), Attr(1, 7)) << c.name;
-    EXPECT_EQ(pc.AttrAt(74, 20), Attr(4, 7)) << c.name;
-    EXPECT_EQ(pc.AttrAt(74, 21), Attr(2, 7)) << c.name;
+    EXPECT_EQ(host.Text(73, 19, 2), c.blue) << c.name;
+    EXPECT_EQ(host.Text(73, 20, 2), c.red) << c.name;
+    EXPECT_EQ(host.Text(73, 21, 2), c.green) << c.name;
+    EXPECT_EQ(host.AttrAt(74, 19), Attr(1, 7)) << c.name;
+    EXPECT_EQ(host.AttrAt(74, 20), Attr(4, 7)) << c.name;
+    EXPECT_EQ(host.AttrAt(74, 21), Attr(2, 7)) << c.name;
     EXPECT_EQ(turn.BoardsDecided, c.decidedCount) << c.name;
     EXPECT_EQ(BoardsWon[0] + BoardsWon[1] + BoardsWon[2] + BoardsWon[3], c.decidedCount) << c.name;
   }
@@ -251,9 +251,9 @@ TEST(GamePlayTurn, TheTurnThatDecidesTheLastBoardSetsGameOver) {
     bool over;
   };
   for (const TurnCase& c : {TurnCase{"2\r", false}, TurnCase{"9\r", true}}) {
-    pc::HeadlessPc pc;
-    pc.Type(c.reply);
-    RunOn(pc, [] {
+    pc::HeadlessPc host;
+    host.Type(c.reply);
+    RunOn(host, [] {
       DetectVideo();
       DrawScreenImage(1);
       DealFixedBoards();
@@ -266,10 +266,10 @@ TEST(GamePlayTurn, TheTurnThatDecidesTheLastBoardSetsGameOver) {
     });
     EXPECT_EQ(GameOver, c.over) << c.reply;
     EXPECT_EQ(Boards[1].State, c.over ? 1 : StateOpen) << c.reply;
-    EXPECT_EQ(pc.Text(32, 19, 1), c.over ? "1" : " ") << c.reply;
-    EXPECT_EQ(pc.Text(73, 19, 2), c.over ? " 1" : " 0") << c.reply;
-    EXPECT_EQ(pc.Text(73, 21, 2), " 0") << c.reply;
-    EXPECT_EQ(DelaysOf(pc, 15), 9u) << c.reply;
+    EXPECT_EQ(host.Text(32, 19, 1), c.over ? "1" : " ") << c.reply;
+    EXPECT_EQ(host.Text(73, 19, 2), c.over ? " 1" : " 0") << c.reply;
+    EXPECT_EQ(host.Text(73, 21, 2), " 0") << c.reply;
+    EXPECT_EQ(DelaysOf(host, 15), 9u) << c.reply;
   }
 }
 

@@ -31,9 +31,9 @@ std::string Padded(std::string name) {
 const std::string LongName = "Abcdefghij Klmnopqrs";  // 20 characters
 
 TEST(GameShowPlayerNames, WritesTheStoredEntriesInThePlayersColours) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   std::uint8_t attribute = 0;
-  RunOn(pc, [&] {
+  RunOn(host, [&] {
     DetectVideo();
     DrawScreenImage(1);
     PlayerNames = {"", LongName, Padded("Bob"), BlankName};
@@ -41,16 +41,16 @@ TEST(GameShowPlayerNames, WritesTheStoredEntriesInThePlayersColours) {
     ShowPlayerNames();
     attribute = TextAttribute();
   });
-  EXPECT_EQ(pc.Text(1, 19, 30), " Player 1:" + LongName);
-  EXPECT_EQ(pc.Text(1, 20, 30), " Player 2:" + Padded("Bob"));
-  EXPECT_EQ(pc.Text(1, 21, 30), " Player 3:" + BlankName);
+  EXPECT_EQ(host.Text(1, 19, 30), " Player 1:" + LongName);
+  EXPECT_EQ(host.Text(1, 20, 30), " Player 2:" + Padded("Bob"));
+  EXPECT_EQ(host.Text(1, 21, 30), " Player 3:" + BlankName);
   for (int column = 11; column <= 30; ++column) {
-    EXPECT_EQ(pc.AttrAt(column, 19), Attr(1, 7)) << column;
-    EXPECT_EQ(pc.AttrAt(column, 20), Attr(4, 7)) << column;
-    EXPECT_EQ(pc.AttrAt(column, 21), Attr(2, 7)) << column << ": an absent player's row is light grey too";
+    EXPECT_EQ(host.AttrAt(column, 19), Attr(1, 7)) << column;
+    EXPECT_EQ(host.AttrAt(column, 20), Attr(4, 7)) << column;
+    EXPECT_EQ(host.AttrAt(column, 21), Attr(2, 7)) << column << ": an absent player's row is light grey too";
   }
-  EXPECT_EQ(pc.CursorColumn(), 31);
-  EXPECT_EQ(pc.CursorRow(), 21);
+  EXPECT_EQ(host.CursorColumn(), 31);
+  EXPECT_EQ(host.CursorRow(), 21);
   EXPECT_EQ(attribute, Attr(2, 7));
   EXPECT_EQ(RememberedFore, 5) << "the background is set through the console alone";
   EXPECT_EQ(RememberedBack, 6);
@@ -75,9 +75,9 @@ TEST(GameAnnounceWinner, StrictlyMoreBoardsThanEachOtherWins) {
       {"2 2 3 with 5 full", {2, 2, 3, 5}, "Cy", 2},
   };
   for (const WinnerCase& c : cases) {
-    pc::HeadlessPc pc;
-    pc.Type(" ");
-    RunOn(pc, [&] {
+    pc::HeadlessPc host;
+    host.Type(" ");
+    RunOn(host, [&] {
       DetectVideo();
       DrawScreenImage(1);
       PlayerNames = {"", Padded("Ann Lee"), Padded(c.colour == 4 ? ComputerName : "Bob"), Padded("Cy")};
@@ -86,36 +86,36 @@ TEST(GameAnnounceWinner, StrictlyMoreBoardsThanEachOtherWins) {
       AnnounceWinner();
     });
     const std::string line = "The winner is " + c.shown + "!";
-    EXPECT_EQ(pc.Text(15, 23, static_cast<int>(line.size()) + 1), line + " ") << c.name;
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(pc.AttrAt(15 + i, 23), Attr(3, 0)) << c.name;
+    EXPECT_EQ(host.Text(15, 23, static_cast<int>(line.size()) + 1), line + " ") << c.name;
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(host.AttrAt(15 + i, 23), Attr(3, 0)) << c.name;
     for (int i = 0; i < static_cast<int>(c.shown.size()); ++i)
-      EXPECT_EQ(pc.AttrAt(29 + i, 23), Blinking(c.colour, 7)) << c.name << " at " << 29 + i;
-    EXPECT_EQ(pc.AttrAt(29 + static_cast<int>(c.shown.size()), 23), Attr(3, 0)) << c.name << ": the \"!\"";
+      EXPECT_EQ(host.AttrAt(29 + i, 23), Blinking(c.colour, 7)) << c.name << " at " << 29 + i;
+    EXPECT_EQ(host.AttrAt(29 + static_cast<int>(c.shown.size()), 23), Attr(3, 0)) << c.name << ": the \"!\"";
     EXPECT_EQ(RememberedFore, 3) << c.name;
     EXPECT_EQ(RememberedBack, 0) << c.name;
-    EXPECT_FALSE(pc.Halted()) << c.name << ": the key typed after the line dismissed it";
+    EXPECT_FALSE(host.Halted()) << c.name << ": the key typed after the line dismissed it";
   }
 }
 
 TEST(GameAnnounceWinner, ATwentyCharacterNameEndsAtColumn48) {
-  pc::HeadlessPc pc;
-  pc.Type(" ");
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  host.Type(" ");
+  RunOn(host, [] {
     PlayerNames = {"", LongName, Padded("Bob"), BlankName};
     BoardsWon = {7, 5, 0, 0};
     SetColours(3, 0);
     AnnounceWinner();
   });
-  EXPECT_EQ(pc.Text(29, 23, 20), LongName);
-  EXPECT_EQ(pc.CharAt(49, 23), '!');
+  EXPECT_EQ(host.Text(29, 23, 20), LongName);
+  EXPECT_EQ(host.CharAt(49, 23), '!');
 }
 
 // The line is written from column 15 of row 23 after deleting that row: the
 // rows below move up, so row 23 starts with what row 24 held.
 TEST(GameAnnounceWinner, DeletesTheLastPromptsRow) {
-  pc::HeadlessPc pc;
-  pc.Type(" ");
-  RunOn(pc, [] {
+  pc::HeadlessPc host;
+  host.Type(" ");
+  RunOn(host, [] {
     DetectVideo();
     DrawScreenImage(1);
     PlayerNames = {"", Padded("Ann"), Padded("Bob"), BlankName};
@@ -131,9 +131,9 @@ TEST(GameAnnounceWinner, DeletesTheLastPromptsRow) {
     WriteText("row 25");
     AnnounceWinner();
   });
-  EXPECT_EQ(pc.Row(23), "row 24        The winner is Ann!" + std::string(48, ' '));
-  EXPECT_EQ(pc.Row(24), "row 25" + std::string(74, ' '));
-  EXPECT_EQ(pc.Row(25), std::string(80, ' '));
+  EXPECT_EQ(host.Row(23), "row 24        The winner is Ann!" + std::string(48, ' '));
+  EXPECT_EQ(host.Row(24), "row 25" + std::string(74, ' '));
+  EXPECT_EQ(host.Row(25), std::string(80, ' '));
 }
 
 // Only board 1 is open, with cells 1 and 5 blue; calling 9 takes it and
@@ -141,10 +141,10 @@ TEST(GameAnnounceWinner, DeletesTheLastPromptsRow) {
 // line waits for one typed after it appeared.
 TEST(GameAnnounceWinner, AKeyTypedBeforeTheLineDoesNotDismissIt) {
   for (const bool keyAfterwards : {false, true}) {
-    pc::HeadlessPc pc;
-    pc.Type("9\r").TypeAt(60, "k");
-    if (keyAfterwards) pc.Type(" ");
-    RunOn(pc, [] {
+    pc::HeadlessPc host;
+    host.Type("9\r").TypeAt(60, "k");
+    if (keyAfterwards) host.Type(" ");
+    RunOn(host, [] {
       PlayerNames = {"", Padded("Ann"), Padded("Bob"), BlankName};
       NumberTaken.fill(false);
       for (int n = 1; n <= 12; ++n) {
@@ -159,8 +159,8 @@ TEST(GameAnnounceWinner, AKeyTypedBeforeTheLineDoesNotDismissIt) {
       if (GameOver) AnnounceWinner();
     });
     EXPECT_TRUE(GameOver);
-    EXPECT_EQ(pc.Text(15, 23, 18), "The winner is Ann!");
-    EXPECT_EQ(pc.Halted(), !keyAfterwards) << (keyAfterwards ? "a later key dismisses it" : "still waiting");
+    EXPECT_EQ(host.Text(15, 23, 18), "The winner is Ann!");
+    EXPECT_EQ(host.Halted(), !keyAfterwards) << (keyAfterwards ? "a later key dismisses it" : "still waiting");
   }
 }
 

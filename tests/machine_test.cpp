@@ -29,15 +29,15 @@ TEST(MachineRetrace, CrtStatusFollowsTheColourAdaptersTiming) {
       {262 * 63.695 + 1, 0x00},  // the next frame's line 0
   };
   for (const Case& c : cases) {
-    pc::HeadlessPc pc;
-    EXPECT_EQ(StatusAt(pc::Internals(pc.machine()), static_cast<std::uint64_t>(c.us * 1000)), c.status)
+    pc::HeadlessPc host;
+    EXPECT_EQ(StatusAt(pc::Internals(host.machine()), static_cast<std::uint64_t>(c.us * 1000)), c.status)
         << c.us << " us";
   }
 }
 
 TEST(MachineRetrace, TwoHundredRetracesAFrame) {
-  pc::HeadlessPc pc;
-  pc::Machine::State& machine = pc::Internals(pc.machine());
+  pc::HeadlessPc host;
+  pc::Machine::State& machine = pc::Internals(host.machine());
   int retraces = 0;
   bool inRetrace = false;
   const std::uint64_t frameNs = 16'688'000;  // 262 lines
@@ -53,14 +53,34 @@ TEST(MachineRetrace, TwoHundredRetracesAFrame) {
 TEST(MachineHeap, BlocksStartAtTheMarkAndReleaseFreesAllAfterIt) {
   pc::MachineConfig config;
   config.heapBytes = 10000;
-  pc::HeadlessPc pc(config);
-  pc::Machine::State& machine = pc::Internals(pc.machine());
+  pc::HeadlessPc host(config);
+  pc::Machine::State& machine = pc::Internals(host.machine());
   const std::size_t mark = machine.heapTop;
   EXPECT_EQ(machine.HeapAllocate(4000), mark);
   EXPECT_EQ(machine.HeapAllocate(4000), mark + 4000);
   machine.HeapRelease(mark);
   EXPECT_EQ(machine.heapTop, mark);
   EXPECT_EQ(machine.HeapAllocate(10000), mark);
+}
+
+// A paste far beyond any typing fills the buffer; what comes beyond is
+// dropped, and the keys already in it stay in their order.
+TEST(MachineKeyboard, AFullBufferDropsTheKeysBeyondIt) {
+  pc::HeadlessPc host;
+  pc::Machine& machine = host.machine();
+  const std::size_t capacity = pc::Machine::KeyBufferCapacity;
+  for (std::size_t i = 0; i < capacity + 1000; ++i)
+    machine.PushKey(pc::Key{0, static_cast<std::uint8_t>(i < capacity ? 'a' + i % 26 : '!')});
+  EXPECT_EQ(machine.PendingKeys(), capacity);
+  pc::Machine::State& inside = pc::Internals(machine);
+  std::size_t taken = 0;
+  while (inside.KeyPending()) {
+    ASSERT_EQ(inside.TakeKey().ch, 'a' + taken % 26) << "key " << taken;
+    ++taken;
+  }
+  EXPECT_EQ(taken, capacity);
+  machine.PushKey(pc::Key{0, 'z'});
+  EXPECT_EQ(machine.PendingKeys(), 1u) << "once read, the buffer takes keys again";
 }
 
 }  // namespace

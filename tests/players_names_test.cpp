@@ -25,57 +25,57 @@ const std::string SecondHeading = " Hit enter after last name is entered.";
 
 std::string Padded(const std::string& name) { return (name + BlankName).substr(0, 20); }
 
-bool PopupShown(const pc::HeadlessPc& pc) {
-  return pc.Text(15, 5, static_cast<int>(FirstHeading.size())) == FirstHeading;
+bool PopupShown(const pc::HeadlessPc& host) {
+  return host.Text(15, 5, static_cast<int>(FirstHeading.size())) == FirstHeading;
 }
 
 // The playing field as drawn before the pop-up opened.
 std::uint8_t ImageCharAt(int column, int row) { return BoardScreen[7 + pc::CellOffset(column - 1, row - 1)]; }
 std::uint8_t ImageAttrAt(int column, int row) { return BoardScreen[8 + pc::CellOffset(column - 1, row - 1)]; }
 
-// Runs the whole program on pc with these keys typed. ComputerOpponent is
+// Runs the whole program on host with these keys typed. ComputerOpponent is
 // set first, so that a run left over from another test cannot make a fault
 // look right.
-int RunProgram(pc::HeadlessPc& pc, const std::string& typed) {
+int RunProgram(pc::HeadlessPc& host, const std::string& typed) {
   ComputerOpponent = true;
-  pc.Type(typed);
-  return pc.Run(VelnMain);
+  host.Type(typed);
+  return host.Run(VelnMain);
 }
 
 TEST(PlayersEntry, PopupAndFirstField) {
-  pc::HeadlessPc pc;
-  RunProgram(pc, "");  // waits in the first field
-  EXPECT_EQ(pc.Text(15, 5, 27), FirstHeading);
-  EXPECT_EQ(pc.Text(15, 6, 38), SecondHeading);
-  for (int column = 15; column < 15 + 38; ++column) EXPECT_EQ(pc.AttrAt(column, 6), 0x4F) << column;
-  for (int column = 15; column < 15 + 27; ++column) EXPECT_EQ(pc.AttrAt(column, 5), 0x4F) << column;
-  EXPECT_EQ(pc.Text(FieldColumn, FieldRow(1), 20), BlankName);
+  pc::HeadlessPc host;
+  RunProgram(host, "");  // waits in the first field
+  EXPECT_EQ(host.Text(15, 5, 27), FirstHeading);
+  EXPECT_EQ(host.Text(15, 6, 38), SecondHeading);
+  for (int column = 15; column < 15 + 38; ++column) EXPECT_EQ(host.AttrAt(column, 6), 0x4F) << column;
+  for (int column = 15; column < 15 + 27; ++column) EXPECT_EQ(host.AttrAt(column, 5), 0x4F) << column;
+  EXPECT_EQ(host.Text(FieldColumn, FieldRow(1), 20), BlankName);
   for (int column = FieldColumn; column < FieldColumn + 20; ++column)
-    EXPECT_EQ(pc.AttrAt(column, FieldRow(1)), 0x71) << column;
-  EXPECT_EQ(pc.CursorColumn(), FieldColumn);
-  EXPECT_EQ(pc.CursorRow(), FieldRow(1));
+    EXPECT_EQ(host.AttrAt(column, FieldRow(1)), 0x71) << column;
+  EXPECT_EQ(host.CursorColumn(), FieldColumn);
+  EXPECT_EQ(host.CursorRow(), FieldRow(1));
 
   // The window is cleared in green, and nothing around it is touched.
   for (const auto& [column, row] : std::vector<std::pair<int, int>>{
            {13, 4}, {65, 4}, {14, 5}, {13, 11}, {65, 11}, {FieldColumn, FieldRow(2)}, {40, 9}}) {
-    EXPECT_EQ(pc.CharAt(column, row), ' ') << column << "," << row;
-    EXPECT_EQ(pc.AttrAt(column, row), 0x20) << column << "," << row;
+    EXPECT_EQ(host.CharAt(column, row), ' ') << column << "," << row;
+    EXPECT_EQ(host.AttrAt(column, row), 0x20) << column << "," << row;
   }
   for (const auto& [column, row] : std::vector<std::pair<int, int>>{{12, 4}, {66, 4}, {13, 3}, {65, 12}, {12, 11}}) {
-    EXPECT_EQ(pc.CharAt(column, row), ImageCharAt(column, row)) << column << "," << row;
-    EXPECT_EQ(pc.AttrAt(column, row), ImageAttrAt(column, row)) << column << "," << row;
+    EXPECT_EQ(host.CharAt(column, row), ImageCharAt(column, row)) << column << "," << row;
+    EXPECT_EQ(host.AttrAt(column, row), ImageAttrAt(column, row)) << column << "," << row;
   }
 }
 
 TEST(PlayersEntry, ATakenNameIsShownPaddedAndTheNextFieldOpensBelow) {
-  pc::HeadlessPc pc;
-  RunProgram(pc, "Ann\r");
-  EXPECT_EQ(pc.Text(FieldColumn, FieldRow(1), 21), Padded("Ann") + " ");
-  EXPECT_EQ(pc.AttrAt(FieldColumn + 19, FieldRow(1)), 0x71);
-  EXPECT_EQ(pc.AttrAt(FieldColumn + 20, FieldRow(1)), 0x20);
-  EXPECT_EQ(pc.AttrAt(FieldColumn, FieldRow(2)), 0x71);
-  EXPECT_EQ(pc.CursorColumn(), FieldColumn);
-  EXPECT_EQ(pc.CursorRow(), FieldRow(2));
+  pc::HeadlessPc host;
+  RunProgram(host, "Ann\r");
+  EXPECT_EQ(host.Text(FieldColumn, FieldRow(1), 21), Padded("Ann") + " ");
+  EXPECT_EQ(host.AttrAt(FieldColumn + 19, FieldRow(1)), 0x71);
+  EXPECT_EQ(host.AttrAt(FieldColumn + 20, FieldRow(1)), 0x20);
+  EXPECT_EQ(host.AttrAt(FieldColumn, FieldRow(2)), 0x71);
+  EXPECT_EQ(host.CursorColumn(), FieldColumn);
+  EXPECT_EQ(host.CursorRow(), FieldRow(2));
 }
 
 // The list ends and the first game starts: the program waits for player 1's
@@ -103,18 +103,18 @@ TEST(PlayersEntry, TheListEndsAndTheGameStarts) {
        1},
   };
   for (const StartCase& c : cases) {
-    pc::HeadlessPc pc;
-    RunProgram(pc, c.typed);
-    EXPECT_TRUE(pc.Halted()) << c.name;
-    EXPECT_EQ(pc.Text(5, 23, 16), "It's your turn, ") << c.name;
-    EXPECT_FALSE(PopupShown(pc)) << c.name;
+    pc::HeadlessPc host;
+    RunProgram(host, c.typed);
+    EXPECT_TRUE(host.Halted()) << c.name;
+    EXPECT_EQ(host.Text(5, 23, 16), "It's your turn, ") << c.name;
+    EXPECT_FALSE(PopupShown(host)) << c.name;
     EXPECT_EQ(PlayerCount, c.playerCount) << c.name;
     EXPECT_EQ(ComputerOpponent, c.computer) << c.name;
     for (int player = 1; player <= 3; ++player) {
       EXPECT_EQ(PlayerNames[player], Padded(c.names[player - 1])) << c.name << ": player " << player;
-      EXPECT_EQ(pc.Text(11, 18 + player, 20), Padded(c.names[player - 1])) << c.name << ": names line";
+      EXPECT_EQ(host.Text(11, 18 + player, 20), Padded(c.names[player - 1])) << c.name << ": names line";
     }
-    EXPECT_EQ(pc.Tones().size(), c.beeps) << c.name;
+    EXPECT_EQ(host.Tones().size(), c.beeps) << c.name;
   }
 }
 
@@ -135,68 +135,68 @@ TEST(PlayersEntry, EscOrNoNameEndsTheProgram) {
       {"Esc on the third field", "Ann\rBob\r\x1b", {"Ann", "Bob"}, 2},
   };
   for (const LeaveCase& c : cases) {
-    pc::HeadlessPc pc;
-    EXPECT_EQ(RunProgram(pc, c.typed), 0) << c.name;
-    EXPECT_TRUE(pc.Ended()) << c.name;
-    EXPECT_TRUE(PopupShown(pc)) << c.name;
-    EXPECT_EQ(pc.Text(FieldColumn, FieldRow(1), 20), Padded(c.fields[0])) << c.name;
-    EXPECT_EQ(pc.Text(FieldColumn, FieldRow(2), 20), Padded(c.fields[1])) << c.name;
+    pc::HeadlessPc host;
+    EXPECT_EQ(RunProgram(host, c.typed), 0) << c.name;
+    EXPECT_TRUE(host.Ended()) << c.name;
+    EXPECT_TRUE(PopupShown(host)) << c.name;
+    EXPECT_EQ(host.Text(FieldColumn, FieldRow(1), 20), Padded(c.fields[0])) << c.name;
+    EXPECT_EQ(host.Text(FieldColumn, FieldRow(2), 20), Padded(c.fields[1])) << c.name;
     EXPECT_EQ(PlayerCount, c.playerCount) << c.name;
-    EXPECT_EQ(pc.Row(23).find("It's your turn"), std::string::npos) << c.name << ": a game was played";
+    EXPECT_EQ(host.Row(23).find("It's your turn"), std::string::npos) << c.name << ": a game was played";
   }
 }
 
 TEST(PlayersEntry, CtrlCInANameFieldEndsTheProgramOverThePopup) {
-  pc::HeadlessPc pc;
-  EXPECT_EQ(RunProgram(pc, "Ann\rBo\x03"), 0);
-  EXPECT_TRUE(pc.Ended());
+  pc::HeadlessPc host;
+  EXPECT_EQ(RunProgram(host, "Ann\rBo\x03"), 0);
+  EXPECT_TRUE(host.Ended());
   const std::string message = "Program terminated by user";
-  EXPECT_EQ(pc.Row(25), message + std::string(80 - message.size(), ' '));
-  for (int column = 1; column <= 80; ++column) EXPECT_EQ(pc.AttrAt(column, 25), 0x07) << column;
-  EXPECT_TRUE(PopupShown(pc));
-  EXPECT_EQ(pc.Text(FieldColumn, FieldRow(2), 2), "Bo");
-  EXPECT_EQ(pc.AttrAt(FieldColumn, FieldRow(2)), 0x71);
+  EXPECT_EQ(host.Row(25), message + std::string(80 - message.size(), ' '));
+  for (int column = 1; column <= 80; ++column) EXPECT_EQ(host.AttrAt(column, 25), 0x07) << column;
+  EXPECT_TRUE(PopupShown(host));
+  EXPECT_EQ(host.Text(FieldColumn, FieldRow(2), 2), "Bo");
+  EXPECT_EQ(host.AttrAt(FieldColumn, FieldRow(2)), 0x71);
 }
 
 TEST(PlayersEntry, EveryPrintableCharacterCanBeTyped) {
   for (int first = 32; first <= 126; first += 20) {
     std::string name;
     for (int code = first; code < first + 20 && code <= 126; ++code) name.push_back(static_cast<char>(code));
-    pc::HeadlessPc pc;
-    RunProgram(pc, name + "\r\r");
+    pc::HeadlessPc host;
+    RunProgram(host, name + "\r\r");
     EXPECT_EQ(PlayerNames[1], Padded(name));
-    EXPECT_TRUE(pc.Tones().empty()) << name;
+    EXPECT_TRUE(host.Tones().empty()) << name;
   }
 }
 
 // One player against the computer, from the first key to the last: the
 // player calls the lowest free number each turn, the computer its own.
 TEST(PlayersEntry, OnePlayerPlaysAWholeGameAgainstTheComputer) {
-  pc::HeadlessPc pc;
+  pc::HeadlessPc host;
   bool announced = false;
   std::string computerOnNamesLine;
   int redCells = 0;
-  pc.WhenScriptUsedUp([&] {
+  host.WhenScriptUsedUp([&] {
     // Later than the keyboard flush each prompt begins with.
-    const double soon = pc.NowMs() + 10;
-    if (pc.Text(15, 23, 14) == "The winner is ") {
+    const double soon = host.NowMs() + 10;
+    if (host.Text(15, 23, 14) == "The winner is ") {
       if (announced) return;
       announced = true;
-      computerOnNamesLine = pc.Text(11, 20, 20);
+      computerOnNamesLine = host.Text(11, 20, 20);
       for (int row = 1; row <= 18; ++row)
-        for (int column = 1; column <= 80; ++column) redCells += pc.AttrAt(column, row) == 0x74;
-      pc.TypeAt(soon, " ").TypeAt(soon + 10, "n");
+        for (int column = 1; column <= 80; ++column) redCells += host.AttrAt(column, row) == 0x74;
+      host.TypeAt(soon, " ").TypeAt(soon + 10, "n");
       return;
     }
     for (int number = 1; number <= 27; ++number) {
       if (!NumberTaken[number]) {
-        pc.TypeAt(soon, std::to_string(number) + "\r");
+        host.TypeAt(soon, std::to_string(number) + "\r");
         return;
       }
     }
   });
-  EXPECT_EQ(RunProgram(pc, "Ann\r\r"), 0);
-  EXPECT_TRUE(pc.Ended());
+  EXPECT_EQ(RunProgram(host, "Ann\r\r"), 0);
+  EXPECT_TRUE(host.Ended());
   EXPECT_TRUE(announced);
   EXPECT_EQ(computerOnNamesLine, Padded(ComputerName));
   EXPECT_GT(redCells, 0) << "the computer painted no cell";

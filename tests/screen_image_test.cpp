@@ -13,6 +13,7 @@
 #include "screen/console.h"
 #include "screen/screenutil.h"
 #include "screen/video.h"
+#include "support.h"
 
 namespace {
 
@@ -120,14 +121,16 @@ struct AfterDraw {
   std::uint8_t fore = 0;
   std::uint8_t back = 0;
 };
-AfterDraw After;
 
-void DrawAfterSetColours() {
-  InitConsole();
-  DetectVideo();
-  SetColours(129, 15);
-  DrawScreenImage(1);
-  After = {TextAttribute(), CursorColumn(), CursorRow(), RememberedFore, RememberedBack};
+AfterDraw DrawAfterSetColours(pc::HeadlessPc& host) {
+  AfterDraw after;
+  testing_support::RunOn(host, [&after] {
+    DetectVideo();
+    SetColours(129, 15);
+    DrawScreenImage(1);
+    after = {TextAttribute(), CursorColumn(), CursorRow(), RememberedFore, RememberedBack};
+  });
+  return after;
 }
 
 TEST(ScreenImage, IsInBsaveLayout) {
@@ -155,27 +158,27 @@ constexpr Adapter Adapters[] = {
 TEST(ScreenImage, FillsEveryCellOfTheField) {
   for (const Adapter& adapter : Adapters) {
     SCOPED_TRACE(adapter.name);
-    pc::HeadlessPc pc({.videoMode = adapter.videoMode});
-    pc.Run(DrawAfterSetColours);
-    ASSERT_EQ(pc::Internals(pc.machine()).DisplayedSegment(), adapter.shown);
+    pc::HeadlessPc host({.videoMode = adapter.videoMode});
+    DrawAfterSetColours(host);
+    ASSERT_EQ(pc::Internals(host.machine()).DisplayedSegment(), adapter.shown);
 
     for (int row = 1; row <= 24; ++row) {
       const std::vector<std::uint8_t> codes = Codes(ExpectedText[row - 1]);
       ASSERT_EQ(codes.size(), 80u) << "row " << row << " of the expected text";
       ASSERT_EQ(ExpectedAttributes[row - 1].size(), 80u) << "row " << row << " of the expected attributes";
       for (int column = 1; column <= 80; ++column) {
-        EXPECT_EQ(pc.CharAt(column, row), codes[column - 1]) << "column " << column << ", row " << row;
-        EXPECT_EQ(pc.AttrAt(column, row), AttributeOf(ExpectedAttributes[row - 1][column - 1]))
+        EXPECT_EQ(host.CharAt(column, row), codes[column - 1]) << "column " << column << ", row " << row;
+        EXPECT_EQ(host.AttrAt(column, row), AttributeOf(ExpectedAttributes[row - 1][column - 1]))
             << "column " << column << ", row " << row;
       }
     }
     for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(pc.CharAt(column, 25), 0) << "column " << column << ", row 25";
-      EXPECT_EQ(pc.AttrAt(column, 25), 0) << "column " << column << ", row 25";
+      EXPECT_EQ(host.CharAt(column, 25), 0) << "column " << column << ", row 25";
+      EXPECT_EQ(host.AttrAt(column, 25), 0) << "column " << column << ", row 25";
     }
 
     // The other segment keeps the blanks it booted with.
-    const std::uint8_t* other = pc::Internals(pc.machine()).Segment(adapter.other);
+    const std::uint8_t* other = pc::Internals(host.machine()).Segment(adapter.other);
     for (std::size_t i = 0; i < pc::ScreenBytes; i += 2) {
       ASSERT_EQ(other[i], ' ') << "byte " << i;
       ASSERT_EQ(other[i + 1], 0x07) << "byte " << i + 1;
@@ -186,14 +189,14 @@ TEST(ScreenImage, FillsEveryCellOfTheField) {
 TEST(ScreenImage, LeavesVersionColoursAndRememberedPair) {
   for (const Adapter& adapter : Adapters) {
     SCOPED_TRACE(adapter.name);
-    pc::HeadlessPc pc({.videoMode = adapter.videoMode});
-    pc.Run(DrawAfterSetColours);
-    EXPECT_EQ(After.attribute, 0x05);
-    EXPECT_EQ(After.column, 47);
-    EXPECT_EQ(After.row, 1);
-    EXPECT_EQ(After.fore, 129);
-    EXPECT_EQ(After.back, 15);
-    EXPECT_TRUE(pc.machine().Snapshot().cursorVisible);
+    pc::HeadlessPc host({.videoMode = adapter.videoMode});
+    const AfterDraw after = DrawAfterSetColours(host);
+    EXPECT_EQ(after.attribute, 0x05);
+    EXPECT_EQ(after.column, 47);
+    EXPECT_EQ(after.row, 1);
+    EXPECT_EQ(after.fore, 129);
+    EXPECT_EQ(after.back, 15);
+    EXPECT_TRUE(host.machine().Snapshot().cursorVisible);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "screen/popup.h"
 #include "screen/screenutil.h"
 #include "screen/video.h"
+#include "support.h"
 
 namespace {
 
@@ -47,68 +48,64 @@ struct RoundTrip {
   Position cursorOpen, cursorAfter, farCornerAfter;
   std::uint8_t attributeAfter = 0;
 };
-RoundTrip Seen;
-
-void AskOverTheField() {
-  InitConsole();
-  DetectVideo();
-  DrawScreenImage(1);
-  MoveCursor(30, 12);
-  Seen.before = ScreenOf(pc::ColourSegment);
-  Seen.heapBefore = pc::HeapMark();
-
-  PopupSave save;
-  OpenPopup(13, 7, 54, 8, save);
-  Seen.blockAtMark = save.Block == pc::HeapBlock(Seen.heapBefore);
-  Seen.heapOpen = pc::HeapMark();
-  Seen.savedColumn = save.CursorColumn;
-  Seen.savedRow = save.CursorRow;
-  Seen.open = ScreenOf(pc::ColourSegment);
-  Seen.cursorOpen = HardwareCursor();
-
-  SetColours(15, 1);
-  ClearWindow();
-  WriteText(" Play again (same players)? ");
-
-  ClosePopup(save);
-  Seen.after = ScreenOf(pc::ColourSegment);
-  Seen.heapAfter = pc::HeapMark();
-  Seen.cursorAfter = HardwareCursor();
-  Seen.attributeAfter = TextAttribute();
-  MoveCursor(80, 25);  // taken only in the full-screen window
-  Seen.farCornerAfter = HardwareCursor();
-}
-
 TEST(ScreenPopup, RoundTripLeavesScreenCursorWindowAndHeap) {
-  pc::HeadlessPc pc({.videoMode = 3, .equipment = 0x20, .logPortReads = true});
-  pc.Run(AskOverTheField);
+  pc::HeadlessPc host({.videoMode = 3, .equipment = 0x20, .logPortReads = true});
+  RoundTrip seen;
+  testing_support::RunOn(host, [&seen] {
+    DetectVideo();
+    DrawScreenImage(1);
+    MoveCursor(30, 12);
+    seen.before = ScreenOf(pc::ColourSegment);
+    seen.heapBefore = pc::HeapMark();
+
+    PopupSave save;
+    OpenPopup(13, 7, 54, 8, save);
+    seen.blockAtMark = save.Block == pc::HeapBlock(seen.heapBefore);
+    seen.heapOpen = pc::HeapMark();
+    seen.savedColumn = save.CursorColumn;
+    seen.savedRow = save.CursorRow;
+    seen.open = ScreenOf(pc::ColourSegment);
+    seen.cursorOpen = HardwareCursor();
+
+    SetColours(15, 1);
+    ClearWindow();
+    WriteText(" Play again (same players)? ");
+
+    ClosePopup(save);
+    seen.after = ScreenOf(pc::ColourSegment);
+    seen.heapAfter = pc::HeapMark();
+    seen.cursorAfter = HardwareCursor();
+    seen.attributeAfter = TextAttribute();
+    MoveCursor(80, 25);  // taken only in the full-screen window
+    seen.farCornerAfter = HardwareCursor();
+  });
 
   // Open: the screen and cursor saved in a block at the heap mark, the
   // window cleared in the colours in force (DrawScreenImage's 5 on 0).
-  EXPECT_TRUE(Seen.blockAtMark);
-  EXPECT_EQ(Seen.heapOpen, Seen.heapBefore + 4000);
-  EXPECT_EQ(Seen.savedColumn, 30);
-  EXPECT_EQ(Seen.savedRow, 12);
-  EXPECT_EQ(Seen.cursorOpen, (Position{13, 7}));
+  EXPECT_TRUE(seen.blockAtMark);
+  EXPECT_EQ(seen.heapOpen, seen.heapBefore + 4000);
+  EXPECT_EQ(seen.savedColumn, 30);
+  EXPECT_EQ(seen.savedRow, 12);
+  EXPECT_EQ(seen.cursorOpen, (Position{13, 7}));
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
       const std::size_t at = pc::CellOffset(column - 1, row - 1);
       const bool inWindow = column >= 13 && column <= 54 && row >= 7 && row <= 8;
-      const std::uint8_t character = inWindow ? ' ' : Seen.before[at];
-      const std::uint8_t attribute = inWindow ? 0x05 : Seen.before[at + 1];
-      ASSERT_EQ(Seen.open[at], character) << "column " << column << ", row " << row;
-      ASSERT_EQ(Seen.open[at + 1], attribute) << "column " << column << ", row " << row;
+      const std::uint8_t character = inWindow ? ' ' : seen.before[at];
+      const std::uint8_t attribute = inWindow ? 0x05 : seen.before[at + 1];
+      ASSERT_EQ(seen.open[at], character) << "column " << column << ", row " << row;
+      ASSERT_EQ(seen.open[at + 1], attribute) << "column " << column << ", row " << row;
     }
 
   // Close: all as before, except the colours the pop-up's owner set.
-  EXPECT_EQ(Seen.after, Seen.before);
-  EXPECT_EQ(Seen.heapAfter, Seen.heapBefore);
-  EXPECT_EQ(Seen.cursorAfter, (Position{30, 12}));
-  EXPECT_EQ(Seen.farCornerAfter, (Position{80, 25}));
-  EXPECT_EQ(Seen.attributeAfter, 0x1F);
+  EXPECT_EQ(seen.after, seen.before);
+  EXPECT_EQ(seen.heapAfter, seen.heapBefore);
+  EXPECT_EQ(seen.cursorAfter, (Position{30, 12}));
+  EXPECT_EQ(seen.farCornerAfter, (Position{80, 25}));
+  EXPECT_EQ(seen.attributeAfter, 0x1F);
 
   // Two plain moves of the whole screen: no retrace waits, interrupts untouched.
-  const std::vector<Event>& log = pc.machine().Events().events;
+  const std::vector<Event>& log = host.machine().Events().events;
   const auto save =
       std::find_if(log.begin(), log.end(), [](const Event& e) { return e.kind == EventKind::MoveFromScreen; });
   ASSERT_NE(save, log.end());
@@ -147,10 +144,10 @@ TEST(ScreenPopup, SegmentComesFromTheEquipmentFlags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.videoMode) + ", equipment " + std::to_string(c.equipment));
-    pc::HeadlessPc pc({.videoMode = c.videoMode, .equipment = c.equipment});
-    pc.Run(OpenAndClose);
+    pc::HeadlessPc host({.videoMode = c.videoMode, .equipment = c.equipment});
+    host.Run(OpenAndClose);
     int moves = 0;
-    for (const Event& e : pc.machine().Events().events)
+    for (const Event& e : host.machine().Events().events)
       if (e.kind == EventKind::MoveFromScreen || e.kind == EventKind::MoveToScreen) {
         EXPECT_EQ(e.segment, c.segment);
         ++moves;
@@ -191,13 +188,13 @@ void OpenWithoutHeap() {
 }
 
 TEST(ScreenPopup, HeapTooSmallEndsWithRunTimeError203) {
-  pc::HeadlessPc pc({.videoMode = 3, .heapBytes = 3999});
-  EXPECT_EQ(pc.Run(OpenWithoutHeap), 203);
+  pc::HeadlessPc host({.videoMode = 3, .heapBytes = 3999});
+  EXPECT_EQ(host.Run(OpenWithoutHeap), 203);
   EXPECT_FALSE(Ending.openReturned);
   EXPECT_EQ(Ending.screen, Ending.before);
   EXPECT_EQ(Ending.cursor, (Position{1, 23}));
   EXPECT_EQ(Ending.windowCursor, (Position{1, 23}));
-  EXPECT_EQ(pc.Text(1, 23, 36), "Fatal error 203: Heap overflow error");
+  EXPECT_EQ(host.Text(1, 23, 36), "Fatal error 203: Heap overflow error");
 }
 
 }  // namespace

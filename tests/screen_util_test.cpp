@@ -8,39 +8,34 @@
 
 #include "pc/headless/headless.h"
 #include "pc/keys.h"
-#include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
+#include "support.h"
 
 namespace {
 
-struct ColourCase {
-  std::uint8_t fore, back;
-  std::uint8_t attribute;
-};
-ColourCase Colours;
-std::uint8_t AttributeSet = 0;
-
-void SetTheColours() {
-  InitConsole();
-  SetColours(Colours.fore, Colours.back);
-  AttributeSet = TextAttribute();
-}
+using testing_support::RunOn;
 
 TEST(ScreenUtil, SetColoursRemembersThePairAsPassed) {
-  const ColourCase cases[] = {
+  const struct {
+    std::uint8_t fore, back;
+    std::uint8_t attribute;
+  } cases[] = {
       {14, 1, 0x1E},
       {129, 15, 0xF1},  // blinking blue on light grey
       {20, 4, 0xC4},    // blinking red on red
       {7, 0, 0x07},
   };
-  for (const ColourCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.fore) + " on " + std::to_string(c.back));
-    Colours = c;
-    pc::HeadlessPc pc;
-    pc.Run(SetTheColours);
-    EXPECT_EQ(AttributeSet, c.attribute);
+    pc::HeadlessPc host;
+    std::uint8_t attributeSet = 0;
+    RunOn(host, [&] {
+      SetColours(c.fore, c.back);
+      attributeSet = TextAttribute();
+    });
+    EXPECT_EQ(attributeSet, c.attribute);
     EXPECT_EQ(RememberedFore, c.fore);
     EXPECT_EQ(RememberedBack, c.back);
   }
@@ -52,20 +47,13 @@ struct AfterFlush {
   bool pending = true;
   std::uint8_t next = 0;
 };
-AfterFlush Flushed;
 
-void Observe() {
-  Flushed.ms = static_cast<double>(pc::Current().nowNs) / 1e6;
-  Flushed.pending = KeyAvailable();
-  Flushed.next = ReadKey();
-}
-
-// Keys typed at 1 ms arrive during the delay.
-void FlushAfterDelay() {
-  InitConsole();
-  Delay(10);
-  FlushKeys();
-  Observe();
+AfterFlush Observe(const pc::HeadlessPc& host) {
+  AfterFlush seen;
+  seen.ms = host.NowMs();
+  seen.pending = KeyAvailable();
+  seen.next = ReadKey();
+  return seen;
 }
 
 constexpr std::uint8_t Later = 'z';  // typed at 1000 ms, after the flush
@@ -83,29 +71,32 @@ TEST(ScreenUtil, FlushKeysDiscardsEveryPendingKeyWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pc::HeadlessPc pc;
-    for (const pc::Key key : c.typed) pc.PressAt(1, key);
-    pc.TypeAt(1000, std::string(1, static_cast<char>(Later)));
-    pc.Run(FlushAfterDelay);
-    EXPECT_FALSE(Flushed.pending);
-    EXPECT_EQ(Flushed.next, Later);
+    pc::HeadlessPc host;
+    for (const pc::Key key : c.typed) host.PressAt(1, key);  // they arrive during the delay
+    host.TypeAt(1000, std::string(1, static_cast<char>(Later)));
+    AfterFlush flushed;
+    RunOn(host, [&] {
+      Delay(10);
+      FlushKeys();
+      flushed = Observe(host);
+    });
+    EXPECT_FALSE(flushed.pending);
+    EXPECT_EQ(flushed.next, Later);
   }
 }
 
-void WaitThenObserve() {
-  InitConsole();
-  WaitKey();
-  Observe();
-}
-
 TEST(ScreenUtil, WaitKeyReturnsAfterAKeyAndLeavesNonePending) {
-  pc::HeadlessPc pc;
-  pc.TypeAt(50, "x").PressAt(50, pc::ExtendedKey(pc::scan::F1)).TypeAt(1000, "z");
-  pc.Run(WaitThenObserve);
-  EXPECT_GE(Flushed.ms, 50);
-  EXPECT_LT(Flushed.ms, 1000);
-  EXPECT_FALSE(Flushed.pending);
-  EXPECT_EQ(Flushed.next, 'z');
+  pc::HeadlessPc host;
+  host.TypeAt(50, "x").PressAt(50, pc::ExtendedKey(pc::scan::F1)).TypeAt(1000, "z");
+  AfterFlush waited;
+  RunOn(host, [&] {
+    WaitKey();
+    waited = Observe(host);
+  });
+  EXPECT_GE(waited.ms, 50);
+  EXPECT_LT(waited.ms, 1000);
+  EXPECT_FALSE(waited.pending);
+  EXPECT_EQ(waited.next, 'z');
 }
 
 }  // namespace

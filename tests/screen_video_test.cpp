@@ -24,16 +24,16 @@ constexpr std::uint32_t HiddenShape = 0x2000;
 constexpr std::uint32_t ColourShape = 0x0607;
 constexpr std::uint32_t MonoShape = 0x0C0D;
 
-std::vector<Event> EventsOf(pc::HeadlessPc& pc, EventKind kind) {
+std::vector<Event> EventsOf(pc::HeadlessPc& host, EventKind kind) {
   std::vector<Event> found;
-  for (const Event& e : pc.machine().Events().events)
+  for (const Event& e : host.machine().Events().events)
     if (e.kind == kind) found.push_back(e);
   return found;
 }
 
-std::vector<std::uint32_t> CursorShapes(pc::HeadlessPc& pc) {
+std::vector<std::uint32_t> CursorShapes(pc::HeadlessPc& host) {
   std::vector<std::uint32_t> shapes;
-  for (const Event& e : EventsOf(pc, EventKind::CursorShape)) shapes.push_back(e.value);
+  for (const Event& e : EventsOf(host, EventKind::CursorShape)) shapes.push_back(e.value);
   return shapes;
 }
 
@@ -73,14 +73,14 @@ std::string FirstMissedStep(const std::vector<Event>& log, int cells) {
 }
 
 TEST(ScreenVideo, ColourCopyStoresOneCellPerRetrace) {
-  pc::HeadlessPc pc({.videoMode = 3, .logPortReads = true});
-  pc.Run(DetectAndDraw);
-  const std::vector<Event>& log = pc.machine().Events().events;
+  pc::HeadlessPc host({.videoMode = 3, .logPortReads = true});
+  host.Run(DetectAndDraw);
+  const std::vector<Event>& log = host.machine().Events().events;
 
   EXPECT_EQ(FirstMissedStep(log, 2000), "");
-  EXPECT_TRUE(pc::Internals(pc.machine()).interruptsEnabled);
+  EXPECT_TRUE(pc::Internals(host.machine()).interruptsEnabled);
 
-  const std::vector<Event> stores = EventsOf(pc, EventKind::Store);
+  const std::vector<Event> stores = EventsOf(host, EventKind::Store);
   ASSERT_EQ(stores.size(), 2000u);
   for (std::size_t cell = 0; cell < stores.size(); ++cell) {
     ASSERT_EQ(stores[cell].segment, pc::ColourSegment) << "cell " << cell;
@@ -90,8 +90,8 @@ TEST(ScreenVideo, ColourCopyStoresOneCellPerRetrace) {
   }
 
   // Hidden from before the first cell until after the last, some ten frames.
-  const std::vector<Event> shapes = EventsOf(pc, EventKind::CursorShape);
-  ASSERT_EQ(CursorShapes(pc), (std::vector<std::uint32_t>{HiddenShape, ColourShape}));
+  const std::vector<Event> shapes = EventsOf(host, EventKind::CursorShape);
+  ASSERT_EQ(CursorShapes(host), (std::vector<std::uint32_t>{HiddenShape, ColourShape}));
   EXPECT_LE(shapes[0].timeNs, stores.front().timeNs);
   EXPECT_GE(shapes[1].timeNs, stores.back().timeNs);
   const double frames = static_cast<double>(shapes[1].timeNs - shapes[0].timeNs) / 1e6 / FrameMs;
@@ -100,14 +100,14 @@ TEST(ScreenVideo, ColourCopyStoresOneCellPerRetrace) {
 }
 
 TEST(ScreenVideo, MonochromeCopyIsOneBlockMove) {
-  pc::HeadlessPc pc({.videoMode = 7, .logPortReads = true});
-  pc.Run(DetectAndDraw);
-  const std::vector<Event>& log = pc.machine().Events().events;
+  pc::HeadlessPc host({.videoMode = 7, .logPortReads = true});
+  host.Run(DetectAndDraw);
+  const std::vector<Event>& log = host.machine().Events().events;
 
-  EXPECT_EQ(pc.machine().Events().Count(EventKind::PortRead), 0u);
-  EXPECT_EQ(pc.machine().Events().Count(EventKind::Interrupts), 0u);
-  EXPECT_EQ(pc.machine().Events().Count(EventKind::Store), 0u);
-  const std::vector<Event> moves = EventsOf(pc, EventKind::MoveToScreen);
+  EXPECT_EQ(host.machine().Events().Count(EventKind::PortRead), 0u);
+  EXPECT_EQ(host.machine().Events().Count(EventKind::Interrupts), 0u);
+  EXPECT_EQ(host.machine().Events().Count(EventKind::Store), 0u);
+  const std::vector<Event> moves = EventsOf(host, EventKind::MoveToScreen);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].segment, pc::MonoSegment);
   EXPECT_EQ(moves[0].offset, 0);
@@ -118,7 +118,7 @@ TEST(ScreenVideo, MonochromeCopyIsOneBlockMove) {
   for (const Event& e : log)
     if (e.kind == EventKind::CursorShape || e.kind == EventKind::MoveToScreen) order.push_back(e.kind);
   EXPECT_EQ(order, (std::vector<EventKind>{EventKind::CursorShape, EventKind::MoveToScreen, EventKind::CursorShape}));
-  EXPECT_EQ(CursorShapes(pc), (std::vector<std::uint32_t>{HiddenShape, MonoShape}));
+  EXPECT_EQ(CursorShapes(host), (std::vector<std::uint32_t>{HiddenShape, MonoShape}));
 }
 
 // Three cells into row 2, columns 5 to 7; their neighbours keep the boot blanks.
@@ -132,12 +132,12 @@ void CopyThreeCells() {
 TEST(ScreenVideo, SnowFreeCopyWritesOnlyTheCellsCounted) {
   for (const std::uint8_t mode : {3, 7}) {
     SCOPED_TRACE("video mode " + std::to_string(mode));
-    pc::HeadlessPc pc({.videoMode = mode});
-    pc.Run(CopyThreeCells);
-    EXPECT_EQ(pc.Text(4, 2, 5), " ABC ");
-    for (const int column : {5, 6, 7}) EXPECT_EQ(pc.AttrAt(column, 2), 0x1E) << "column " << column;
-    EXPECT_EQ(pc.AttrAt(4, 2), 0x07);
-    EXPECT_EQ(pc.AttrAt(8, 2), 0x07);
+    pc::HeadlessPc host({.videoMode = mode});
+    host.Run(CopyThreeCells);
+    EXPECT_EQ(host.Text(4, 2, 5), " ABC ");
+    for (const int column : {5, 6, 7}) EXPECT_EQ(host.AttrAt(column, 2), 0x1E) << "column " << column;
+    EXPECT_EQ(host.AttrAt(4, 2), 0x07);
+    EXPECT_EQ(host.AttrAt(8, 2), 0x07);
   }
 }
 
@@ -164,11 +164,11 @@ TEST(ScreenVideo, ModesGiveAdapterAndCursorShapes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("video mode " + std::to_string(c.mode));
-    pc::HeadlessPc pc({.videoMode = c.mode});
-    pc.Run(ShowThenRestore);
+    pc::HeadlessPc host({.videoMode = c.mode});
+    host.Run(ShowThenRestore);
     EXPECT_EQ(IsColour, c.isColour);
     EXPECT_EQ(ScreenSegment, c.segment);
-    EXPECT_EQ(CursorShapes(pc), (std::vector<std::uint32_t>{c.shown, c.restored}));
+    EXPECT_EQ(CursorShapes(host), (std::vector<std::uint32_t>{c.shown, c.restored}));
   }
 }
 
@@ -183,9 +183,9 @@ void RestoreAcrossModeChanges() {
 }
 
 TEST(ScreenVideo, RestoreCursorReadsTheModeEachTime) {
-  pc::HeadlessPc pc({.videoMode = 3});
-  pc.Run(RestoreAcrossModeChanges);
-  EXPECT_EQ(CursorShapes(pc), (std::vector<std::uint32_t>{MonoShape, ColourShape}));
+  pc::HeadlessPc host({.videoMode = 3});
+  host.Run(RestoreAcrossModeChanges);
+  EXPECT_EQ(CursorShapes(host), (std::vector<std::uint32_t>{MonoShape, ColourShape}));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace testing_support {
 // The attribute byte of fore on back, as a cell holds it (background AND 7).
 constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
 
-// Runs body on pc's machine with the console initialised; returns the exit code.
-inline int RunOn(pc::HeadlessPc& pc, std::function<void()> body) {
-  return pc.Run([&body] {
+// Runs body on host's machine with the console initialised; returns the exit code.
+inline int RunOn(pc::HeadlessPc& host, std::function<void()> body) {
+  return host.Run([&body] {
     InitConsole();
     body();
   });

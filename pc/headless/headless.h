@@ -2,10 +2,10 @@
 // moves it on and returns at once), its keys come from a script, and the
 // machine's event log, which this host turns on, says what it did.
 //
-//   HeadlessPc pc;
-//   pc.Type("Ann\r\r").Type("7\r");
-//   pc.Run(VelnMain);
-//   EXPECT_EQ(pc.Text(5, 23, 16), "It's your turn, ");
+//   HeadlessPc host;
+//   host.Type("Ann\r\r").Type("7\r");
+//   host.Run(VelnMain);
+//   EXPECT_EQ(host.Text(5, 23, 16), "It's your turn, ");
 #pragma once
 
 #include <cstdint>
