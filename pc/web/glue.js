@@ -1,0 +1,168 @@
+// The page around the game: it starts a run of the WebAssembly module,
+// gives it the page's clock, keys, canvas, text layer, live region and
+// speaker (Module.page, called from page.cpp), and offers a new run when
+// one has ended. It keeps no state of the game: a new run is a new module.
+(() => {
+  'use strict';
+  const Width = 640;
+  const Height = 400;
+
+  const stage = document.getElementById('stage');
+  const game = document.getElementById('game');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const textLayer = document.getElementById('text');
+  const live = document.getElementById('live');
+  const ended = document.getElementById('ended');
+  const report = document.getElementById('report');
+  const again = document.getElementById('again');
+  const squarePixels = document.getElementById('square');
+  const showText = document.getElementById('show-text');
+
+  const rows = [];
+  for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
+
+  // --- The screen at the largest whole-number scale that fits, the PC
+  // monitor's 4:3 shape unless square pixels are asked for.
+  function fit() {
+    const aspect = squarePixels.checked ? 1 : 1.2;
+    const room = stage.getBoundingClientRect();
+    const fits = Math.min(room.width / Width, (window.innerHeight - room.top - 8) / (Height * aspect));
+    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.25);
+    canvas.style.width = `${Width * scale}px`;
+    canvas.style.height = `${Height * aspect * scale}px`;
+  }
+  window.addEventListener('resize', fit);
+  squarePixels.addEventListener('change', fit);
+  showText.addEventListener('change', () => textLayer.classList.toggle('shown', showText.checked));
+
+  // --- The speaker: a square wave, started with the first key as browsers demand.
+  let audio = null;
+  let tone = null;
+  function startAudio() {
+    if (audio === null && typeof AudioContext === 'function') audio = new AudioContext();
+    if (audio !== null && audio.state === 'suspended') audio.resume();
+  }
+  function oscillator(hz) {
+    const osc = audio.createOscillator();
+    const volume = audio.createGain();
+    osc.type = 'square';
+    osc.frequency.value = hz;
+    volume.gain.value = 0.08;
+    osc.connect(volume).connect(audio.destination);
+    return osc;
+  }
+  function silence() {
+    if (tone !== null) tone.stop();
+    tone = null;
+  }
+
+  function announce(text) {
+    const line = live.appendChild(document.createElement('p'));
+    line.textContent = text;
+    while (live.childElementCount > 12) live.firstElementChild.remove();
+  }
+
+  // --- One run: its own queue of keys and its own module.
+  let run = null;
+
+  function start() {
+    const state = {keys: [], wake: null, translate: null, over: false};
+    run = state;
+    ended.hidden = true;
+    const page = {
+      // Resolves after ms (at once for 0, never for a negative value) or,
+      // when keyWakes, at the next key.
+      wait(ms, keyWakes) {
+        return new Promise((resolve) => {
+          let timer = null;
+          const done = () => {
+            if (timer !== null) clearTimeout(timer);
+            timer = null;
+            state.wake = null;
+            resolve();
+          };
+          if (keyWakes) {
+            if (state.keys.length > 0) return done();
+            state.wake = done;
+          }
+          if (ms === 0) {
+            // A message, unlike a timer, is not slowed down in a hidden tab.
+            const channel = new MessageChannel();
+            channel.port1.onmessage = done;
+            channel.port2.postMessage(null);
+          } else if (ms > 0) {
+            timer = setTimeout(done, ms);
+          }
+        });
+      },
+      takeKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
+      bindKeys(translate) {
+        state.translate = translate;
+      },
+      draw(pixels, x, y, width, height) {
+        context.putImageData(new ImageData(pixels, Width, Height), 0, 0, x, y, width, height);
+      },
+      setRow(row, text) {
+        rows[row].textContent = text;
+      },
+      announce,
+      tone(hz) {
+        silence();
+        if (hz === 0 || audio === null) return;
+        tone = oscillator(hz);
+        tone.start();
+      },
+      beep(hz, ms) {
+        if (audio === null) return;
+        const osc = oscillator(hz);
+        osc.start();
+        osc.stop(audio.currentTime + ms / 1000);
+      },
+      ended(code, line) {
+        state.over = true;
+        silence();
+        report.textContent = line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`;
+        ended.hidden = false;
+        announce(report.textContent);
+        again.focus();
+      },
+    };
+    createVeln({page}).catch((error) => {
+      state.over = true;
+      report.textContent = `Veln could not start: ${error}. Serve this folder over HTTP and open it again.`;
+      ended.hidden = false;
+    });
+    game.focus();
+  }
+
+  // --- Keys go to the game while it has the focus, the browser's own
+  // (Backspace, Tab, F1, Ctrl with a letter) too.
+  game.addEventListener('keydown', (event) => {
+    if (run === null || run.over || run.translate === null || event.isComposing || event.metaKey) return;
+    if (event.altKey && event.code === 'Enter') {
+      event.preventDefault();
+      if (document.fullscreenElement) document.exitFullscreen();
+      else stage.requestFullscreen?.();
+      return;
+    }
+    startAudio();
+    const altGraph = event.getModifierState('AltGraph');
+    const modifiers =
+      (event.shiftKey ? 1 : 0) |
+      (event.ctrlKey && !altGraph ? 2 : 0) |
+      (event.altKey && !altGraph ? 4 : 0) |
+      (event.getModifierState('NumLock') ? 8 : 0);
+    const typed = [...event.key].length === 1 && (modifiers & 6) === 0 ? event.key.codePointAt(0) : 0;
+    const stroke = run.translate(event.code, modifiers, typed);
+    if (stroke < 0) return;
+    event.preventDefault();
+    run.keys.push(stroke);
+    if (run.wake !== null) run.wake();
+  });
+  canvas.addEventListener('pointerdown', () => game.focus());
+  again.addEventListener('click', start);
+
+  fit();
+  start();
+})();

@@ -1,0 +1,39 @@
+// What the web page does for the browser host: its clock, its waits, its
+// keys, the canvas, the text layer, the live region and the speaker. The
+// page's script (glue.js) does the work; these calls reach it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc::web {
+
+// Milliseconds on the page's monotonic clock (performance.now).
+double PageNowMs();
+// Milliseconds since local midnight, for the machine's time of day.
+double PageTimeOfDayMs();
+
+// Lets the browser run until ms have passed (at once for 0, never for a
+// negative value) or, when keyWakes, until the next key. The program's
+// stack waits meanwhile.
+void PageWait(double ms, bool keyWakes);
+
+// Lets the page translate its keys through the key table.
+void PageBindKeys();
+
+// The next key the page has taken for the game, or -1: a packed stroke
+// (see PackStroke in host.cpp).
+int PageTakeKey();
+
+// Copies the rectangle of the 640x400 RGBA image at rgba to the canvas.
+void PageDraw(const std::uint8_t* rgba, int x, int y, int width, int height);
+void PageSetRow(int row, const std::string& text);
+void PageAnnounce(const std::string& text);
+
+void PageTone(unsigned hz);  // 0 silences the speaker
+void PageBeep(unsigned hz, unsigned ms);
+
+// The program has ended with code; report is its last report line, or empty.
+void PageEnded(int code, const std::string& report);
+
+}  // namespace pc::web
