@@ -32,7 +32,8 @@ std::string HelpText(const ProgramInfo& program) {
 }
 
 bool IsHostOption(std::string_view arg, const ProgramInfo& program) {
-  return std::ranges::any_of(program.options, [&](const HostOption& option) { return option.name == arg; });
+  return std::any_of(program.options.begin(), program.options.end(),
+                     [&](const HostOption& option) { return option.name == arg; });
 }
 
 }  // namespace
