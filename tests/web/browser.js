@@ -1,0 +1,65 @@
+// Debian's Chromium, headless, driven by playwright-core, with the page
+// served from a folder; shared by the page's tests and its benchmark.
+'use strict';
+const {chromium} = require('playwright-core');
+const {serve} = require('./server.js');
+
+const Chromium = process.env.VELN_CHROMIUM || '/usr/bin/chromium';
+
+// What a test watches in the page, installed before the page's own script:
+// every line the live region says (with its time), every frequency given
+// to an oscillator, and a switch that slows the page's timers as a hidden
+// tab's are (each fires at the next whole second at the earliest).
+function watch() {
+  window.veln = {said: [], tones: [], hidden: false};
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.id !== 'live') continue;
+      for (const node of change.addedNodes) window.veln.said.push({text: node.textContent, at: performance.now()});
+    }
+  }).observe(document, {childList: true, subtree: true});
+  const create = BaseAudioContext.prototype.createOscillator;
+  const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
+  BaseAudioContext.prototype.createOscillator = function () {
+    const osc = create.call(this);
+    Object.defineProperty(osc.frequency, 'value', {
+      get() {
+        return value.get.call(this);
+      },
+      set(hz) {
+        window.veln.tones.push(hz);
+        value.set.call(this, hz);
+      },
+    });
+    return osc;
+  };
+  const setTimer = window.setTimeout;
+  window.setTimeout = (fn, ms, ...rest) => {
+    if (!window.veln.hidden) return setTimer(fn, ms, ...rest);
+    const due = Math.ceil((performance.now() + (ms || 0)) / 1000) * 1000;
+    return setTimer(fn, due - performance.now(), ...rest);
+  };
+  Object.defineProperty(document, 'visibilityState', {get: () => (window.veln.hidden ? 'hidden' : 'visible')});
+  Object.defineProperty(document, 'hidden', {get: () => window.veln.hidden});
+}
+
+// Opens the page in a fresh browser; returns {page, close}.
+async function open(folder, {watched = true, viewport = {width: 1400, height: 1100}} = {}) {
+  const server = await serve(folder);
+  const browser = await chromium.launch({executablePath: Chromium, headless: true});
+  const page = await browser.newPage({viewport});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  if (watched) await page.addInitScript(watch);
+  return {
+    page,
+    server,
+    errors,
+    close: async () => {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+module.exports = {open};

@@ -1,0 +1,42 @@
+// The start screen with the name pop-up as the page must show it: the
+// pixel renderer's image of a headless run at its first key wait, in both
+// halves of the cursor's blink, and the screen's 25 rows as text.
+//
+//   veln_web_expected DIR  -> DIR/start-cursor-on.ppm, DIR/start-cursor-off.ppm, DIR/start-rows.txt
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "game/program.h"
+#include "pc/headless/headless.h"
+#include "pc/pixels/pixels.h"
+#include "pc/web/reader.h"
+
+namespace {
+
+bool WritePpm(const std::string& path, const pc::pixels::Image& image) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: veln_web_expected DIR\n", stderr);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  pc::HeadlessPc pc;
+  pc.Run(VelnMain);  // no keys: it halts in the first name field
+  const pc::ScreenSnapshot screen = pc.machine().Snapshot();
+  bool written = WritePpm(dir + "/start-cursor-on.ppm", pc::pixels::RenderScreen(screen, {true, true})) &&
+                 WritePpm(dir + "/start-cursor-off.ppm", pc::pixels::RenderScreen(screen, {true, false}));
+  std::ofstream rows(dir + "/start-rows.txt");
+  for (int row = 0; row < pc::ScreenRows; ++row) rows << pc::web::RowText(screen, row) << '\n';
+  written = written && static_cast<bool>(rows);
+  if (!written) std::fprintf(stderr, "veln_web_expected: cannot write into %s\n", dir.c_str());
+  return written ? 0 : 1;
+}
