@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds Veln and starts it in this terminal.
+# Builds Veln and starts it in this terminal; with --web [PORT], builds the
+# web page and serves it on localhost (port 8080 unless given).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+if [ "${1:-}" = --web ]; then
+  port=${2:-8080}
+  scripts/install-packages.sh "${WEB_PACKAGES[@]}"
+  scripts/build-web.sh build/web
+  echo "Veln in the browser: open http://localhost:$port/ (Ctrl-C here stops the server)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/page
+fi
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELN_TESTS=OFF >/dev/null
 cmake --build build/release --target veln

@@ -8,9 +8,16 @@ PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${PACKAGING_TOOLS[@]}")
 # The README's pictures: apngasm assembles the animated one, apngdis takes it
 # apart again for the check that it still shows what the code draws.
 PICTURE_PACKAGES=("${BUILD_PACKAGES[@]}" apngasm apngdis)
+# The web page: Emscripten builds it (its tools run on node); Python serves it
+# on localhost.
+WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs python3)
+# Its tests drive Debian's Chromium with playwright-core from npm. A nodejs
+# from another source brings its own npm, which Debian's would conflict with.
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
+command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # Tests: GoogleTest, tmux for the end-to-end runs, clang with its fuzzer
 # runtime, clang-format and clang-tidy for the lint checks, the packaging
-# tools that check the packages, the pictures' tools, and Google Benchmark
-# for the benchmarks that are built beside the tests.
-TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" libgtest-dev zlib1g-dev libbenchmark-dev tmux python3 clang libclang-rt-14-dev clang-format
-  clang-tidy "${PACKAGING_TOOLS[@]}")
+# tools that check the packages, the pictures' tools, Google Benchmark for
+# the benchmarks that are built beside the tests, and the web page's tools.
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" libgtest-dev zlib1g-dev libbenchmark-dev tmux python3
+  clang libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")
