@@ -36,20 +36,32 @@
   squarePixels.addEventListener('change', fit);
   showText.addEventListener('change', () => textLayer.classList.toggle('shown', showText.checked));
 
-  // --- The speaker: a square wave, started with the first key as browsers demand.
+  // --- The speaker: a square wave, started with the first key as browsers
+  // demand. The audio context runs only while something sounds: a running
+  // one costs CPU even in silence.
   let audio = null;
   let tone = null;
+  let sounding = 0;
   function startAudio() {
-    if (audio === null && typeof AudioContext === 'function') audio = new AudioContext();
-    if (audio !== null && audio.state === 'suspended') audio.resume();
+    if (audio !== null || typeof AudioContext !== 'function') return;
+    audio = new AudioContext();
+    if (sounding === 0) audio.suspend();
+  }
+  function hold() {
+    if (sounding++ === 0) audio.resume();
+  }
+  function release() {
+    if (--sounding === 0) audio.suspend();
   }
   function oscillator(hz) {
+    hold();
     const osc = audio.createOscillator();
     const volume = audio.createGain();
     osc.type = 'square';
     osc.frequency.value = hz;
     volume.gain.value = 0.08;
     osc.connect(volume).connect(audio.destination);
+    osc.onended = release;
     return osc;
   }
   function silence() {

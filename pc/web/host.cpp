@@ -67,14 +67,13 @@ void WebHost::Present(Machine& machine, Waiting waiting) {
   const ScreenSnapshot screen = machine.Snapshot();
   const pixels::BlinkPhase phase = finalFrame_ ? pixels::BlinkPhase{} : pixels::PhaseAt(Ns(RealNs()));
   Draw(renderer_.Render(screen, phase));
-  if (!shown_ || shown_->cells != screen.cells) {
-    UpdateText(screen);
-    blinking_ = Blinks(screen);
-  } else {
-    blinking_ = Blinks(screen);
-  }
+  // Only the blink's phase moved on: nothing new to read or to say.
+  if (shown_ && *shown_ == screen && waiting == shownWaiting_) return;
+  if (!shown_ || shown_->cells != screen.cells) UpdateText(screen);
+  blinking_ = Blinks(screen);
   for (const std::string& line : announcer_.Observe(screen, waiting)) PageAnnounce(line);
   shown_ = screen;
+  shownWaiting_ = waiting;
 }
 
 void WebHost::Deliver(Machine& machine) {

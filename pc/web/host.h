@@ -56,8 +56,9 @@ class WebHost final : public Host {
   std::vector<std::uint8_t> rgba_;
   Announcer announcer_;
   std::array<std::string, ScreenRows> rows_;
-  std::optional<ScreenSnapshot> shown_;  // the screen as last drawn
-  bool blinking_ = false;                // it shows something that blinks
+  std::optional<ScreenSnapshot> shown_;  // the screen as last read
+  Waiting shownWaiting_ = Waiting::Other;
+  bool blinking_ = false;  // it shows something that blinks
   bool finalFrame_ = false;
   std::uint64_t lastIdleClockNs_ = 0;
 };

@@ -10,28 +10,32 @@
 
 namespace {
 
+// The bodies are JavaScript, which clang-format would break.
+// clang-format off
 EM_JS(double, JsNowMs, (), { return performance.now(); });
 EM_JS(double, JsTimeOfDayMs, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
 });
-EM_ASYNC_JS(void, JsWait, (double ms, int keyWakes), { await Module.page.wait(ms, keyWakes != = 0); });
+EM_ASYNC_JS(void, JsWait, (double ms, int keyWakes), { await Module.page.wait(ms, keyWakes !== 0); });
 EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
-EM_JS(void, JsDraw, (const std::uint8_t* rgba, int x, int y, int width, int height),
-      { Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), x, y, width, height); });
+EM_JS(void, JsDraw, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), x, y, width, height);
+});
 EM_JS(void, JsSetRow, (int row, const char* text), { Module.page.setRow(row, UTF8ToString(text)); });
 EM_JS(void, JsAnnounce, (const char* text), { Module.page.announce(UTF8ToString(text)); });
 EM_JS(void, JsTone, (unsigned hz), { Module.page.tone(hz); });
 EM_JS(void, JsBeep, (unsigned hz, unsigned ms), { Module.page.beep(hz, ms); });
 EM_JS(void, JsEnded, (int code, const char* report), { Module.page.ended(code, UTF8ToString(report)); });
+// The page asks the key table about each key as it comes, while the
+// program's stack waits: a call that does not wait itself is safe then.
 EM_JS(void, JsBindKeys, (char* code, int size), {
-  // The page asks the key table about each key as it comes, while the
-  // program's stack waits: a call that does not wait itself is safe then.
-  Module.page.bindKeys((name, modifiers, typed) = > {
+  Module.page.bindKeys((name, modifiers, typed) => {
     stringToUTF8(name, code, size);
     return Module._veln_stroke(code, modifiers, typed);
   });
 });
+// clang-format on
 
 std::array<char, 32> codeName{};
 
