@@ -12,6 +12,6 @@ if [ "${1:-}" = --web ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/page
 fi
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELN_TESTS=OFF >/dev/null
-cmake --build build/release --target veln
+cmake --preset release >/dev/null
+cmake --build --preset release
 exec build/release/veln

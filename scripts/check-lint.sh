@@ -28,8 +28,8 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format on ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 # pc/web/page.cpp is JavaScript behind Emscripten's macros: only em++ compiles it.
-mapfile -t units < <(git ls-files 'pc/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' |
-  grep -v '^pc/web/page\.cpp$')
+mapfile -t units < <(git ls-files 'pc/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' \
+  'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v '^pc/web/page\.cpp$')
 echo "== clang-tidy on ${#units[@]} files"
 # clang-tidy counts the warnings it suppressed in system headers on stderr; only findings matter.
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |

@@ -15,9 +15,10 @@ WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs python3)
 # from another source brings its own npm, which Debian's would conflict with.
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
-# Tests: GoogleTest, tmux for the end-to-end runs, clang with its fuzzer
-# runtime, clang-format and clang-tidy for the lint checks, the packaging
-# tools that check the packages, the pictures' tools, Google Benchmark for
-# the benchmarks that are built beside the tests, and the web page's tools.
+# Tests: GoogleTest, tmux for the end-to-end runs, clang with the fuzzer
+# runtime of its own version (the fuzz preset names clang++-14), clang-format
+# and clang-tidy for the lint checks, the packaging tools that check the
+# packages, the pictures' tools, Google Benchmark for the benchmarks that are
+# built beside the tests, and the web page's tools.
 TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" libgtest-dev zlib1g-dev libbenchmark-dev tmux python3
-  clang libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")
+  clang-14 libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")

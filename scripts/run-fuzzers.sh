@@ -7,8 +7,14 @@ build=$1
 seconds=${2:-30}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+shopt -s nullglob
+fuzzers=("$build"/*_fuzz)
+if [ ${#fuzzers[@]} = 0 ]; then
+  echo "run-fuzzers: no fuzzer in $build; configure and build it with the fuzz preset first" >&2
+  exit 1
+fi
 status=0
-for fuzzer in "$build"/*_fuzz; do
+for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer" _fuzz)
   mkdir -p "$work/$name"
   cp -r fuzz/corpus/"$name"/. "$work/$name/" 2>/dev/null || true

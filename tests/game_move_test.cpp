@@ -30,7 +30,7 @@ std::string Padded(std::string name) {
 }
 
 // The state at a turn prompt: colours 3 on 0 as the board drawing leaves them.
-void SetUpTurn(std::vector<int> taken = {}) {
+void SetUpTurn(const std::vector<int>& taken = {}) {
   PlayerNames = {"", Padded("Ann Lee"), Padded("Bob"), Padded("Cy")};
   ComputerOpponent = false;
   NumberTaken.fill(false);

@@ -144,7 +144,7 @@ void ExpectFieldShowsTheGame(const Snapshot& s) {
       const int column = C + 3 * ((k - 1) % 3);
       const int row = R + 2 * ((k - 1) / 3);
       std::string number = std::to_string(cell.Number);
-      if (number.size() == 1) number = " " + number;
+      if (number.size() == 1) number.insert(0, 1, ' ');
       EXPECT_EQ(s.Text(column, row, 2), number) << "board " << n << " cell " << k;
       EXPECT_EQ(s.attrs[row][column + 1], Attr(cell.Fore, cell.Back)) << "board " << n << " cell " << k;
       if (cell.Fore != 3) {
@@ -178,7 +178,7 @@ void ExpectFieldShowsTheGame(const Snapshot& s) {
 
   for (int i = 0; i < 3; ++i) {
     std::string count = std::to_string(counts[static_cast<std::size_t>(i)]);
-    if (count.size() == 1) count = " " + count;
+    if (count.size() == 1) count.insert(0, 1, ' ');
     EXPECT_EQ(s.Text(73, 19 + i, 2), count) << "row " << 19 + i;
     EXPECT_EQ(s.Text(11, 19 + i, 20), s.names[static_cast<std::size_t>(i) + 1]) << "row " << 19 + i;
   }

@@ -285,7 +285,7 @@ case $SCENARIO in
     number=$(row 4 | sed -E 's/^.{6}(..).*/\1/' | tr -d ' ')
     keys "$number" Enter
     wait_for "It's your turn, ☺Computer☺." 10
-    colours | sed -n 4p | grep -qF "$painted$number" || fail "board 1's cell $number: $(colours | sed -n 4p | cat -v)"
+    colours | sed -n 4p | grep -qF "$painted$(printf "%2s" "$number")" || fail "board 1's cell $number: $(colours | sed -n 4p | cat -v)"
     keys 'C-\'
     expect_exit 255
     ;;
