@@ -24,10 +24,13 @@
 
   // --- The screen at the largest whole-number scale that fits, the PC
   // monitor's 4:3 shape unless square pixels are asked for.
+  // The controls below it stay in view.
+  const controls = document.getElementById('controls');
   function fit() {
     const aspect = squarePixels.checked ? 1 : 1.2;
     const room = stage.getBoundingClientRect();
-    const fits = Math.min(room.width / Width, (window.innerHeight - room.top - 8) / (Height * aspect));
+    const below = controls.offsetHeight + (ended.hidden ? 0 : ended.offsetHeight) + 24;
+    const fits = Math.min(room.width / Width, (window.innerHeight - room.top - below) / (Height * aspect));
     const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.25);
     canvas.style.width = `${Width * scale}px`;
     canvas.style.height = `${Height * aspect * scale}px`;
@@ -82,6 +85,7 @@
     const state = {keys: [], wake: null, translate: null, over: false};
     run = state;
     ended.hidden = true;
+    fit();
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
       // when keyWakes, at the next key.
@@ -136,14 +140,20 @@
         silence();
         report.textContent = line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`;
         ended.hidden = false;
+        fit();
         announce(report.textContent);
         again.focus();
       },
     };
-    createVeln({page}).catch((error) => {
+    const stopped = (what) => {
       state.over = true;
-      report.textContent = `Veln could not start: ${error}. Serve this folder over HTTP and open it again.`;
+      silence();
+      report.textContent = what;
       ended.hidden = false;
+      fit();
+    };
+    createVeln({page, onAbort: (what) => stopped(`Veln stopped: ${what}`)}).catch((error) => {
+      stopped(`Veln could not start: ${error}. Serve this folder over HTTP and open it again.`);
     });
     game.focus();
   }
@@ -175,6 +185,5 @@
   canvas.addEventListener('pointerdown', () => game.focus());
   again.addEventListener('click', start);
 
-  fit();
   start();
 })();

@@ -8,7 +8,9 @@
 // game_to_n       names typed (the field editor beeps at 220 Hz past its 20
 //                 characters), a rejected reply shows "Dummy!", a whole game
 //                 against the computer to the winner line, play again: N
-// break_new_run   Ctrl-\ ends the run with the exit report on the page; a new run starts
+// break_new_run   keys the browser would take (Backspace, Tab, F1) reach the field
+//                 editor; Ctrl-\ ends the run with the exit report on the page;
+//                 a new run starts
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
 'use strict';
@@ -140,7 +142,11 @@ async function gameToN(page) {
 
 async function breakNewRun(page) {
   await heard(page, /^Player 1$/);
-  await page.keyboard.type('Bo');
+  await page.keyboard.type('Box');
+  for (const key of ['Backspace', 'Tab', 'F1', 'Home']) await press(page, key);
+  await page.keyboard.type('J');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('JBo'));
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'game', 'Tab stays with the game');
   await page.keyboard.down('Control');
   await page.keyboard.press('Backslash');
   await page.keyboard.up('Control');
