@@ -96,6 +96,7 @@ TEST(TerminalCodes, RealEntriesSendNoPadding) {
     for (const std::string& code : {codes.clear, codes.reset, codes.bold, codes.underline, codes.reverse,
                                     codes.enterAcs, codes.exitAcs, codes.bell, codes.Move(4, 19)})
       EXPECT_EQ(code.find("$<"), std::string::npos) << c.term;
+    UnloadTerminfo();
   }
 }
 

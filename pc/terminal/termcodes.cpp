@@ -82,6 +82,10 @@ bool LoadTerminfo(const char* term, int fd) {
   return setupterm(term, fd, &error) == OK;
 }
 
+void UnloadTerminfo() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
 std::vector<std::pair<std::string, NamedKey>> TerminfoKeys() {
   std::vector<std::pair<std::string, NamedKey>> keys;
   for (const KeyCapability& capability : KeyCapabilities) {

@@ -75,6 +75,9 @@ struct TerminalCodes {
 // fd; false if term is unset or unknown.
 bool LoadTerminfo(const char* term, int fd);
 
+// Frees the entry LoadTerminfo loaded.
+void UnloadTerminfo();
+
 // The capabilities of the entry LoadTerminfo has loaded.
 TerminfoEntry LoadedEntry();
 
