@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "pc/terminal/signals.h"
 #include "pc/terminal/sizenotice.h"
 
 namespace pc::terminal {
@@ -19,12 +18,7 @@ constexpr std::uint64_t IdleWaitNs = 5'000'000;
 // A program that only keeps testing for a key is waiting for one: it may
 // sleep longer between tests, as a key still wakes it at once.
 constexpr std::uint64_t SpinWaitNs = 50'000'000;
-// A program that goes on for this long after its terminal went away is stopped.
-constexpr std::uint64_t DeadGraceNs = 2'000'000'000;
-// Breaks from outside the program did not act on; the next one stops it.
-constexpr int BreaksBeforeHalt = 3;
 constexpr std::uint64_t LateWakeNs = 2'000'000;
-constexpr int OutputFailureCode = 101;  // the console's I/O error for a failed write
 constexpr unsigned BellHz = 800;
 
 }  // namespace
@@ -41,33 +35,64 @@ std::uint64_t TerminalHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
-bool TerminalHost::Start() {
+bool TerminalHost::Start(Machine& machine) {
   if (!tty_.Open()) return false;
   const TerminalCodes& codes = renderer_.codes();
   Output crashRestore;  // its pauses are left out: the handler only writes
   for (const std::string& code : {codes.reset, codes.cursorShapeReset, codes.showCursor, std::string("\r\n")})
     crashRestore.Code(code);
-  if (!signals::Install(tty_.outFd(), tty_.original(), crashRestore.bytes()) || !tty_.EnterRaw()) {
+  if (!signals::Install(tty_.writeFd(), tty_.original(), crashRestore.bytes()) || !tty_.EnterRaw()) {
     signals::Uninstall();
-    tty_.Restore();
+    tty_.Restore(false);
     return false;
   }
   start_ = std::chrono::steady_clock::now();
-  Resize(nullptr);
+  Resize(machine);
   return true;
 }
 
+void TerminalHost::Tell(Machine& machine) {
+  const Lifecycle::Requests requests = life_.TakeRequests();
+  if (requests.brk) machine.RequestBreak();
+  if (requests.outputFailure) machine.ReportOutputFailure(*requests.outputFailure);
+}
+
+void TerminalHost::TerminalGone(Machine& machine) {
+  life_.TerminalGone(RealNs());
+  signals::Silence();
+  out_.clear();
+  Tell(machine);
+}
+
 void TerminalHost::Flush(Machine& machine) {
-  if (out_.empty()) return;
-  if (!Blocked() && !tty_.Write(out_)) {
-    outputFailed_ = true;
-    machine.ReportOutputFailure(OutputFailureCode);
+  Tty::Progress progress;
+  while (life_.Writes() && !out_.empty()) {
+    int timeoutMs = -1;
+    if (const auto deadline = life_.deadlineNs()) {
+      const std::uint64_t now = RealNs();
+      timeoutMs = *deadline > now ? static_cast<int>((*deadline - now + 999'999) / 1'000'000) : 0;
+    }
+    switch (tty_.Write(out_, progress, signals::WakeFd(), timeoutMs)) {
+      case Tty::WriteResult::Done: out_.clear(); return;
+      case Tty::WriteResult::Woken: NoteSignals(machine); break;
+      case Tty::WriteResult::TimedOut:
+        // The program was asked to end and the terminal takes nothing: what
+        // is left is never sent.
+        life_.Tick(RealNs());
+        if (life_.phase() == Lifecycle::Phase::Halting) out_.clear();
+        break;
+      case Tty::WriteResult::Gone: TerminalGone(machine); break;
+      case Tty::WriteResult::Failed:
+        life_.WriteFailed();
+        Tell(machine);
+        break;
+    }
   }
   out_.clear();
 }
 
 void TerminalHost::Present(Machine& machine) {
-  if (Blocked() || !fits_) return;
+  if (!life_.Writes() || !fits_) return;
   const bool blinkOn = finalFrame_ || (RealNs() / BlinkPhaseNs) % 2 == 0;
   renderer_.Present(machine.Snapshot(), blinkOn, out_);
   Flush(machine);
@@ -75,10 +100,11 @@ void TerminalHost::Present(Machine& machine) {
 
 // A new size, or a terminal whose content is not known (after a resize or
 // a suspension): clear it and draw everything again, or the notice.
-void TerminalHost::Resize(Machine* machine) {
+void TerminalHost::Resize(Machine& machine) {
   const auto size = tty_.Size();
   size_ = size ? *size : TerminalSize{ScreenColumns, ScreenRows};  // no size known: assume it fits
   fits_ = Fits(size_);
+  if (!life_.Writes()) return;
   const TerminalCodes& codes = renderer_.codes();
   out_.Code(codes.enableAcs);
   out_.Code(codes.reset);
@@ -91,61 +117,49 @@ void TerminalHost::Resize(Machine* machine) {
       out_.Text(lines[row]);
     }
   }
-  if (machine == nullptr) {
-    if (!tty_.Write(out_)) outputFailed_ = true;
-    out_.clear();
-    return;
-  }
-  Flush(*machine);
-  Present(*machine);
+  Flush(machine);
+  Present(machine);
 }
 
 void TerminalHost::Suspend(Machine& machine) {
-  if (!Blocked()) {
+  if (life_.Writes()) {
     Leave(machine);
     Flush(machine);
   }
-  tty_.Restore();
+  tty_.Restore(life_.Writes());
+  const std::uint64_t stoppedAt = RealNs();
   signals::StopSelf();
+  heldNs_ += RealNs() - stoppedAt;  // delays do not run out while the job is stopped
   tty_.EnterRaw();
-  Resize(&machine);
+  Resize(machine);
 }
 
-void TerminalHost::InputEnded(Machine& machine) {
-  inputDead_ = true;
-  if (deadReported_) return;
-  // The program ends as after Ctrl-Break, through its exit report.
-  deadReported_ = true;
-  deadSinceNs_ = RealNs();
-  machine.RequestBreak();
-}
-
-void TerminalHost::CheckDead(Machine& machine) {
-  if (deadReported_ && RealNs() - deadSinceNs_ > DeadGraceNs) {
-    forced_ = true;
-    machine.Halt();
+// The life cycle hears of breaks and hangups at once, even in the middle
+// of a write; a resize or a stop waits for the next wait.
+void TerminalHost::NoteSignals(Machine& machine) {
+  const signals::Pending pending = signals::Take();
+  if (pending.hangup) {
+    // A hangup with the terminal still there is someone asking the program to end.
+    if (tty_.HungUp()) {
+      TerminalGone(machine);
+    } else {
+      life_.OutsideBreak(RealNs());
+    }
   }
+  for (int i = 0; i < pending.breaks; ++i) life_.OutsideBreak(RealNs());
+  Tell(machine);
+  signals_.suspend = signals_.suspend || pending.suspend;
+  signals_.resumed = signals_.resumed || pending.resumed;
+  signals_.resized = signals_.resized || pending.resized;
 }
 
 void TerminalHost::ActOnSignals(Machine& machine) {
-  const signals::Pending pending = signals::Take();
-  if (pending.hangup) {
-    hungUp_ = true;
-    signals::Silence();
-    InputEnded(machine);
-  }
-  if (pending.breaks > 0) {
-    machine.RequestBreak();
-    signalBreaks_ += pending.breaks;
-    if (signalBreaks_ >= BreaksBeforeHalt) {
-      forced_ = true;
-      machine.Halt();
-    }
-  }
+  const signals::Pending pending = signals_;
+  signals_ = {};
   if (pending.suspend) {
     Suspend(machine);
   } else if (pending.resumed || pending.resized) {
-    Resize(&machine);
+    Resize(machine);
   }
 }
 
@@ -154,7 +168,12 @@ void TerminalHost::ReadInput(Machine& machine) {
   const long got = tty_.Read(buffer, sizeof buffer);
   if (got == -2) return;
   if (got <= 0) {
-    InputEnded(machine);
+    if (tty_.HungUp()) {
+      TerminalGone(machine);
+    } else {
+      life_.InputEnded(RealNs());
+      Tell(machine);
+    }
     return;
   }
   lastInputNs_ = RealNs();
@@ -177,9 +196,9 @@ void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineN
   std::optional<std::uint64_t> wakeNs = deadlineNs;
   const auto wakeBy = [&](std::uint64_t ns) { wakeNs = wakeNs ? std::min(*wakeNs, ns) : ns; };
   if (decoder_.Waiting()) wakeBy(lastInputNs_ + escapeDelayNs);
-  const bool blinking = renderer_.ShowsBlinking() && fits_ && !Blocked();
+  const bool blinking = renderer_.ShowsBlinking() && fits_ && life_.Writes();
   if (blinking) wakeBy((RealNs() / BlinkPhaseNs + 1) * BlinkPhaseNs);
-  if (deadReported_) wakeBy(deadSinceNs_ + DeadGraceNs + 1);
+  if (const auto grace = life_.deadlineNs()) wakeBy(*grace);
 
   timespec timeout{};
   timespec* limit = nullptr;
@@ -191,56 +210,69 @@ void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineN
     limit = &timeout;
   }
   pollfd fds[2] = {{signals::WakeFd(), POLLIN, 0}, {tty_.inFd(), POLLIN, 0}};
-  const nfds_t count = inputDead_ ? 1 : 2;
+  const nfds_t count = life_.Reads() ? 2 : 1;
   if (ppoll(fds, count, limit, nullptr) > 0) {
     if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) ReadInput(machine);
-    if (fds[0].revents & POLLIN) ActOnSignals(machine);
+    if (fds[0].revents & POLLIN) NoteSignals(machine);
   }
+  ActOnSignals(machine);
   if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(inputs_);
   Deliver(machine);
   if (blinking) Present(machine);
-  CheckDead(machine);
+  life_.Tick(RealNs());
+  if (life_.phase() == Lifecycle::Phase::Halting) machine.Halt();
 }
 
-void TerminalHost::CatchUp(Machine& machine) { machine.CatchUp(RealNs()); }
+void TerminalHost::HoldWhileHidden(Machine& machine) {
+  if (fits_) return;
+  const std::uint64_t from = RealNs();
+  while (!fits_ && life_.phase() == Lifecycle::Phase::Live && !machine.BreakPending()) Pump(machine, std::nullopt);
+  heldNs_ += RealNs() - from;
+}
+
+void TerminalHost::CatchUp(Machine& machine) { machine.CatchUp(ClockNs()); }
 
 void TerminalHost::WaitUntil(Machine& machine, std::uint64_t untilNs) {
+  HoldWhileHidden(machine);
   Present(machine);
-  while (!Blocked() && RealNs() < untilNs) Pump(machine, untilNs);
+  while (ClockNs() < untilNs) {
+    Pump(machine, untilNs + heldNs_);
+    HoldWhileHidden(machine);
+  }
   // Waking up late by a little is not the machine falling behind; catching
   // up with it would add each delay's wake-up time to the next deadline.
-  if (RealNs() > untilNs + LateWakeNs) CatchUp(machine);
+  if (ClockNs() > untilNs + LateWakeNs) CatchUp(machine);
 }
 
 void TerminalHost::Idle(Machine& machine) {
+  HoldWhileHidden(machine);
   // Nothing moved the machine's clock since the last key test: the program does nothing but test.
   const bool spinning = machine.NowNs() == lastIdleClockNs_;
   Present(machine);
   Pump(machine, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));  // also once the terminal is gone
+  HoldWhileHidden(machine);
   CatchUp(machine);
   lastIdleClockNs_ = machine.NowNs();
 }
 
 void TerminalHost::WaitForKey(Machine& machine) {
+  HoldWhileHidden(machine);
   Present(machine);
   while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
-    if (inputDead_) {
-      if (!deadReported_) {
-        InputEnded(machine);
-        break;
-      }
-      // No key can come any more, and the program still wants one.
-      forced_ = true;
-      machine.Halt();
-    }
+    life_.KeyWanted();
     Pump(machine, std::nullopt);
+    HoldWhileHidden(machine);
   }
   CatchUp(machine);
 }
 
 void TerminalHost::Busy(Machine& machine) {
+  HoldWhileHidden(machine);
   Present(machine);
-  while (!Blocked() && RealNs() < machine.NowNs()) Pump(machine, machine.NowNs());
+  while (ClockNs() < machine.NowNs()) {
+    Pump(machine, machine.NowNs() + heldNs_);
+    HoldWhileHidden(machine);
+  }
   CatchUp(machine);
 }
 
@@ -250,6 +282,7 @@ void TerminalHost::Beep(unsigned hz, unsigned ms) {
 }
 
 void TerminalHost::Bell(Machine& machine) {
+  HoldWhileHidden(machine);
   Present(machine);  // what the program wrote before the bell is seen while it sounds
   Beep(BellHz, static_cast<unsigned>(Machine::BellMs));
   Flush(machine);
@@ -263,6 +296,7 @@ void TerminalHost::Speaker(Machine& machine, unsigned hz) {
     lastToneMs_ = static_cast<unsigned>(std::clamp<std::uint64_t>(ms, 20, 2000));
     return;
   }
+  HoldWhileHidden(machine);
   Present(machine);
   toneStartNs_ = machine.NowNs();
   Beep(hz, lastToneMs_);
@@ -299,13 +333,14 @@ void TerminalHost::Leave(const Machine& machine) {
 void TerminalHost::Finish(Machine& machine) {
   finalFrame_ = true;
   Present(machine);
-  if (!Blocked()) {
+  if (life_.Writes()) {
     Leave(machine);
     out_.Code(renderer_.codes().BellToneReset());
     Flush(machine);
   }
   out_.clear();
-  tty_.Restore();
+  // A terminal that took nothing more is not waited for.
+  tty_.Restore(life_.Writes() && life_.phase() != Lifecycle::Phase::Halting);
   signals::Uninstall();
 }
 

@@ -102,11 +102,6 @@ int main(int argc, char** argv) {
 
   Tty tty(STDIN_FILENO, STDOUT_FILENO);
   TerminalHost host(tty, Renderer(codes, depth, utf8), std::move(decoder), options);
-  if (!host.Start()) {
-    std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
-    return 2;
-  }
-
   pc::MachineConfig config = pc::ShippedConfig();
   // Without colours the game runs on a monochrome PC, whichever look it gets.
   const bool monochrome = depth == ColourDepth::Monochrome || depth == ColourDepth::Colourless;
@@ -114,6 +109,10 @@ int main(int argc, char** argv) {
   config.equipment = monochrome ? 0x30 : 0x20;
   config.timeOfDayStartMs = LocalTimeOfDayMs();
   pc::Machine machine(host, config);
+  if (!host.Start(machine)) {
+    std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
+    return 2;
+  }
 
   int code = 0;
   try {

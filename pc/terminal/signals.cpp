@@ -41,20 +41,31 @@ void Note(int signal) {
   errno = saved;
 }
 
-// Only async-signal-safe calls: write and tcsetattr. SA_RESETHAND has put
-// the default action back, so the signal raised again ends the process.
-void Crash(int signal) {
+// Only async-signal-safe calls. The terminal first, then the handler that
+// was there before ours (a sanitizer's, which reports the crash) or the
+// default action: a fault the kernel raised happens again as this handler
+// returns; a signal sent is sent again.
+void Crash(int signal, siginfo_t* info, void*) {
   if (!silenced) {
     [[maybe_unused]] const ssize_t ignored = write(crashFd, crashBytes.data(), crashBytes.size());
   }
   tcsetattr(crashFd, TCSANOW, &crashMode);
-  raise(signal);
+  sigaction(signal, &previous[signal], nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
 bool Handle(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  return sigaction(signal, &action, &previous[signal]) == 0;
+}
+
+bool HandleCrash(int signal) {
+  struct sigaction action {};
+  action.sa_sigaction = Crash;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   return sigaction(signal, &action, &previous[signal]) == 0;
 }
@@ -68,7 +79,7 @@ bool Install(int ttyFd, const termios& original, std::string crashRestore) {
   crashBytes = std::move(crashRestore);
   bool ok = true;
   for (const int signal : Noted) ok = Handle(signal, Note, SA_RESTART) && ok;
-  for (const int signal : Crashes) ok = Handle(signal, Crash, SA_RESETHAND) && ok;
+  for (const int signal : Crashes) ok = HandleCrash(signal) && ok;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

@@ -1,7 +1,7 @@
 // Signals while the program runs. The handlers only note what came and
 // wake the host through a pipe; the host acts on it at its next chance.
-// Crash signals restore the terminal mode first and then take their
-// default course.
+// Crash signals restore the terminal first, then go on to the handler
+// installed before ours, or to their default action.
 #pragma once
 
 #include <termios.h>
@@ -12,14 +12,14 @@ namespace pc::terminal::signals {
 
 struct Pending {
   int breaks = 0;        // SIGINT, SIGTERM, SIGQUIT from outside
-  bool hangup = false;   // SIGHUP: the terminal is gone
+  bool hangup = false;   // SIGHUP: the terminal is gone, or someone asks the program to end
   bool suspend = false;  // SIGTSTP from outside
   bool resumed = false;  // SIGCONT
   bool resized = false;  // SIGWINCH
 };
 
 // Installs the handlers. crashRestore is written to ttyFd, and the mode
-// original set, when the process crashes.
+// original set, when the process crashes; ttyFd should not block.
 bool Install(int ttyFd, const termios& original, std::string crashRestore);
 void Uninstall();
 

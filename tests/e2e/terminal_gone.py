@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""The terminal goes away while veln waits at the winner's announcement,
-where it keeps testing for a key: veln must end promptly, not spin.
+"""The terminal goes away: veln must end promptly with exit code 255,
+whatever it was doing.
 
-    hangup_at_winner.py PATH-TO-VELN hangup|silent
+    terminal_gone.py PATH-TO-VELN hangup|silent winner|sweep
 
-Plays one game against the computer in a pty (the benchmark's driver),
-closes the pty's master at the winner line and waits for the process.
+Plays against the computer in a pty (the benchmark's driver) and closes
+the pty's master either at the winner line, where veln keeps testing for
+a key, or in the middle of the first marking sweep, with veln in a write
+to a terminal that had stopped reading.
 With "hangup" the pty is veln's controlling terminal, so it gets SIGHUP;
-with "silent" it is not, and veln only finds its input ended.
+with "silent" it is not, and veln only finds its input ended and its
+writes failing.
 """
 import fcntl
 import os
 import pty
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -50,8 +54,17 @@ def main():
     human, computer = tb.prompt_of(veln, "Ann"), tb.prompt_of(veln, "\u263aComputer\u263a")
     over = lambda: "The winner is" in veln.screen.line(23)  # noqa: E731
     veln.wait_for(human)
+    if sys.argv[3] == "sweep":
+        # The sweep lasts 1.6 s. The terminal stops reading in its middle, so
+        # that veln is sure to be in a write (resizes make it repaint until
+        # the pty's buffer is full), and then goes away.
+        veln.type("1\r")
+        veln.pump(0.3)
+        for _ in range(40):
+            os.kill(veln.pid, signal.SIGWINCH)
+            time.sleep(0.01)
     taken = set()
-    while not over():
+    while sys.argv[3] == "winner" and not over():
         number = min(set(range(1, 28)) - taken)
         taken.add(number)
         veln.type(f"{number}\r")
@@ -63,7 +76,8 @@ def main():
         if match:
             taken.add(int(match.group(1)))
         veln.wait_for(lambda: human() or over())
-    veln.pump(0.5)
+    if sys.argv[3] == "winner":
+        veln.pump(0.5)
 
     os.close(veln.fd)
     gone_at = time.monotonic()

@@ -169,12 +169,14 @@ case $SCENARIO in
     ;;
 
   sighup)
+    # A hangup signal with the terminal still there is someone asking veln
+    # to end: it ends as after SIGTERM, its report on the screen. (The
+    # terminal really going away is gone_at_winner_hangup and gone_mid_sweep.)
     start
     enter_names
-    before=$(screen)
     kill -HUP "$(veln_pid)"
-    expect_exit 255 3
-    [[ $(screen) == "$before" ]] || fail "veln wrote to the terminal after the hangup"
+    expect_exit 255
+    wait_for "User break 255: User break"
     ;;
 
   dummy_and_paint)
@@ -248,6 +250,26 @@ case $SCENARIO in
     expect_exit 0
     ;;
 
+  small_terminal_holds)
+    # While the notice is shown the game stands still: a reply typed blind
+    # waits in the keyboard buffer, and its marking sweep (1.6 s) starts
+    # only once the window is large enough again.
+    start
+    enter_names
+    "${TMUX_CMD[@]}" resize-window -t "$PANE" -x 60 -y 20
+    wait_for "this one is 60x20"
+    keys "7" Enter
+    sleep 3
+    "${TMUX_CMD[@]}" resize-window -t "$PANE" -x 80 -y 25
+    shown=$(date +%s%N)
+    wait_for "Which number do you choose? 7"
+    wait_for "It's your turn, ☺Computer☺."
+    took=$((($(date +%s%N) - shown) / 1000000))
+    ((took >= 1000)) || fail "the computer's turn came ${took} ms after the notice went: the sweep ran under it"
+    keys 'C-\'
+    expect_exit 255
+    ;;
+
   suspend_and_continue)
     start
     enter_names
@@ -282,10 +304,10 @@ case $SCENARIO in
     wait_for "Enter the name of player,"
     colours | grep -qF $'\e[38;5;' && fail "colours were sent"
     enter_names
-    number=$(row 4 | sed -E 's/^.{6}(..).*/\1/' | tr -d ' ')
-    keys "$number" Enter
+    cell=$(row 4 | sed -E 's/^.{6}(..).*/\1/')  # a one-digit number is painted with the blank before it
+    keys "${cell// /}" Enter
     wait_for "It's your turn, ☺Computer☺." 10
-    colours | sed -n 4p | grep -qF "$painted$(printf "%2s" "$number")" || fail "board 1's cell $number: $(colours | sed -n 4p | cat -v)"
+    colours | sed -n 4p | grep -qF "$painted$cell" || fail "board 1's cell $cell: $(colours | sed -n 4p | cat -v)"
     keys 'C-\'
     expect_exit 255
     ;;

@@ -1,0 +1,75 @@
+// The terminal host's life cycle: what it knows of its terminal and what it
+// has decided about the machine, as one state that events move on. It does
+// no input or output itself; the host asks it what to do.
+//
+//   Lifecycle life;
+//   life.OutsideBreak(now);      // SIGTERM: the program is asked to end...
+//   life.TakeRequests().brk;     // ...through a Ctrl-Break, and
+//   life.Tick(now + 3 s);        // has until the grace deadline to do it:
+//   life.phase();                // Halting, the host stops the machine
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace pc::terminal {
+
+class Lifecycle {
+ public:
+  enum class Phase : std::uint8_t {
+    Live,     // the program runs as it likes
+    Ending,   // it was asked to end (a break from outside, no more input) and has until the deadline
+    Halting,  // the host stops the machine at its next chance; the exit code is 255
+  };
+  enum class Output : std::uint8_t {
+    Working,
+    Failed,  // a write failed for another reason than a hangup; the program is told, nothing more is sent
+    Gone,    // the terminal hung up: nothing is sent, not even by the crash handler
+  };
+
+  // How long the program has to end after it was asked to.
+  static constexpr std::uint64_t GraceNs = 2'000'000'000;
+  // Breaks from outside that did not end the program; the next one stops it.
+  static constexpr int BreaksBeforeHalt = 3;
+  static constexpr int OutputFailureCode = 101;  // the console's I/O error
+
+  // A SIGINT, SIGTERM or SIGQUIT, or a SIGHUP with the terminal still there.
+  void OutsideBreak(std::uint64_t nowNs);
+  // The terminal hung up: no input, no output.
+  void TerminalGone(std::uint64_t nowNs);
+  // The input ended (or failed); output may still work.
+  void InputEnded(std::uint64_t nowNs);
+  // A write failed, and not because the terminal went away.
+  void WriteFailed();
+  // The program waits for a key.
+  void KeyWanted();
+  // Time passed.
+  void Tick(std::uint64_t nowNs);
+
+  // What the machine is to be told since the last call: a Ctrl-Break, and
+  // the exit code of a failed output.
+  struct Requests {
+    bool brk = false;
+    std::optional<int> outputFailure;
+  };
+  Requests TakeRequests();
+
+  Phase phase() const { return phase_; }
+  Output output() const { return output_; }
+  bool Writes() const { return output_ == Output::Working; }
+  bool Reads() const { return inputOpen_; }
+  int outsideBreaks() const { return outsideBreaks_; }
+  std::optional<std::uint64_t> deadlineNs() const { return deadlineNs_; }
+
+ private:
+  void AskToEnd(std::uint64_t nowNs);
+
+  Phase phase_ = Phase::Live;
+  Output output_ = Output::Working;
+  bool inputOpen_ = true;
+  int outsideBreaks_ = 0;
+  std::optional<std::uint64_t> deadlineNs_;
+  Requests requests_;
+};
+
+}  // namespace pc::terminal

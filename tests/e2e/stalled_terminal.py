@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""A terminal that takes no more output (a stalled link, a paused
+terminal): a signal from outside still ends veln within 2 s, with exit
+code 255 and the terminal's mode restored although its last text cannot
+be written.
+
+    stalled_terminal.py PATH-TO-VELN TERM|INT|QUIT|HUP
+
+veln runs on a pty whose master this script stops reading at the move
+prompt; resizes make veln repaint until the pty's buffer is full.
+"""
+import fcntl
+import os
+import pty
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+import terminal_bench as tb  # noqa: E402
+
+BOUND_S = 2.5  # 2 s of grace, and a little for the machine under load
+
+
+class StalledVeln(tb.Veln):
+    """veln on a pty whose slave this script keeps open, to read its mode afterwards."""
+
+    def __init__(self, path):
+        env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+        env.pop("NO_COLOR", None)
+        self.fd, self.slave = pty.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", tb.ROWS, tb.COLUMNS, 0, 0))
+        self.mode_before = termios.tcgetattr(self.slave)
+        self.process = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=subprocess.DEVNULL,
+                                        env=env, start_new_session=True)
+        self.pid = self.process.pid
+        self.screen = tb.Screen()
+        self.bytes = 0
+
+
+def main():
+    path = os.path.abspath(sys.argv[1])
+    sent = getattr(signal, "SIG" + sys.argv[2])
+    veln = StalledVeln(path)
+    veln.wait_for(lambda: "Enter the name of player," in veln.screen.line(5))
+    veln.pump(0.3)
+    veln.type("Ann\r")
+    veln.pump(0.3)
+    veln.type("\r")
+    veln.wait_for(tb.prompt_of(veln, "Ann"))
+
+    # From here on nothing is read: each resize repaints the whole screen
+    # until the pty's buffer is full and veln waits in a write.
+    for _ in range(40):
+        os.kill(veln.pid, signal.SIGWINCH)
+        time.sleep(0.02)
+    time.sleep(0.5)
+    if veln.process.poll() is not None:
+        print(f"FAIL: veln ended before the signal, exit code {veln.process.returncode}")
+        sys.exit(1)
+
+    sent_at = time.monotonic()
+    os.kill(veln.pid, sent)
+    try:
+        code = veln.process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.kill(veln.pid, signal.SIGKILL)
+        print(f"FAIL: veln still ran 10 s after {signal.Signals(sent).name} with its terminal stalled")
+        sys.exit(1)
+    took = time.monotonic() - sent_at
+    mode = termios.tcgetattr(veln.slave)
+    print(f"veln ended {took:.2f} s after {signal.Signals(sent).name}, exit code {code}")
+    failures = []
+    if code != 255:
+        failures.append(f"exit code {code}, not 255")
+    if took > BOUND_S:
+        failures.append(f"took {took:.2f} s, more than {BOUND_S} s")
+    if mode != veln.mode_before:
+        failures.append("the terminal's mode was not restored")
+    for failure in failures:
+        print("FAIL:", failure)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

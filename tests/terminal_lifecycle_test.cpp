@@ -1,0 +1,180 @@
+// The terminal host's life cycle as a table: what each sequence of events
+// leaves it in, and what the machine is told.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "pc/terminal/lifecycle.h"
+
+namespace {
+
+using pc::terminal::Lifecycle;
+using Phase = Lifecycle::Phase;
+using Output = Lifecycle::Output;
+
+constexpr std::uint64_t S = 1'000'000'000;
+
+enum class Event { Break, Gone, InputEnded, WriteFailed, KeyWanted, Tick };
+struct Step {
+  Event event;
+  std::uint64_t atNs = 0;
+};
+
+TEST(TerminalLifecycle, EventsAndWhatTheyLeave) {
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    Phase phase;
+    Output output;
+    bool reads;
+    bool brk;                    // a Ctrl-Break requested, over all the steps
+    std::optional<int> failure;  // an output failure reported, over all the steps
+    std::optional<std::uint64_t> deadline;
+  } cases[] = {
+      {"nothing happened", {}, Phase::Live, Output::Working, true, false, std::nullopt, std::nullopt},
+      {"a break from outside",
+       {{Event::Break, 1 * S}},
+       Phase::Ending,
+       Output::Working,
+       true,
+       true,
+       std::nullopt,
+       3 * S},
+      {"the program ends in time",
+       {{Event::Break, 1 * S}, {Event::Tick, 2 * S}},
+       Phase::Ending,
+       Output::Working,
+       true,
+       true,
+       std::nullopt,
+       3 * S},
+      {"the program does not end in time",
+       {{Event::Break, 1 * S}, {Event::Tick, 3 * S}},
+       Phase::Halting,
+       Output::Working,
+       true,
+       true,
+       std::nullopt,
+       3 * S},
+      {"a second break keeps the first deadline",
+       {{Event::Break, 1 * S}, {Event::Break, 2 * S}},
+       Phase::Ending,
+       Output::Working,
+       true,
+       true,
+       std::nullopt,
+       3 * S},
+      {"the third break stops it at once",
+       {{Event::Break, 1 * S}, {Event::Break, 1 * S}, {Event::Break, 1 * S}},
+       Phase::Halting,
+       Output::Working,
+       true,
+       true,
+       std::nullopt,
+       3 * S},
+      {"the terminal hung up", {{Event::Gone, 1 * S}}, Phase::Ending, Output::Gone, false, true, std::nullopt, 3 * S},
+      {"hung up, then the grace ran out",
+       {{Event::Gone, 1 * S}, {Event::Tick, 4 * S}},
+       Phase::Halting,
+       Output::Gone,
+       false,
+       true,
+       std::nullopt,
+       3 * S},
+      {"the input ended; output still works",
+       {{Event::InputEnded, 1 * S}},
+       Phase::Ending,
+       Output::Working,
+       false,
+       true,
+       std::nullopt,
+       3 * S},
+      {"a key wanted with the input gone",
+       {{Event::InputEnded, 1 * S}, {Event::KeyWanted}},
+       Phase::Halting,
+       Output::Working,
+       false,
+       true,
+       std::nullopt,
+       3 * S},
+      {"a key wanted while the terminal is there",
+       {{Event::KeyWanted}},
+       Phase::Live,
+       Output::Working,
+       true,
+       false,
+       std::nullopt,
+       std::nullopt},
+      {"a write failed", {{Event::WriteFailed}}, Phase::Live, Output::Failed, true, false, 101, std::nullopt},
+      {"a write failed twice: told once",
+       {{Event::WriteFailed}, {Event::WriteFailed}},
+       Phase::Live,
+       Output::Failed,
+       true,
+       false,
+       101,
+       std::nullopt},
+      {"a write failed because the terminal went away: a break, not an I/O error",
+       {{Event::Gone, 1 * S}, {Event::WriteFailed}},
+       Phase::Ending,
+       Output::Gone,
+       false,
+       true,
+       std::nullopt,
+       3 * S},
+      {"a break during the hangup's grace keeps its deadline",
+       {{Event::Gone, 1 * S}, {Event::Break, 2 * S}},
+       Phase::Ending,
+       Output::Gone,
+       false,
+       true,
+       std::nullopt,
+       3 * S},
+  };
+  for (const auto& c : cases) {
+    Lifecycle life;
+    bool brk = false;
+    std::optional<int> failure;
+    for (const Step& step : c.steps) {
+      switch (step.event) {
+        case Event::Break: life.OutsideBreak(step.atNs); break;
+        case Event::Gone: life.TerminalGone(step.atNs); break;
+        case Event::InputEnded: life.InputEnded(step.atNs); break;
+        case Event::WriteFailed: life.WriteFailed(); break;
+        case Event::KeyWanted: life.KeyWanted(); break;
+        case Event::Tick: life.Tick(step.atNs); break;
+      }
+      const Lifecycle::Requests requests = life.TakeRequests();
+      brk = brk || requests.brk;
+      if (requests.outputFailure) {
+        EXPECT_FALSE(failure.has_value()) << c.what << ": the failure was told twice";
+        failure = requests.outputFailure;
+      }
+    }
+    EXPECT_EQ(life.phase(), c.phase) << c.what;
+    EXPECT_EQ(life.output(), c.output) << c.what;
+    EXPECT_EQ(life.Writes(), c.output == Output::Working) << c.what;
+    EXPECT_EQ(life.Reads(), c.reads) << c.what;
+    EXPECT_EQ(brk, c.brk) << c.what;
+    EXPECT_EQ(failure, c.failure) << c.what;
+    EXPECT_EQ(life.deadlineNs(), c.deadline) << c.what;
+  }
+}
+
+// A hangup that comes after a write failure was told still ends the
+// program as a break; a failure found before the machine runs is kept
+// until the host can tell it.
+TEST(TerminalLifecycle, RequestsWaitUntilTaken) {
+  Lifecycle life;
+  life.WriteFailed();
+  life.OutsideBreak(0);
+  const Lifecycle::Requests requests = life.TakeRequests();
+  EXPECT_TRUE(requests.brk);
+  EXPECT_EQ(requests.outputFailure, 101);
+  const Lifecycle::Requests again = life.TakeRequests();
+  EXPECT_FALSE(again.brk);
+  EXPECT_FALSE(again.outputFailure.has_value());
+}
+
+}  // namespace
