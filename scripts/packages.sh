@@ -1,5 +1,8 @@
 # The Debian packages each command needs.
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncurses-term console-data libpng-dev)
+# The windowed game (./play.sh --window) builds on SDL2; the terminal game
+# does not, so a player on a server installs no graphics libraries.
+WINDOW_PACKAGES=(libsdl2-dev)
 # Debian packages: CPack's DEB generator with dpkg-shlibdeps and the build
 # flags, fakeroot, lintian, mandoc and man-db for the manual page, and
 # desktop-file-validate for the desktop entry.
@@ -15,10 +18,14 @@ WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs python3)
 # from another source brings its own npm, which Debian's would conflict with.
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
+# The windowed game's tests: an X server without a screen, a window manager
+# to close the window as a desktop does, and the tools that type keys and
+# take screenshots.
+WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick)
 # Tests: GoogleTest, tmux for the end-to-end runs, clang with the fuzzer
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks, the packaging tools that check the
 # packages, the pictures' tools, Google Benchmark for the benchmarks that are
-# built beside the tests, and the web page's tools.
-TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" libgtest-dev zlib1g-dev libbenchmark-dev tmux python3
-  clang-14 libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")
+# built beside the tests, and the web page's and the window's tools.
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" libgtest-dev zlib1g-dev
+  libbenchmark-dev tmux python3 clang-14 libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")

@@ -1,0 +1,28 @@
+// Where the PC's picture goes in a window: the largest whole-number scale
+// that fits, centred on black. The PC's monitor showed its 640x400 pixels
+// on a 4:3 tube, so each pixel 1.2 times as tall as wide; square pixels are
+// the option.
+#pragma once
+
+namespace pc::window {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// The picture's size at scale 1: 640x480 on the 4:3 monitor, 640x400 with square pixels.
+Size ShapeOf(bool squarePixels);
+// The largest whole scale at which shape fits area; 0 if not even 1 does.
+int LargestScale(Size shape, Size area);
+// The picture in area: at the largest whole scale, or shrunk to fit with
+// its shape kept where area is smaller than scale 1; centred.
+Placement Place(Size shape, Size area);
+
+}  // namespace pc::window

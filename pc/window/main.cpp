@@ -1,0 +1,53 @@
+// veln-window: the game in a desktop window, with the PC's font, colours,
+// blink and speaker.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <span>
+
+#include "exitreport/exitreport.h"
+#include "game/program.h"
+#include "pc/commandline.h"
+#include "pc/host.h"
+#include "pc/window/host.h"
+#include "pc/window/options.h"
+
+namespace {
+
+std::uint64_t LocalTimeOfDayMs() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+         static_cast<std::uint64_t>(ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const pc::ProgramInfo program{"veln-window", "Veln, a number game for one to three players, in a window.",
+                                VELN_VERSION, pc::window::WindowOptions};
+  if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
+  const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+  const pc::window::Options options = pc::window::OptionsOf(args.empty() ? args : args.subspan(1));
+  pc::window::WindowHost host(options);
+  if (!host.Start()) return 2;
+
+  pc::MachineConfig config = pc::ShippedConfig();
+  config.timeOfDayStartMs = LocalTimeOfDayMs();
+  pc::Machine machine(host, config);
+  int code = 0;
+  try {
+    code = machine.Run(VelnMain);
+  } catch (...) {
+    std::fputs("veln-window: internal error; the program was stopped.\n", stderr);
+    return 70;
+  }
+  if (host.Forced()) return 255;
+  // The exit report's line, as the program wrote it in the window.
+  if (code > 0) std::fprintf(stderr, "%s %d: %s\n", ExitCategory(code).c_str(), code, ExitMessage(code).c_str());
+  host.Linger(machine);
+  return code;
+}

@@ -1,0 +1,195 @@
+"""A desktop for veln-window in tests and the benchmark: an Xvfb server of
+its own (the server picks a free display number, so runs side by side do
+not collide), optionally the openbox window manager, keys typed by xdotool,
+screenshots taken by ImageMagick's import, and the window host's trace
+folder (VELN_WINDOW_TRACE) to see what the game shows."""
+
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def read_ppm(data):
+    """(width, height, rgb bytes) of a binary PPM."""
+    match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    if not match:
+        raise Failure("not a PPM picture")
+    width, height = int(match.group(1)), int(match.group(2))
+    pixels = data[match.end():match.end() + width * height * 3]
+    return width, height, pixels
+
+
+class Desktop:
+    def __init__(self, window_manager=False, screen="1024x768x24"):
+        self.folder = tempfile.mkdtemp(prefix="veln-window-")
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise Failure("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("XAUTHORITY", None)
+        self.manager = None
+        if window_manager:
+            self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.wait_for(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0, "openbox to start")
+
+    def run(self, command, check=True):
+        return subprocess.run(command, env=self.env, capture_output=True, check=check)
+
+    def wait_for(self, test, what, limit=20.0):
+        end = time.monotonic() + limit
+        while True:
+            result = test()
+            if result:
+                return result
+            if time.monotonic() > end:
+                raise Failure("timed out waiting for " + what)
+            time.sleep(0.02)
+
+    def close(self):
+        for process in (self.manager, self.server):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class VelnWindow:
+    """veln-window on a desktop, with its trace folder and its standard error."""
+
+    def __init__(self, desktop, program, args=(), env=None):
+        self.desktop = desktop
+        self.trace = os.path.join(desktop.folder, "trace")
+        os.makedirs(self.trace, exist_ok=True)
+        self.stderr_path = os.path.join(desktop.folder, "stderr.txt")
+        run_env = dict(desktop.env, VELN_WINDOW_TRACE=self.trace)
+        run_env.update(env or {})
+        with open(self.stderr_path, "wb") as stderr:
+            self.process = subprocess.Popen([program, *args], env=run_env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=stderr)
+        self.window = desktop.wait_for(self.find_window, "the window")
+        if desktop.manager is not None:
+            desktop.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
+        else:
+            desktop.run(["xdotool", "windowfocus", "--sync", self.window])
+        self.seen = 0  # key waits already looked at
+
+    def find_window(self):
+        if self.process.poll() is not None:
+            raise Failure("veln-window ended early with %d: %s" % (self.process.returncode, self.stderr()))
+        found = self.desktop.run(["xdotool", "search", "--name", "^Veln$"], check=False).stdout.split()
+        return found[0].decode() if found else None
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def keys(self, *names):
+        self.desktop.run(["xdotool", "key", "--delay", "40", *names])
+
+    def type(self, text):
+        self.desktop.run(["xdotool", "type", "--delay", "40", text])
+
+    def waits(self):
+        return len(glob.glob(os.path.join(self.trace, "screen-*.txt")))
+
+    def screen(self, index):
+        with open(os.path.join(self.trace, "screen-%d.txt" % index), "rb") as f:
+            return f.read().decode("cp437").split("\n")
+
+    def wait_screen(self, test, what, limit=30.0):
+        """The first key wait after the last one looked at whose screen passes
+        test; its index. Key waits in between are passed over."""
+        def look():
+            while self.seen < self.waits():
+                index = self.seen
+                self.seen += 1
+                if test(self.screen(index)):
+                    return index + 1  # 0 would read as not found
+            if self.process.poll() is not None:
+                raise Failure("veln-window ended with %d while waiting for %s" % (self.process.returncode, what))
+            return None
+        return self.desktop.wait_for(look, what, limit) - 1
+
+    def expected(self, index):
+        """The renderer's images of key wait index, one for each blink phase."""
+        pictures = []
+        for phase in range(4):
+            with open(os.path.join(self.trace, "screen-%d-%d.ppm" % (index, phase)), "rb") as f:
+                pictures.append(read_ppm(f.read()))
+        return pictures
+
+    def screenshot(self):
+        shot = self.desktop.run(["import", "-window", self.window, "-depth", "8", "ppm:-"]).stdout
+        return read_ppm(shot)
+
+    def frames(self):
+        """(monotonic ns, row 23, row 24) for every frame shown so far."""
+        with open(os.path.join(self.trace, "frames.log"), "rb") as f:
+            data = f.read()
+        out = []
+        at = 0
+        while True:  # the rows may hold any byte but a line end ends each frame after them
+            blank = data.find(b" ", at)
+            if blank < 0 or len(data) < blank + 1 + 160 + 1:
+                return out
+            rows = data[blank + 1:blank + 161].decode("cp437")
+            out.append((int(data[at:blank]), rows[:80], rows[80:]))
+            at = blank + 162
+
+    def wait_frame(self, test, what, start=0, limit=30.0):
+        """The first frame from the start-th on whose rows 23 and 24 pass test: its time in ns."""
+        def look():
+            for ns, row23, row24 in self.frames()[start:]:
+                if test(row23, row24):
+                    return ns
+            return None
+        return self.desktop.wait_for(look, what, limit)
+
+    def wait_ended(self, limit=20.0):
+        """The program's exit code, once it has ended (the window stays)."""
+        path = os.path.join(self.trace, "ended")
+        self.desktop.wait_for(lambda: os.path.exists(path), "the program's end", limit)
+        with open(path) as f:
+            return int(f.read())
+
+    def close_button(self):
+        self.desktop.run(["wmctrl", "-c", "Veln"])
+
+    def wait_exit(self, limit=20.0):
+        try:
+            return self.process.wait(limit)
+        except subprocess.TimeoutExpired:
+            raise Failure("veln-window did not end")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+
+
+def row(screen, number):
+    """1-based row of a screen's text."""
+    return screen[number - 1]

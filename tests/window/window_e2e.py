@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""End-to-end tests of veln-window on an Xvfb desktop of its own.
+
+Usage: window_e2e.py VELN_WINDOW SCENARIO
+
+Keys come from the X server through xdotool; the window's pixels from
+screenshots; the speaker from SDL's disk audio driver, which writes the
+samples in real time; the screens the game waits on from the host's trace
+folder (see pc/window/probe.h)."""
+
+import os
+import re
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, Failure, VelnWindow, row  # noqa: E402
+
+RATE = 48000  # the host asks SDL for 16-bit mono at 48 kHz and takes no other
+NAME_POPUP = "Enter the name of player,"
+
+
+def human_prompt(name):
+    """Row 23 asks name for a number and nothing is typed yet."""
+    pattern = re.compile(r"\s*It's your turn, " + re.escape(name) + r"\. Which number do you choose\?\s*")
+    return lambda screen: pattern.fullmatch(row(screen, 23)) is not None
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# --- pixels ---
+
+def shows_expected(window, index, compare):
+    expected = window.expected(index)
+
+    def matches():
+        shot = window.screenshot()
+        return any(compare(shot, picture) for picture in expected)
+    window.desktop.wait_for(matches, "the window to show the renderer's image of key wait %d" % index, limit=10)
+
+
+def same_pixels(shot, picture):
+    return shot == picture
+
+
+def rows_of(width, height, pixels):
+    stride = width * 3
+    return [pixels[y * stride:(y + 1) * stride] for y in range(height)]
+
+
+def runs(rows):
+    out = []
+    for line in rows:
+        if not out or out[-1] != line:
+            out.append(line)
+    return out
+
+
+def stretched_4_3(shot, picture):
+    """The 640x400 picture on the 4:3 monitor: 480 rows, each of the
+    picture's rows shown once or twice, in order, none left out."""
+    width, height, pixels = shot
+    if (width, height) != (640, 480):
+        return False
+    shot_rows = rows_of(*shot)
+    return runs(shot_rows) == runs(rows_of(*picture))
+
+
+def scenario_pixels(program):
+    """Square pixels: the window equals the renderer's image at the start
+    and after a turn."""
+    desktop = Desktop()
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+        start = window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        check(window.screenshot()[:2] == (640, 400), "the window is not 640x400 at scale 1")
+        shows_expected(window, start, same_pixels)
+        window.type("Ann")
+        window.keys("Return", "Return")
+        shows_expected(window, window.wait_screen(human_prompt("Ann"), "Ann's first turn"), same_pixels)
+        window.type("1")
+        window.keys("Return")
+        shows_expected(window, window.wait_screen(human_prompt("Ann"), "Ann's second turn"), same_pixels)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_aspect(program):
+    """By default the picture is on a 4:3 monitor: 640x480, its rows stretched."""
+    desktop = Desktop()
+    window = None
+    try:
+        window = VelnWindow(desktop, program, [], {"SDL_AUDIODRIVER": "dummy"})
+        start = window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        shows_expected(window, start, stretched_4_3)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+# --- sound ---
+
+def bursts(path):
+    """The tones in a raw recording: (start ms, length ms, Hz), the pitch
+    from the tone's edges: its start, then every change of sign."""
+    with open(path, "rb") as f:
+        data = f.read()
+    samples = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+    gap = RATE // 100  # 10 ms of silence ends a tone
+    out = []
+    i = 0
+    while i < len(samples):
+        if samples[i] == 0:
+            i += 1
+            continue
+        start = last = last_edge = i
+        halves = 0
+        j = i + 1
+        while j < len(samples) and j - last < gap:
+            if samples[j] != 0:
+                if (samples[j] > 0) != (samples[last] > 0):
+                    halves += 1
+                    last_edge = j
+                last = j
+            j += 1
+        seconds = (last_edge - start) / RATE
+        out.append((start * 1000 / RATE, (last + 1 - start) * 1000 / RATE, halves / 2 / seconds if seconds else 0))
+        i = j
+    return out
+
+
+def describe(tones):
+    return ", ".join("%.0f Hz for %.1f ms at %.0f ms" % (hz, length, start) for start, length, hz in tones)
+
+
+def recording_env(desktop):
+    path = os.path.join(desktop.folder, "audio.raw")
+    return path, {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": path}
+
+
+def wait_tones(desktop, path, count):
+    """The tones once count of them have been recorded to their end (the
+    recording, in real time, has gone 50 ms past the last)."""
+    def done():
+        tones = bursts(path)
+        if len(tones) < count:
+            return None
+        start, length, _ = tones[count - 1]
+        return tones if os.path.getsize(path) / 2 / RATE * 1000 > start + length + 50 else None
+    return desktop.wait_for(done, "%d tones recorded" % count)
+
+
+# --- keys ---
+
+def scenario_editor(program):
+    """The field editor's keys through the real X server, and its beep."""
+    desktop = Desktop()
+    path, env = recording_env(desktop)
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], env)
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type("abcd")
+        window.keys("Home")
+        window.type("X")  # not the first key: inserted, "Xabcd"
+        window.keys("End", "Left", "BackSpace")  # "Xabd", the cursor before d
+        window.keys("Left", "Delete")  # "Xad"
+        window.keys("Right", "F1", "Up")  # the last two do nothing, without a beep
+        window.type("e")
+        field = window.wait_screen(lambda s: any("Xade " in line for line in s), "the edited name \"Xade\"")
+        text = "".join(window.screen(field))
+        for wrong in ("Xabcd", "Xabd", "Xad ", "abcd"):
+            check(wrong not in text, "the field shows %r" % wrong)
+        check(bursts(path) == [], "a key beeped: " + describe(bursts(path)))
+        window.keys("Return")
+        window.type("b" * 21)  # the field holds 20: the 21st beeps
+        tones = wait_tones(desktop, path, 1)
+        time.sleep(0.3)  # a second beep would have begun by now
+        tones = bursts(path)
+        check(len(tones) == 1, "expected one beep: " + describe(tones))
+        _, length, hz = tones[0]
+        check(abs(hz - 220) <= 2 and abs(length - 200) <= 10,
+              "the beep is not 220 Hz for 200 ms: " + describe(tones))
+        print("the beep: " + describe(tones))
+        window.keys("Escape")  # ends the program at name entry, exit code 0
+        window.wait_ended()
+        window.keys("space")  # the last screen stays until a key
+        code = window.wait_exit()
+        check(code == 0, "exit code %d, expected 0" % code)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_game(program):
+    """A whole game against the computer, with a "Dummy!" and its two bells,
+    to the winner line and the play-again answer N."""
+    desktop = Desktop()
+    path, env = recording_env(desktop)
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], env)
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type("Ann")
+        window.keys("Return", "Return")
+        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        window.type("x")
+        window.keys("Return")
+        window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\"")
+        tones = wait_tones(desktop, path, 2)
+        first, second = tones[0], tones[1]
+        check(all(abs(hz - 896) <= 10 and abs(length - 200) <= 10 for _, length, hz in (first, second)),
+              "the bells are not two beeps of 896 Hz: " + describe(tones))
+        check(abs(second[0] - first[0] - 250) <= 10, "the bells are not 250 ms apart: " + describe(tones))
+        print("the bells: " + describe(tones[:2]))
+
+        over = lambda s: "The winner is" in row(s, 23)  # noqa: E731
+        turn = human_prompt("Ann")
+        screen = window.screen(window.wait_screen(lambda s: turn(s) or over(s), "Ann's turn after \"Dummy!\""))
+        number = 0
+        while not over(screen):
+            number += 1
+            check(number <= 27, "the game did not end after every number was called")
+            window.type(str(number))
+            window.keys("Return")
+            screen = window.screen(window.wait_screen(lambda s: turn(s) or over(s), "the next turn", limit=60))
+        check(re.search(r"The winner is .*!", row(screen, 23)), "no winner line: " + row(screen, 23))
+        window.keys("space")
+        window.wait_screen(lambda s: "Play again" in "".join(s), "the play-again question")
+        window.type("n")
+        check(window.wait_ended() == 0, "the program did not end with 0")
+        time.sleep(0.5)
+        check(window.process.poll() is None, "the window did not stay after the program's end")
+        window.keys("space")
+        code = window.wait_exit()
+        check(code == 0, "exit code %d, expected 0" % code)
+        check("error" not in window.stderr().lower(), "standard error: " + window.stderr())
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+# --- ends ---
+
+def scenario_close(program):
+    """The close button mid-game acts as Ctrl-Break: the exit report, in the
+    window and on standard error, until the window is closed again; 255."""
+    desktop = Desktop(window_manager=True)
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type("Ann")
+        window.keys("Return", "Return")
+        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        window.close_button()
+        check(window.wait_ended() == 255, "the program did not end with 255")
+        check("User break 255: User break" in window.stderr(), "no exit report on standard error")
+        last = window.waits() - 1
+        check(any("User break 255: User break" in line for line in window.screen(last)),
+              "the exit report is not in the window")
+        shows_expected(window, last, same_pixels)
+        time.sleep(0.5)
+        check(window.process.poll() is None, "the window did not stay with the exit report")
+        window.close_button()
+        code = window.wait_exit()
+        check(code == 255, "exit code %d, expected 255" % code)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_no_audio(program):
+    """With no audio device the game plays on, silently, after one line on
+    standard error; Ctrl-\\ ends it as Ctrl-Break."""
+    desktop = Desktop()
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"],
+                            {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "veln-no-such-device"})
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type("Ann")
+        window.keys("Return", "Return")
+        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        window.type("x")
+        window.keys("Return")
+        window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\" without sound")
+        window.wait_screen(human_prompt("Ann"), "Ann's turn again")
+        window.keys("ctrl+backslash")
+        check(window.wait_ended() == 255, "the program did not end with 255")
+        window.keys("space")
+        code = window.wait_exit()
+        check(code == 255, "exit code %d, expected 255" % code)
+        lines = window.stderr().splitlines()
+        check(len(lines) == 2 and "without sound" in lines[0] and lines[1] == "User break 255: User break",
+              "standard error is not one line on the sound and the report: %r" % lines)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+SCENARIOS = {
+    "pixels": scenario_pixels,
+    "aspect": scenario_aspect,
+    "editor": scenario_editor,
+    "game": scenario_game,
+    "close": scenario_close,
+    "no_audio": scenario_no_audio,
+}
+
+
+def main():
+    program, scenario = sys.argv[1], sys.argv[2]
+    try:
+        SCENARIOS[scenario](os.path.abspath(program))
+    except Failure as failure:
+        print("FAIL %s: %s" % (scenario, failure))
+        return 1
+    print("ok %s" % scenario)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
