@@ -12,16 +12,8 @@ export LC_ALL=C.UTF-8
 VELN=$(readlink -f "$1")
 SECONDS_TO_RUN=${2:-20}
 RANDOM=${3:-2026}
-WORK=$(mktemp -d)
-SOCKET="veln-monkey-$$"
-TMUX_CMD=(tmux -L "$SOCKET" -f /dev/null)
-PANE=monkey
-
-cleanup() {
-  "${TMUX_CMD[@]}" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux.sh"
+tmux_setup monkey
 
 fail() {
   echo "FAIL (monkey): $*" >&2
@@ -31,9 +23,6 @@ fail() {
   "${TMUX_CMD[@]}" capture-pane -p -t "$PANE" >&2 2>/dev/null
   exit 1
 }
-
-TERM_TYPE=tmux-256color
-infocmp "$TERM_TYPE" >/dev/null 2>&1 || TERM_TYPE=screen-256color
 
 # The pane runs veln again and again, noting each run's exit code and the
 # terminal's mode before and after it.
@@ -49,7 +38,6 @@ while :; do
 done
 WRAPPER
 "${TMUX_CMD[@]}" new-session -d -s "$PANE" -x 80 -y 25 "bash $WORK/wrapper" || fail "tmux did not start"
-"${TMUX_CMD[@]}" set-option -t "$PANE" status off >/dev/null
 
 keys=(a b n N y Y 1 2 7 9 0 26 27 '$1A' ' ' Enter Enter Enter Escape BSpace Tab Up Down Left Right Home End
       PageUp PageDown IC DC F1 F5 F10 F12 C-a C-c C-d C-f C-g C-s C-y C-z M-x)

@@ -19,8 +19,7 @@ import sys
 import termios
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
-import terminal_bench as tb  # noqa: E402
+import ptydriver as tb
 
 BOUND_S = 2.5  # 2 s of grace, and a little for the machine under load
 
@@ -45,11 +44,7 @@ def main():
     path = os.path.abspath(sys.argv[1])
     sent = getattr(signal, "SIG" + sys.argv[2])
     veln = StalledVeln(path)
-    veln.wait_for(lambda: "Enter the name of player," in veln.screen.line(5))
-    veln.pump(0.3)
-    veln.type("Ann\r")
-    veln.pump(0.3)
-    veln.type("\r")
+    tb.start_one_player(veln, "Ann")
     veln.wait_for(tb.prompt_of(veln, "Ann"))
 
     # From here on nothing is read: each resize repaints the whole screen

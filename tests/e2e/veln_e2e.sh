@@ -12,16 +12,8 @@ export LC_ALL=C.UTF-8
 
 VELN=$(readlink -f "$1")
 SCENARIO=$2
-WORK=$(mktemp -d)
-SOCKET="veln-e2e-$$"
-TMUX_CMD=(tmux -L "$SOCKET" -f "$WORK/tmux.conf")
-PANE=e2e
-
-cleanup() {
-  "${TMUX_CMD[@]}" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux.sh"
+tmux_setup e2e
 
 fail() {
   echo "FAIL ($SCENARIO): $*" >&2
@@ -29,18 +21,6 @@ fail() {
   "${TMUX_CMD[@]}" capture-pane -p -t "$PANE" >&2 2>/dev/null
   exit 1
 }
-
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
-
-# A 256-colour terminal type inside tmux, whichever the machine has.
-TERM_TYPE=tmux-256color
-infocmp "$TERM_TYPE" >/dev/null 2>&1 || TERM_TYPE=screen-256color
-
-cat > "$WORK/tmux.conf" <<CONF
-set -g status off
-set -g default-size 80x25
-set -g history-limit 100
-CONF
 
 # start [COLUMNS ROWS [ENV...]]: runs veln in the pane. The wrapper runs it
 # as a shell with job control does (so a stop is a real stop: it notes the
@@ -69,9 +49,6 @@ WRAPPER
     || fail "tmux did not start"
 }
 
-screen() { "${TMUX_CMD[@]}" capture-pane -p -t "$PANE"; }
-colours() { "${TMUX_CMD[@]}" capture-pane -p -e -t "$PANE"; }
-keys() { "${TMUX_CMD[@]}" send-keys -t "$PANE" "$@"; }
 row() { screen | sed -n "${1}p"; }
 
 # wait_for TEXT [SECONDS]: until the pane shows TEXT.
