@@ -19,9 +19,9 @@ WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs python3)
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # The windowed game's tests: an X server without a screen, a window manager
-# to close the window as a desktop does, and the tools that type keys and
-# take screenshots.
-WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick)
+# to close the window as a desktop does, and the tools that type keys, take
+# screenshots and read the window's icon.
+WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick x11-utils)
 # Tests: GoogleTest, tmux for the end-to-end runs, clang with the fuzzer
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks, the packaging tools that check the

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pc/keyboard/keytable.h"
+#include "pc/window/icon.h"
 #include "pc/window/layout.h"
 
 namespace pc::window {
@@ -93,6 +94,12 @@ bool WindowHost::Start() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
+  // SDL copies the icon's pixels; the surface only lends them.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(IconRgb), IconWidth, IconHeight,
+                                                             24, IconWidth * 3, SDL_PIXELFORMAT_RGB24)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   audio_.Open();
   start_ = std::chrono::steady_clock::now();
   return true;

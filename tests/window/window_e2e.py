@@ -79,6 +79,8 @@ def scenario_pixels(program):
         window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
         start = window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
         check(window.screenshot()[:2] == (640, 400), "the window is not 640x400 at scale 1")
+        icon = desktop.run(["xprop", "-id", window.window, "_NET_WM_ICON"]).stdout.decode()
+        check("Icon (64 x 64)" in icon, "the window has no 64x64 icon: " + icon[:80])
         shows_expected(window, start, same_pixels)
         window.type("Ann")
         window.keys("Return", "Return")
@@ -201,6 +203,31 @@ def scenario_editor(program):
         desktop.close()
 
 
+def scenario_repeat(program):
+    """A held key repeats as the PC's keyboard does, after half a second and
+    then 10.9 times a second, not at the X server's own pace."""
+    desktop = Desktop()
+    window = None
+    letters = "abcdefghijklmnop"
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type(letters)
+        typed = window.wait_screen(lambda s: any(letters in line for line in s), "the typed name")
+        field_row = next(i for i, line in enumerate(window.screen(typed)) if letters in line)
+        # Backspace held for 1.2 s: the press, then repeats at 500 ms + k x 91.7 ms: 9 in all.
+        desktop.run(["xdotool", "keydown", "BackSpace", "sleep", "1.2", "keyup", "BackSpace"])
+        time.sleep(0.5)
+        left = re.search(r"a[b-p]*", window.screen(window.waits() - 1)[field_row])
+        deleted = len(letters) - (len(left.group(0)) if left else 0)
+        check(8 <= deleted <= 10, "holding Backspace for 1.2 s deleted %d characters, not 9" % deleted)
+        print("holding Backspace for 1.2 s deleted %d characters" % deleted)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
 def scenario_game(program):
     """A whole game against the computer, with a "Dummy!" and its two bells,
     to the winner line and the play-again answer N."""
@@ -315,6 +342,7 @@ SCENARIOS = {
     "pixels": scenario_pixels,
     "aspect": scenario_aspect,
     "editor": scenario_editor,
+    "repeat": scenario_repeat,
     "game": scenario_game,
     "close": scenario_close,
     "no_audio": scenario_no_audio,

@@ -1,0 +1,11 @@
+// The game's icon, compiled in from doc/pictures/icon-64.png: one board of a
+// finished game, as the pixel renderer draws it. RGB, rows top to bottom.
+#pragma once
+
+namespace pc::window {
+
+extern const int IconWidth;
+extern const int IconHeight;
+extern const unsigned char IconRgb[];
+
+}  // namespace pc::window
