@@ -22,6 +22,9 @@ function(veln_debian_docs component package)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 veln_debian_docs(terminal veln)
+if(TARGET veln-window)
+  veln_debian_docs(window veln-window)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veln)
@@ -31,6 +34,9 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL terminal)
+if(TARGET veln-window)
+  list(APPEND CPACK_COMPONENTS_ALL window)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -46,5 +52,18 @@ that paint cells on twelve boards of three by three; a line of three wins
 a board, and the most boards win the game.
 .
 This package plays it in any terminal of at least 80x25 characters.")
+
+# The window needs the manual page and README of the terminal game's package.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME veln-window)
+set(CPACK_COMPONENT_WINDOW_DEPENDS terminal)
+set(CPACK_COMPONENT_WINDOW_DESCRIPTION
+    "number game for one to three players, in a window
+Veln is a text-mode number game for one to three players who share one
+keyboard; a player alone plays against the computer. Each calls numbers
+that paint cells on twelve boards of three by three; a line of three wins
+a board, and the most boards win the game.
+.
+This package plays it in a desktop window through SDL, with the PC's own
+font, colours, blink and speaker tones.")
 
 include(CPack)

@@ -3,11 +3,12 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncur
 # The windowed game (./play.sh --window) builds on SDL2; the terminal game
 # does not, so a player on a server installs no graphics libraries.
 WINDOW_PACKAGES=(libsdl2-dev)
-# Debian packages: CPack's DEB generator with dpkg-shlibdeps and the build
-# flags, fakeroot, lintian, mandoc and man-db for the manual page, and
-# desktop-file-validate for the desktop entry.
+# Debian packages, the terminal game's and the windowed one's: CPack's DEB
+# generator with dpkg-shlibdeps and the build flags, fakeroot, lintian,
+# mandoc and man-db for the manual page, and desktop-file-validate for the
+# desktop entry.
 PACKAGING_TOOLS=(dpkg-dev fakeroot lintian mandoc man-db desktop-file-utils)
-PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${PACKAGING_TOOLS[@]}")
+PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${PACKAGING_TOOLS[@]}")
 # The README's pictures: apngasm assembles the animated one, apngdis takes it
 # apart again for the check that it still shows what the code draws.
 PICTURE_PACKAGES=("${BUILD_PACKAGES[@]}" apngasm apngdis)
