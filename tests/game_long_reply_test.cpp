@@ -12,9 +12,9 @@
 
 namespace {
 
-std::vector<std::string> Rows(const pc::HeadlessPc& pc, int first, int last) {
+std::vector<std::string> Rows(const pc::HeadlessPc& host, int first, int last) {
   std::vector<std::string> rows;
-  for (int row = first; row <= last; ++row) rows.push_back(pc.Row(row));
+  for (int row = first; row <= last; ++row) rows.push_back(host.Row(row));
   return rows;
 }
 
@@ -32,33 +32,33 @@ TEST(GameLongReply, TheEchoNeverScrollsTheField) {
        true},
   };
   for (const auto& c : cases) {
-    pc::HeadlessPc pc;
-    pc.Type("Ann\r\r");
+    pc::HeadlessPc host;
+    host.Type("Ann\r\r");
     int prompts = 0;
     std::vector<std::string> fieldAtFirstPrompt;
     std::vector<std::string> fieldAfterReply;
     std::string lastRowAtFirstPrompt;
     std::string lastRowAfterReply;
-    pc.WhenScriptUsedUp([&] {
-      if (pc.Text(5, 23, 20) != "It's your turn, Ann.") return;  // the end of the test: the machine halts
+    host.WhenScriptUsedUp([&] {
+      if (host.Text(5, 23, 20) != "It's your turn, Ann.") return;  // the end of the test: the machine halts
       ++prompts;
       if (prompts == 1) {
-        fieldAtFirstPrompt = Rows(pc, 1, 2);
-        lastRowAtFirstPrompt = pc.Row(25);
-        pc.Type(c.reply + "\r");
+        fieldAtFirstPrompt = Rows(host, 1, 2);
+        lastRowAtFirstPrompt = host.Row(25);
+        host.Type(c.reply + "\r");
       } else if (prompts == 2) {
         // Again after "Dummy!", or after the computer's move.
-        fieldAfterReply = Rows(pc, 1, 2);
-        lastRowAfterReply = pc.Row(25);
-        if (!c.accepted) pc.Type("7\r");
+        fieldAfterReply = Rows(host, 1, 2);
+        lastRowAfterReply = host.Row(25);
+        if (!c.accepted) host.Type("7\r");
       }
     });
-    pc.Run(VelnMain);
+    host.Run(VelnMain);
     ASSERT_GE(prompts, 2) << c.what;
     EXPECT_EQ(fieldAfterReply, fieldAtFirstPrompt)
         << c.what << ": the title and the board numbers stay on rows 1 and 2";
     EXPECT_EQ(lastRowAfterReply, lastRowAtFirstPrompt) << c.what << ": nothing echoed on the last row";
-    EXPECT_EQ(pc.Bells(), c.accepted ? 0u : 2u) << c.what << ": \"Dummy!\" rings twice";
+    EXPECT_EQ(host.Bells(), c.accepted ? 0u : 2u) << c.what << ": \"Dummy!\" rings twice";
   }
 }
 

@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  pc::HeadlessPc pc;
-  pc.Run(VelnMain);  // no keys: it halts in the first name field
-  const pc::ScreenSnapshot screen = pc.machine().Snapshot();
+  pc::HeadlessPc host;
+  host.Run(VelnMain);  // no keys: it halts in the first name field
+  const pc::ScreenSnapshot screen = host.machine().Snapshot();
   bool written = WritePpm(dir + "/start-cursor-on.ppm", pc::pixels::RenderScreen(screen, {true, true})) &&
                  WritePpm(dir + "/start-cursor-off.ppm", pc::pixels::RenderScreen(screen, {true, false}));
   std::ofstream rows(dir + "/start-rows.txt");
