@@ -3,8 +3,9 @@
 //   node veln_web_test.js PAGE_DIR SCENARIO [EXPECTED_TOOL]
 //
 // start_screen    the canvas is the pixel renderer's image of the start screen
-//                 with the name pop-up; the text layer holds its 25 rows; the
-//                 name prompt is announced
+//                 with the name pop-up, at the largest whole scale that fits, 4:3
+//                 or square; the text layer holds its 25 rows; the name prompt is
+//                 announced; nothing is loaded from elsewhere
 // game_to_n       names typed (the field editor beeps at 220 Hz past its 20
 //                 characters), a rejected reply shows "Dummy!", a whole game
 //                 against the computer to the winner line, play again: N
@@ -85,6 +86,12 @@ async function startScreen(page) {
   const rows = fs.readFileSync(path.join(dir, 'start-rows.txt'), 'utf8').split('\n').slice(0, 25);
   assert.deepEqual(await textRows(page), rows);
   fs.rmSync(dir, {recursive: true});
+
+  // In 1400x1100 the screen fits twice: 1280x960 as on the PC's monitor, 1280x800 in square pixels.
+  const size = () => page.evaluate(() => [document.getElementById('screen').style.width, document.getElementById('screen').style.height]);
+  assert.deepEqual(await size(), ['1280px', '960px']);
+  await page.locator('#square').check();
+  assert.deepEqual(await size(), ['1280px', '800px']);
 }
 
 const Called = /^(.*) calls (\d+)$/;
@@ -207,12 +214,17 @@ const Scenarios = {start_screen: startScreen, game_to_n: gameToN, break_new_run:
     process.exit(2);
   }
   const browser = await open(pageDir);
+  const elsewhere = [];
+  browser.page.on('request', (request) => {
+    if (!request.url().startsWith(browser.server.url)) elsewhere.push(request.url());
+  });
   let failed = false;
   try {
     await browser.page.goto(browser.server.url);
     await browser.page.locator('#game').focus();
     await run(browser.page);
     assert.deepEqual(browser.errors, []);
+    assert.deepEqual(elsewhere, [], 'the page loads nothing from elsewhere');
   } catch (error) {
     failed = true;
     console.error(error);
