@@ -13,7 +13,10 @@ namespace {
 // A program that only keeps testing for a key is waiting for one: the page
 // sleeps this long between its tests, as a key still wakes it at once.
 constexpr std::uint64_t SpinWaitNs = 50'000'000;
-constexpr unsigned BellHz = 800;
+// The PC's beep: 896 Hz (the timer divided by 1331), for most of the
+// bell's time, so that two bells in a row are heard as two.
+constexpr unsigned BellHz = 896;
+constexpr std::uint64_t BellToneMs = Machine::BellMs - 50;
 constexpr int RgbaBytes = 4;
 
 std::chrono::nanoseconds Ns(std::uint64_t ns) { return std::chrono::nanoseconds(static_cast<std::int64_t>(ns)); }
@@ -132,7 +135,7 @@ void WebHost::Busy(Machine& machine) {
 
 void WebHost::Bell(Machine& machine) {
   Present(machine, Waiting::Other);  // what the program wrote before the bell is seen while it sounds
-  PageBeep(BellHz, static_cast<unsigned>(Machine::BellMs));
+  PageBeep(BellHz, static_cast<unsigned>(BellToneMs));
 }
 
 void WebHost::Speaker(Machine& machine, unsigned hz) {

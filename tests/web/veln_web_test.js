@@ -144,7 +144,7 @@ async function gameToN(page) {
   assert.equal(await page.locator('#again').isVisible(), true);
   // The speaker: the editor's beep and the bells of "Dummy!".
   const tones = await page.evaluate(() => window.veln.tones);
-  assert.ok(tones.includes(220) && tones.includes(800), `tones ${tones}`);
+  assert.ok(tones.includes(220) && tones.includes(896), `tones ${tones}`);
 }
 
 async function breakNewRun(page) {
