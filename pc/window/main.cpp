@@ -2,6 +2,7 @@
 // blink and speaker.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <span>
 
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
 
   pc::MachineConfig config = pc::ShippedConfig();
   config.timeOfDayStartMs = LocalTimeOfDayMs();
+  // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
+  if (const char* mono = std::getenv("VELN_MONOCHROME"); mono != nullptr && *mono != '\0') {
+    config.videoMode = 7;
+    config.equipment = 0x30;
+  }
   pc::Machine machine(host, config);
   int code = 0;
   try {
