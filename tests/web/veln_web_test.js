@@ -56,20 +56,23 @@ function readPpm(file) {
   return data.subarray(header[0].length);
 }
 
-// The canvas's pixels differing from an RGB image.
-function differingPixels(page, rgbBase64) {
-  return page.evaluate((expected) => {
-    const rgb = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+// The canvas's pixels differing from each of some RGB images, all
+// counted on one reading of the canvas (the cursor may blink in between two).
+function differingPixels(page, imagesBase64) {
+  return page.evaluate((images) => {
     const canvas = document.getElementById('screen');
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let differing = 0;
-    for (let p = 0; p < rgb.length / 3; p++) {
-      if (shown[p * 4] !== rgb[p * 3] || shown[p * 4 + 1] !== rgb[p * 3 + 1] || shown[p * 4 + 2] !== rgb[p * 3 + 2]) {
-        differing++;
+    return images.map((expected) => {
+      const rgb = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+      let differing = 0;
+      for (let p = 0; p < rgb.length / 3; p++) {
+        if (shown[p * 4] !== rgb[p * 3] || shown[p * 4 + 1] !== rgb[p * 3 + 1] || shown[p * 4 + 2] !== rgb[p * 3 + 2]) {
+          differing++;
+        }
       }
-    }
-    return differing;
-  }, rgbBase64);
+      return differing;
+    });
+  }, imagesBase64);
 }
 
 // --- Scenarios ---
@@ -81,8 +84,8 @@ async function startScreen(page) {
   await heard(page, /^Player 1$/);
   // The cursor blinks: the canvas shows one of its two halves, exactly.
   const halves = ['on', 'off'].map((half) => readPpm(path.join(dir, `start-cursor-${half}.ppm`)).toString('base64'));
-  const differing = await Promise.all(halves.map((rgb) => differingPixels(page, rgb)));
-  assert.ok(Math.min(...differing) === 0, `the canvas differs from the start screen in ${differing} pixels`);
+  const differing = await differingPixels(page, halves);
+  assert.ok(Math.min(...differing) === 0, `the canvas differs from the start screen (${dir}) in ${differing} pixels`);
   const rows = fs.readFileSync(path.join(dir, 'start-rows.txt'), 'utf8').split('\n').slice(0, 25);
   assert.deepEqual(await textRows(page), rows);
   fs.rmSync(dir, {recursive: true});
