@@ -63,6 +63,36 @@ TEST(MachineHeap, BlocksStartAtTheMarkAndReleaseFreesAllAfterIt) {
   EXPECT_EQ(machine.HeapAllocate(10000), mark);
 }
 
+// The snapshot is what the adapter displays: the mode's segment, and a
+// cursor that neither its shape (bit 5 of the start line) nor its place hides.
+TEST(MachineSnapshot, ShowsTheDisplayedSegmentAndTheCursorAsSeen) {
+  const struct {
+    const char* what;
+    std::uint8_t mode, start, column, row;
+    bool visible;
+  } cases[] = {
+      {"colour, normal cursor", 3, 6, 10, 5, true},
+      {"colour, hidden by its shape", 3, 0x26, 10, 5, false},
+      {"colour, below the last row", 3, 6, 10, 25, false},
+      {"colour, right of the last column", 3, 6, 80, 5, false},
+      {"monochrome", 7, 12, 79, 24, true},
+  };
+  for (const auto& c : cases) {
+    pc::HeadlessPc host({.videoMode = c.mode});
+    pc::Machine::State& inside = pc::Internals(host.machine());
+    inside.Segment(pc::MonoSegment)[pc::CellOffset(1, 2)] = 'M';
+    inside.Segment(pc::ColourSegment)[pc::CellOffset(1, 2)] = 'C';
+    inside.cursorStart = c.start;
+    inside.cursorColumn = c.column;
+    inside.cursorRow = c.row;
+    const pc::ScreenSnapshot shot = host.machine().Snapshot();
+    EXPECT_EQ(shot.CharAt(1, 2), c.mode == 7 ? 'M' : 'C') << c.what;
+    EXPECT_EQ(shot.cursorVisible, c.visible) << c.what;
+    EXPECT_EQ(shot.cursorStart, c.start) << c.what;
+    EXPECT_EQ(shot.videoMode, c.mode) << c.what;
+  }
+}
+
 // A paste far beyond any typing fills the buffer; what comes beyond is
 // dropped, and the keys already in it stay in their order.
 TEST(MachineKeyboard, AFullBufferDropsTheKeysBeyondIt) {
