@@ -94,6 +94,19 @@ def scenario_pixels(program):
         desktop.close()
 
 
+def centred(shot, picture):
+    """The picture at scale 1 in the middle of a larger shot, all else black."""
+    width, height, pixels = shot
+    p_width, p_height, p_pixels = picture
+    left, top = (width - p_width) // 2, (height - p_height) // 2
+    if left <= 0 or top <= 0:
+        return False
+    rows = rows_of(*shot)
+    inner = b"".join(line[left * 3:(left + p_width) * 3] for line in rows[top:top + p_height])
+    outside = sum(line.count(0) for line in rows) - inner.count(0)
+    return inner == p_pixels and outside == width * height * 3 - p_width * p_height * 3
+
+
 def scenario_aspect(program):
     """By default the picture is on a 4:3 monitor: 640x480, its rows stretched."""
     desktop = Desktop()
@@ -280,8 +293,9 @@ def scenario_game(program):
 # --- ends ---
 
 def scenario_close(program):
-    """The close button mid-game acts as Ctrl-Break: the exit report, in the
-    window and on standard error, until the window is closed again; 255."""
+    """Alt+Enter toggles full screen; the close button mid-game acts as
+    Ctrl-Break: the exit report, in the window and on standard error, until
+    the window is closed again; 255."""
     desktop = Desktop(window_manager=True)
     window = None
     try:
@@ -289,7 +303,13 @@ def scenario_close(program):
         window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
         window.type("Ann")
         window.keys("Return", "Return")
-        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        turn = window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        # Alt+Enter: full screen, the picture centred on black; and back.
+        window.keys("alt+Return")
+        shows_expected(window, turn, centred)
+        check(window.screenshot()[:2] == (1024, 768), "Alt+Enter did not fill the screen")
+        window.keys("alt+Return")
+        desktop.wait_for(lambda: window.screenshot()[:2] == (640, 400), "the window back from full screen")
         window.close_button()
         check(window.wait_ended() == 255, "the program did not end with 255")
         check("User break 255: User break" in window.stderr(), "no exit report on standard error")
