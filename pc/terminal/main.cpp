@@ -2,17 +2,16 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "game/program.h"
 #include "pc/commandline.h"
 #include "pc/host.h"
+#include "pc/localclock.h"
 #include "pc/terminal/host.h"
 #include "pc/terminal/keydecoder.h"
 #include "pc/terminal/renderer.h"
@@ -22,16 +21,6 @@
 namespace {
 
 using namespace pc::terminal;
-
-std::uint64_t LocalTimeOfDayMs() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-         static_cast<std::uint64_t>(ms);
-}
 
 int EscapeDelayMs() {
   const char* set = std::getenv("ESCDELAY");
@@ -107,7 +96,7 @@ int main(int argc, char** argv) {
   const bool monochrome = depth == ColourDepth::Monochrome || depth == ColourDepth::Colourless;
   config.videoMode = monochrome ? 7 : 3;
   config.equipment = monochrome ? 0x30 : 0x20;
-  config.timeOfDayStartMs = LocalTimeOfDayMs();
+  config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   pc::Machine machine(host, config);
   if (!host.Start(machine)) {
     std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);

@@ -1,31 +1,16 @@
 // veln-window: the game in a desktop window, with the PC's font, colours,
 // blink and speaker.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <span>
 
 #include "exitreport/exitreport.h"
 #include "game/program.h"
 #include "pc/commandline.h"
 #include "pc/host.h"
+#include "pc/localclock.h"
 #include "pc/window/host.h"
 #include "pc/window/options.h"
-
-namespace {
-
-std::uint64_t LocalTimeOfDayMs() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-         static_cast<std::uint64_t>(ms);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const pc::ProgramInfo program{"veln-window", "Veln, a number game for one to three players, in a window.",
@@ -37,7 +22,7 @@ int main(int argc, char** argv) {
   if (!host.Start()) return 2;
 
   pc::MachineConfig config = pc::ShippedConfig();
-  config.timeOfDayStartMs = LocalTimeOfDayMs();
+  config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
   if (const char* mono = std::getenv("VELN_MONOCHROME"); mono != nullptr && *mono != '\0') {
     config.videoMode = 7;
