@@ -1,12 +1,12 @@
 // The pixel renderer's cost: a whole frame, and a frame in which two cells
 // changed (a typed character and the cursor moving on, say).
 //
-//   build/test/pc/pixels/veln_pixels_bench
+//   build/test/hosts/pixels/veln_pixels_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
-#include "pc/pixels/pixels.h"
+#include "hosts/pixels/pixels.h"
 
 namespace {
 

@@ -1,14 +1,8 @@
 # Where `cmake --install` puts Veln (under CMAKE_INSTALL_PREFIX, and DESTDIR
-# when set), the version the executables report, and the Debian packages
-# built from the same rules (cmake/Packaging.cmake). Component "terminal" is
-# the terminal game, "window" the windowed one where it is built.
+# when set), and the Debian packages built from the same rules
+# (cmake/Packaging.cmake). Component "terminal" is the terminal game,
+# "window" the windowed one where it is built.
 include(GNUInstallDirs)
-
-foreach(program IN ITEMS veln veln-window)
-  if(TARGET ${program})
-    target_compile_definitions(${program} PRIVATE VELN_VERSION="${PROJECT_VERSION}")
-  endif()
-endforeach()
 
 install(TARGETS veln RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal)
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "screen/console.h"
 
 namespace {

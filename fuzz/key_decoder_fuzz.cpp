@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/terminal/keydecoder.h"
+#include "hosts/terminal/keydecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

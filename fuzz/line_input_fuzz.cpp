@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "screen/console.h"
 
 namespace {

@@ -5,9 +5,10 @@ set -euo pipefail
 build=$1
 
 # The layers: the game's folders reach the machine only through its facade
-# and shared types; hosts only through the host boundary, never through the
-# machine's inside or the game's facade.
-echo "== includes across the machine's boundary"
+# and shared types, and never a host; hosts reach the machine only through
+# the host boundary, never through its inside, the game's facade or the
+# game itself; only a program's entry point puts a host and the game together.
+echo "== includes across the layers"
 layer_status=0
 report() {
   if [ -n "$1" ]; then
@@ -16,20 +17,29 @@ report() {
     layer_status=1
   fi
 }
+game='game players editor screen exitreport'
+game_headers='#include "(game|players|editor|screen|exitreport)/'
 game_allowed='pc/(pc|types|keys|snapshot)\.h'
-report "$(git grep -n -E '#include "pc/' -- game players editor screen exitreport |
-  grep -v -E "#include \"$game_allowed\"" || true)" \
+# shellcheck disable=SC2086
+report "$(git grep -n -E '#include "pc/' -- $game | grep -v -E "#include \"$game_allowed\"" || true)" \
   "the game's folders may include only pc/pc.h, pc/types.h, pc/keys.h and pc/snapshot.h of the machine"
-report "$(git grep -n -E '#include "pc/(machine|pc)\.h"' -- 'pc/*/' || true)" \
-  "hosts reach the machine through pc/host.h, never pc/machine.h or the game's pc/pc.h"
+# shellcheck disable=SC2086
+report "$(git grep -n -E '#include "(hosts|programs)/' -- $game || true)" \
+  "the game's folders include no host and no program"
+report "$(git grep -n -E '#include "pc/(machine|pc)\.h"' -- hosts programs || true)" \
+  "hosts and programs reach the machine through pc/host.h, never pc/machine.h or the game's pc/pc.h"
+report "$(git grep -n -E "$game_headers" -- hosts || true)" \
+  "a host includes no header of the game; only a program's entry point (programs/) puts the two together"
+report "$(git grep -n -E '#include "(hosts|programs)/' -- pc || true)" \
+  "the virtual PC includes no host and no program"
 [ "$layer_status" = 0 ] || exit 1
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format on ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
-# pc/web/page.cpp is JavaScript behind Emscripten's macros: only em++ compiles it.
-mapfile -t units < <(git ls-files 'pc/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' \
-  'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v '^pc/web/page\.cpp$')
+# hosts/web/page.cpp is JavaScript behind Emscripten's macros: only em++ compiles it.
+mapfile -t units < <(git ls-files 'pc/*.cpp' 'hosts/*.cpp' 'programs/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' \
+  'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v '^hosts/web/page\.cpp$')
 echo "== clang-tidy on ${#units[@]} files"
 # clang-tidy counts the warnings it suppressed in system headers on stderr; only findings matter.
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |

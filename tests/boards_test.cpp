@@ -3,7 +3,7 @@
 #include <set>
 
 #include "game/boards.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
 #include "support.h"

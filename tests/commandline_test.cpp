@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/commandline.h"
+#include "hosts/launch/commandline.h"
 
 namespace {
 

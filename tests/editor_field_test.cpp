@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "pc/keys.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "pc/keys.h"
 #include "screen/console.h"
 #include "support.h"

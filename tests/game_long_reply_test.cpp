@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/program.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 
 namespace {
 

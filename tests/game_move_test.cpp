@@ -11,7 +11,7 @@
 #include "game/move.h"
 #include "game/text.h"
 #include "game/turn.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "players/names.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"

@@ -8,7 +8,7 @@
 #include "game/boards.h"
 #include "game/move.h"
 #include "game/playagain.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "players/names.h"

@@ -9,7 +9,7 @@
 #include "game/boards.h"
 #include "game/move.h"
 #include "game/turn.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "players/names.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"

@@ -8,7 +8,7 @@
 #include "game/boards.h"
 #include "game/turn.h"
 #include "game/winner.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "players/names.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "pc/keyboard/keytable.h"
-#include "pc/keyboard/typematic.h"
+#include "hosts/keyboard/keytable.h"
+#include "hosts/keyboard/typematic.h"
 
 namespace {
 

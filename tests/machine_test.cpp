@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "pc/machine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/pixels/pixels.h"
+#include "hosts/pixels/pixels.h"
 
 namespace {
 

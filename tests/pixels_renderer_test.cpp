@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/pixels/pixels.h"
+#include "hosts/pixels/pixels.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "game/boards.h"
 #include "game/program.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "players/names.h"
 #include "screen/screenutil.h"
 

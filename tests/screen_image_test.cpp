@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/console.h"

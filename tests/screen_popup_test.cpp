@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "exitreport/exitreport.h"
+#include "hosts/headless/headless.h"
 #include "pc/events.h"
-#include "pc/headless/headless.h"
 #include "pc/pc.h"
 #include "screen/console.h"
 #include "screen/popup.h"

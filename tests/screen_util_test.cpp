@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/console.h"

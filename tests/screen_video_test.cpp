@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless.h"
 #include "pc/events.h"
-#include "pc/headless/headless.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/console.h"

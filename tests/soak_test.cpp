@@ -11,7 +11,7 @@
 #include "game/boards.h"
 #include "game/program.h"
 #include "game/turn.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "screen/console.h"
 
 namespace testing_support {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/terminal/glyphs.h"
-#include "pc/terminal/palette.h"
-#include "pc/terminal/utf8.h"
+#include "hosts/terminal/glyphs.h"
+#include "hosts/terminal/palette.h"
+#include "hosts/text/utf8.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(TerminalGlyphs, Utf8Encoding) {
   } cases[] = {{U'A', "A"}, {U'é', "\xc3\xa9"}, {U'─', "\xe2\x94\x80"}, {U'\U0001F600', "\xf0\x9f\x98\x80"}};
   for (const auto& c : cases) {
     std::string out;
-    pc::terminal::utf8::Append(out, c.ch);
+    pc::utf8::Append(out, c.ch);
     EXPECT_EQ(out, c.bytes);
   }
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/keydecoder.h"
 #include "pc/keys.h"
-#include "pc/terminal/keydecoder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "pc/terminal/lifecycle.h"
+#include "hosts/terminal/lifecycle.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "pc/terminal/glyphs.h"
-#include "pc/terminal/renderer.h"
-#include "pc/terminal/sizenotice.h"
+#include "hosts/terminal/glyphs.h"
+#include "hosts/terminal/renderer.h"
+#include "hosts/terminal/sizenotice.h"
 
 namespace {
 

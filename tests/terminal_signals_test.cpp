@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/terminal/signals.h"
+#include "hosts/terminal/signals.h"
 
 namespace {
 

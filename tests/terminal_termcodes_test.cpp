@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "pc/terminal/output.h"
-#include "pc/terminal/termcodes.h"
+#include "hosts/terminal/output.h"
+#include "hosts/terminal/termcodes.h"
 
 namespace {
 

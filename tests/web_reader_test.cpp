@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/web/keys.h"
+#include "hosts/web/reader.h"
 #include "pc/snapshot.h"
-#include "pc/web/keys.h"
-#include "pc/web/reader.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/keyboard/keytable.h"
-#include "pc/window/keyinput.h"
-#include "pc/window/layout.h"
-#include "pc/window/squarewave.h"
+#include "hosts/keyboard/keytable.h"
+#include "hosts/window/keyinput.h"
+#include "hosts/window/layout.h"
+#include "hosts/window/squarewave.h"
 
 namespace {
 

@@ -47,7 +47,7 @@ done <<<"$keys"
 # Every variable the hosts look up (their upper-case string literals, such
 # as "NO_COLOR") is described under ENVIRONMENT.
 environment=$(sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$rendered")
-mapfile -t variables < <(cat "$sources"/pc/terminal/*.cpp "$sources"/pc/window/*.cpp 2>/dev/null |
+mapfile -t variables < <(cat "$sources"/hosts/terminal/*.cpp "$sources"/hosts/window/*.cpp 2>/dev/null |
   grep -o -E '"[A-Z][A-Z_]{2,}"' | tr -d '"' | sort -u)
 [ ${#variables[@]} -gt 0 ] || fail "no environment variables found in $sources/pc"
 for variable in "${variables[@]}"; do

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game/program.h"
-#include "pc/headless/headless.h"
-#include "pc/pixels/pixels.h"
-#include "pc/web/reader.h"
+#include "hosts/headless/headless.h"
+#include "hosts/pixels/pixels.h"
+#include "hosts/web/reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ Usage: window_e2e.py VELN_WINDOW SCENARIO
 Keys come from the X server through xdotool; the window's pixels from
 screenshots; the speaker from SDL's disk audio driver, which writes the
 samples in real time; the screens the game waits on from the host's trace
-folder (see pc/window/probe.h)."""
+folder (see hosts/window/probe.h)."""
 
 import os
 import re

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "pc/pixels/pixels.h"
+#include "hosts/pixels/pixels.h"
 #include "tools/pictures/scenes.h"
 
 namespace pictures {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc/pixels/png.h"
+#include "hosts/pixels/png.h"
 #include "tools/pictures/animation.h"
 #include "tools/pictures/scenes.h"
 

@@ -6,7 +6,7 @@
 #include "game/boards.h"
 #include "game/program.h"
 #include "game/turn.h"
-#include "pc/headless/headless.h"
+#include "hosts/headless/headless.h"
 
 namespace pictures {
 

@@ -1,0 +1,139 @@
+#include "hosts/headless/headless.h"
+
+#include "pc/keys.h"
+
+namespace pc {
+
+namespace {
+std::uint64_t MsToNs(double ms) { return static_cast<std::uint64_t>(ms * 1e6); }
+}  // namespace
+
+namespace {
+MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
+  config.recordEvents = recording == HeadlessPc::Recording::Events;
+  return config;
+}
+}  // namespace
+
+HeadlessPc::HeadlessPc(MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
+
+HeadlessPc& HeadlessPc::Type(std::string_view text) {
+  for (const char c : text) Press(KeyOf(static_cast<std::uint8_t>(c)));
+  return *this;
+}
+
+HeadlessPc& HeadlessPc::Press(Key key) {
+  script_.push_back({std::nullopt, false, key});
+  return *this;
+}
+
+HeadlessPc& HeadlessPc::PressExtended(std::uint8_t scan) { return Press(ExtendedKey(scan)); }
+
+HeadlessPc& HeadlessPc::Break() {
+  script_.push_back({std::nullopt, true, {}});
+  return *this;
+}
+
+HeadlessPc& HeadlessPc::TypeAt(double ms, std::string_view text) {
+  for (const char c : text) PressAt(ms, KeyOf(static_cast<std::uint8_t>(c)));
+  return *this;
+}
+
+HeadlessPc& HeadlessPc::PressAt(double ms, Key key) {
+  script_.push_back({MsToNs(ms), false, key});
+  return *this;
+}
+
+HeadlessPc& HeadlessPc::BreakAt(double ms) {
+  script_.push_back({MsToNs(ms), true, {}});
+  return *this;
+}
+
+int HeadlessPc::Run(const std::function<void()>& entry) { return machine_.Run(entry); }
+
+std::uint8_t HeadlessPc::CharAt(int column, int row) const { return machine_.Snapshot().CharAt(column - 1, row - 1); }
+
+std::uint8_t HeadlessPc::AttrAt(int column, int row) const { return machine_.Snapshot().AttrAt(column - 1, row - 1); }
+
+std::string HeadlessPc::Text(int column, int row, int length) const {
+  const ScreenSnapshot screen = machine_.Snapshot();
+  std::string text;
+  for (int i = 0; i < length && column + i <= ScreenColumns; ++i)
+    text.push_back(static_cast<char>(screen.CharAt(column + i - 1, row - 1)));
+  return text;
+}
+
+std::string HeadlessPc::Row(int row) const { return Text(1, row, ScreenColumns); }
+
+std::vector<Tone> HeadlessPc::Tones() const {
+  std::vector<Tone> tones;
+  for (const Event& e : machine_.Events().events) {
+    const double ms = static_cast<double>(e.timeNs) / 1e6;
+    if (e.kind == EventKind::SpeakerOn) {
+      tones.push_back({e.value, ms, 0});
+    } else if (e.kind == EventKind::SpeakerOff && !tones.empty() && tones.back().durationMs == 0) {
+      tones.back().durationMs = ms - tones.back().startMs;
+    }
+  }
+  return tones;
+}
+
+// The front entry of the script happens now.
+void HeadlessPc::Deliver() {
+  const Entry entry = script_.front();
+  script_.pop_front();
+  if (entry.isBreak)
+    machine_.RequestBreak();
+  else
+    machine_.PushKey(entry.key);
+}
+
+bool HeadlessPc::ScriptLeft() {
+  if (script_.empty() && more_) more_();
+  return !script_.empty();
+}
+
+// Timed entries whose moment has come happen, in script order.
+void HeadlessPc::DeliverDue() {
+  while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) Deliver();
+}
+
+void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
+  idleTests_ = 0;
+  if (delay_) delay_();
+  DeliverDue();
+}
+
+void HeadlessPc::Busy(Machine&) { DeliverDue(); }
+
+// A key test found nothing: the next untimed key is typed now; a timed one
+// comes nearer as the program keeps testing. With the script used up, a
+// program that only keeps testing is waiting for a key, and halts.
+void HeadlessPc::Idle(Machine&) {
+  if (!ScriptLeft()) {
+    if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
+    return;
+  }
+  idleTests_ = 0;
+  if (!script_.front().atNs) {
+    Deliver();
+    return;
+  }
+  machine_.CatchUp(machine_.NowNs() + 1'000'000);
+  DeliverDue();
+}
+
+void HeadlessPc::WaitForKey(Machine&) {
+  if (!ScriptLeft()) machine_.Halt();
+  if (script_.front().atNs) machine_.CatchUp(*script_.front().atNs);
+  Deliver();
+  DeliverDue();
+}
+
+void HeadlessPc::Bell(Machine&) {
+  if (bell_) bell_();
+}
+void HeadlessPc::Speaker(Machine&, unsigned) {}
+void HeadlessPc::ProgramEnded(Machine&, int) { ended_ = true; }
+
+}  // namespace pc

@@ -1,0 +1,23 @@
+#include "hosts/keyboard/typematic.h"
+
+namespace pc::keyboard {
+
+void Typematic::Press(std::uint16_t usage, Key key, std::uint64_t nowNs) { held_ = Held{usage, key, nowNs + DelayNs}; }
+
+void Typematic::Release(std::uint16_t usage) {
+  if (held_ && held_->usage == usage) held_.reset();
+}
+
+int Typematic::Due(std::uint64_t nowNs) {
+  if (!held_ || nowNs < held_->nextNs) return 0;
+  const std::uint64_t repeats = (nowNs - held_->nextNs) / PeriodNs + 1;
+  held_->nextNs += repeats * PeriodNs;
+  return static_cast<int>(repeats);
+}
+
+std::optional<std::uint64_t> Typematic::NextNs() const {
+  if (!held_) return std::nullopt;
+  return held_->nextNs;
+}
+
+}  // namespace pc::keyboard

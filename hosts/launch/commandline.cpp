@@ -1,0 +1,71 @@
+#include "hosts/launch/commandline.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pc {
+
+namespace {
+
+constexpr int UsageErrorCode = 2;
+constexpr std::string_view Help = "--help";
+constexpr std::string_view Version = "--version";
+
+std::string Usage(const ProgramInfo& program) {
+  std::string usage = "usage: " + std::string(program.name);
+  if (program.options.empty()) return usage + " [--help | --version]";
+  for (const HostOption& option : program.options) usage += " [" + std::string(option.name) + "]";
+  return usage + " | --help | --version";
+}
+
+std::string HelpText(const ProgramInfo& program) {
+  std::string text = Usage(program) + "\n" + std::string(program.purpose) +
+                     "\nThe game takes no arguments; its keys, exit codes and environment are in veln(6).\n\n";
+  const auto line = [&](std::string_view name, std::string_view help) {
+    text +=
+        "  " + std::string(name) + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + std::string(help) + "\n";
+  };
+  for (const HostOption& option : program.options) line(option.name, option.help);
+  line(Help, "show this help and exit");
+  line(Version, "show the version and exit");
+  return text;
+}
+
+bool IsHostOption(std::string_view arg, const ProgramInfo& program) {
+  return std::any_of(program.options.begin(), program.options.end(),
+                     [&](const HostOption& option) { return option.name == arg; });
+}
+
+}  // namespace
+
+std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program) {
+  const std::string name(program.name);
+  if (args.size() == 1 && args[0] == Help) return CommandLineAnswer{0, HelpText(program), ""};
+  if (args.size() == 1 && args[0] == Version) {
+    return CommandLineAnswer{0, name + " " + std::string(program.version) + "\n", ""};
+  }
+  const auto refuse = [&](const std::string& problem) {
+    return CommandLineAnswer{UsageErrorCode, "", name + ": " + problem + "; " + Usage(program) + "\n"};
+  };
+  bool alone = false;  // --help or --version among other arguments
+  for (const std::string_view arg : args) {
+    if (arg == Help || arg == Version) {
+      alone = true;
+    } else if (!IsHostOption(arg, program)) {
+      return refuse("unknown argument '" + std::string(arg) + "'");
+    }
+  }
+  if (alone) return refuse("too many arguments");
+  return std::nullopt;
+}
+
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program) {
+  const std::span<const char* const> all(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
+  const auto answer = AnswerCommandLine(all.empty() ? all : all.subspan(1), program);
+  if (!answer) return std::nullopt;
+  std::fputs(answer->out.c_str(), stdout);
+  std::fputs(answer->err.c_str(), stderr);
+  return answer->exitCode;
+}
+
+}  // namespace pc

@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "hosts/adapter/monochrome.h"
+#include "hosts/pixels/font.h"
+#include "hosts/pixels/pixels.h"
+
+namespace pc::pixels {
+
+namespace {
+
+// Colour numbers: the CGA's 16, then the monochrome phosphor's two levels.
+constexpr int MonoNormalIndex = 16;
+constexpr int MonoBrightIndex = 17;
+constexpr Rgb Palette[18] = {
+    CgaColours[0],  CgaColours[1],  CgaColours[2],  CgaColours[3],  CgaColours[4],  CgaColours[5],
+    CgaColours[6],  CgaColours[7],  CgaColours[8],  CgaColours[9],  CgaColours[10], CgaColours[11],
+    CgaColours[12], CgaColours[13], CgaColours[14], CgaColours[15], MonoNormal,     MonoBright,
+};
+
+// Scan lines a character row has on each adapter; the cursor shape and the
+// underline count in these and are scaled to the font's 16.
+constexpr int ColourCellLines = 8;
+constexpr int MonoCellLines = 14;
+constexpr int MonoUnderlineLine = 13;
+
+// The pixel rows that adapter scan lines first..last cover.
+std::uint16_t RowsOfLines(int first, int last, int cellLines) {
+  std::uint16_t rows = 0;
+  for (int line = first; line <= std::min(last, cellLines - 1); ++line)
+    for (int row = line * CellHeight / cellLines; row < (line + 1) * CellHeight / cellLines; ++row)
+      rows = static_cast<std::uint16_t>(rows | (1u << row));
+  return rows;
+}
+
+// The cursor's pixel rows: the shape's lines, wrapping round the cell's end
+// when the start lies below the end, as the adapter's line counter does.
+std::uint16_t CursorRows(const ScreenSnapshot& screen, BlinkPhase phase) {
+  if (!screen.cursorVisible || !phase.cursorShown) return 0;
+  const int lines = screen.Monochrome() ? MonoCellLines : ColourCellLines;
+  const int start = screen.cursorStart & 0x1F;
+  const int end = screen.cursorEnd & 0x1F;
+  if (start <= end) return RowsOfLines(start, end, lines);
+  return static_cast<std::uint16_t>(RowsOfLines(start, lines - 1, lines) | RowsOfLines(0, end, lines));
+}
+
+// Everything a cell's pixels depend on, packed so that two frames compare
+// with one test: glyph, foreground, background, the rows drawn solid in the
+// foreground (underline) and the cursor's rows and colour.
+struct Look {
+  std::uint8_t glyph = 0;
+  std::uint8_t fore = 0;
+  std::uint8_t back = 0;
+  std::uint8_t cursorColour = 0;
+  std::uint16_t solidRows = 0;
+  std::uint16_t cursorRows = 0;
+
+  std::uint64_t Key() const {
+    return std::uint64_t{glyph} | std::uint64_t{fore} << 8 | std::uint64_t{back} << 16 |
+           std::uint64_t{cursorColour} << 24 | std::uint64_t{solidRows} << 32 | std::uint64_t{cursorRows} << 48;
+  }
+};
+
+Look LookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, BlinkPhase phase, std::uint16_t cursorRows) {
+  Look look;
+  const bool hidden = (attribute & 0x80) != 0 && !phase.textShown;
+  if (monochrome) {
+    const MonochromeLook mono = MonochromeLookOf(attribute);
+    const std::uint8_t phosphor = mono.bright ? MonoBrightIndex : MonoNormalIndex;
+    look.fore = mono.invisible || mono.reverse ? 0 : phosphor;
+    look.back = mono.reverse ? MonoNormalIndex : 0;
+    if (mono.underline && !hidden) look.solidRows = RowsOfLines(MonoUnderlineLine, MonoUnderlineLine, MonoCellLines);
+    look.cursorColour = mono.invisible ? MonoNormalIndex : look.fore;
+  } else {
+    look.fore = attribute & 0x0F;
+    look.back = (attribute >> 4) & 0x07;  // bit 7 blinks, so backgrounds stay dark
+    look.cursorColour = look.fore;
+  }
+  if (ShowsGlyph(code) && !hidden && look.fore != look.back) look.glyph = code;
+  if (look.glyph == 0 && look.solidRows == 0) look.fore = 0;  // not seen: a blank looks the same in any colour
+  look.cursorRows = cursorRows;
+  if (cursorRows == 0) look.cursorColour = 0;
+  return look;
+}
+
+void DrawCell(Image& image, CellPos cell, const Look& look) {
+  const auto& glyph = FontGlyphs[look.glyph];
+  const Rgb back = Palette[look.back];
+  const int stride = image.width * 3;
+  std::uint8_t* row = image.rgb.data() + static_cast<std::ptrdiff_t>(cell.row) * CellHeight * stride +
+                      static_cast<std::ptrdiff_t>(cell.column) * CellWidth * 3;
+  for (int y = 0; y < CellHeight; ++y, row += stride) {
+    const bool cursor = (look.cursorRows >> y & 1) != 0;
+    const Rgb fore = Palette[cursor ? look.cursorColour : look.fore];
+    const unsigned bits = cursor || (look.solidRows >> y & 1) != 0 ? 0xFFu : glyph[static_cast<std::size_t>(y)];
+    // Both colours side by side, picked by the glyph's bit without a branch.
+    const std::uint8_t colours[2][3] = {{back.r, back.g, back.b}, {fore.r, fore.g, fore.b}};
+    std::uint8_t* pixel = row;
+    for (int x = 0; x < CellWidth; ++x, pixel += 3) std::memcpy(pixel, colours[(bits >> (CellWidth - 1 - x)) & 1u], 3);
+  }
+}
+
+}  // namespace
+
+Rgb Image::At(int x, int y) const {
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+  return {rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+void Image::Set(int x, int y, Rgb colour) {
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+  rgb[at] = colour.r;
+  rgb[at + 1] = colour.g;
+  rgb[at + 2] = colour.b;
+}
+
+const std::array<std::uint8_t, CellHeight>& Glyph(std::uint8_t code) { return FontGlyphs[code]; }
+
+const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) {
+  changes_.cells.clear();
+  const bool all = !valid_ || screen.videoMode != last_.videoMode;
+  const bool blinkChanged = phase.textShown != lastPhase_.textShown;
+  const bool cursorChanged = phase.cursorShown != lastPhase_.cursorShown ||
+                             screen.cursorVisible != last_.cursorVisible || screen.cursorStart != last_.cursorStart ||
+                             screen.cursorEnd != last_.cursorEnd || screen.cursorColumn != last_.cursorColumn ||
+                             screen.cursorRow != last_.cursorRow;
+  const std::uint16_t cursorRows = CursorRows(screen, phase);
+  const bool monochrome = screen.Monochrome();
+  const int cursorCell = screen.cursorRow * ScreenColumns + screen.cursorColumn;
+  const int lastCursorCell = last_.cursorRow * ScreenColumns + last_.cursorColumn;
+  int left = ScreenColumns, top = ScreenRows, right = -1, bottom = -1;
+  // Four cells at a time: most are as they were, and when no blink turned,
+  // their eight bytes compare at once.
+  for (int first = 0; first < ScreenColumns * ScreenRows; first += 4) {
+    if (!all && !blinkChanged) {
+      std::uint64_t now = 0, before = 0;
+      std::memcpy(&now, screen.cells.data() + first * 2, sizeof now);
+      std::memcpy(&before, last_.cells.data() + first * 2, sizeof before);
+      const bool cursorNear = cursorChanged && ((cursorCell >= first && cursorCell < first + 4) ||
+                                                (lastCursorCell >= first && lastCursorCell < first + 4));
+      if (now == before && !cursorNear) continue;
+    }
+    for (int cell = first; cell < first + 4; ++cell) {
+      const auto offset = static_cast<std::size_t>(cell) * 2;
+      const std::uint8_t code = screen.cells[offset];
+      const std::uint8_t attribute = screen.cells[offset + 1];
+      const bool cursorHere = cell == cursorCell;
+      if (!all && code == last_.cells[offset] && attribute == last_.cells[offset + 1] &&
+          !(blinkChanged && (attribute & 0x80) != 0) && !(cursorChanged && (cursorHere || cell == lastCursorCell)))
+        continue;
+      const Look look = LookOf(code, attribute, monochrome, phase, cursorHere ? cursorRows : 0);
+      std::uint64_t& known = looks_[static_cast<std::size_t>(cell)];
+      if (!all && known == look.Key()) continue;
+      known = look.Key();
+      const int column = cell % ScreenColumns, row = cell / ScreenColumns;
+      DrawCell(image_, {column, row}, look);
+      changes_.cells.push_back({column, row});
+      left = std::min(left, column);
+      right = std::max(right, column);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+    }
+  }
+  changes_.bounds = changes_.cells.empty() ? Rect{}
+                                           : Rect{left * CellWidth, top * CellHeight, (right - left + 1) * CellWidth,
+                                                  (bottom - top + 1) * CellHeight};
+  last_ = screen;
+  lastPhase_ = phase;
+  valid_ = true;
+  return changes_;
+}
+
+Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase) {
+  Renderer renderer;
+  renderer.Render(screen, phase);
+  return renderer.image();
+}
+
+}  // namespace pc::pixels

@@ -1,0 +1,347 @@
+#include "hosts/terminal/host.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+#include "hosts/terminal/sizenotice.h"
+
+namespace pc::terminal {
+
+namespace {
+
+// The colour adapter blinks every 16 frames of 16.688 ms.
+constexpr std::uint64_t BlinkPhaseNs = 16 * 16'688'154;
+// How long a key test that found nothing blocks: short enough that a
+// program polling the keyboard sees keys at once, long enough to use no CPU.
+constexpr std::uint64_t IdleWaitNs = 5'000'000;
+// A program that only keeps testing for a key is waiting for one: it may
+// sleep longer between tests, as a key still wakes it at once.
+constexpr std::uint64_t SpinWaitNs = 50'000'000;
+constexpr std::uint64_t LateWakeNs = 2'000'000;
+constexpr unsigned BellHz = 800;
+
+}  // namespace
+
+TerminalHost::TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options)
+    : tty_(tty),
+      renderer_(std::move(renderer)),
+      decoder_(std::move(decoder)),
+      options_(options),
+      start_(std::chrono::steady_clock::now()) {}
+
+std::uint64_t TerminalHost::RealNs() const {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
+}
+
+bool TerminalHost::Start(Machine& machine) {
+  if (!tty_.Open()) return false;
+  const TerminalCodes& codes = renderer_.codes();
+  Output crashRestore;  // its pauses are left out: the handler only writes
+  for (const std::string& code : {codes.reset, codes.cursorShapeReset, codes.showCursor, std::string("\r\n")})
+    crashRestore.Code(code);
+  if (!signals::Install(tty_.writeFd(), tty_.original(), crashRestore.bytes()) || !tty_.EnterRaw()) {
+    signals::Uninstall();
+    tty_.Restore(false);
+    return false;
+  }
+  start_ = std::chrono::steady_clock::now();
+  Resize(machine);
+  return true;
+}
+
+void TerminalHost::Tell(Machine& machine) {
+  const Lifecycle::Requests requests = life_.TakeRequests();
+  if (requests.brk) machine.RequestBreak();
+  if (requests.outputFailure) machine.ReportOutputFailure(*requests.outputFailure);
+}
+
+void TerminalHost::TerminalGone(Machine& machine) {
+  life_.TerminalGone(RealNs());
+  signals::Silence();
+  out_.clear();
+  Tell(machine);
+}
+
+void TerminalHost::Flush(Machine& machine) {
+  Tty::Progress progress;
+  while (life_.Writes() && !out_.empty()) {
+    int timeoutMs = -1;
+    if (const auto deadline = life_.deadlineNs()) {
+      const std::uint64_t now = RealNs();
+      timeoutMs = *deadline > now ? static_cast<int>((*deadline - now + 999'999) / 1'000'000) : 0;
+    }
+    switch (tty_.Write(out_, progress, signals::WakeFd(), timeoutMs)) {
+      case Tty::WriteResult::Done: out_.clear(); return;
+      case Tty::WriteResult::Woken: NoteSignals(machine); break;
+      case Tty::WriteResult::TimedOut:
+        // The program was asked to end and the terminal takes nothing: what
+        // is left is never sent.
+        life_.Tick(RealNs());
+        if (life_.phase() == Lifecycle::Phase::Halting) out_.clear();
+        break;
+      case Tty::WriteResult::Gone: TerminalGone(machine); break;
+      case Tty::WriteResult::Failed:
+        life_.WriteFailed();
+        Tell(machine);
+        break;
+    }
+  }
+  out_.clear();
+}
+
+void TerminalHost::Present(Machine& machine) {
+  if (!life_.Writes() || !fits_) return;
+  const bool blinkOn = finalFrame_ || (RealNs() / BlinkPhaseNs) % 2 == 0;
+  renderer_.Present(machine.Snapshot(), blinkOn, out_);
+  Flush(machine);
+}
+
+// A new size, or a terminal whose content is not known (after a resize or
+// a suspension): clear it and draw everything again, or the notice.
+void TerminalHost::Resize(Machine& machine) {
+  const auto size = tty_.Size();
+  size_ = size ? *size : TerminalSize{ScreenColumns, ScreenRows};  // no size known: assume it fits
+  fits_ = Fits(size_);
+  if (!life_.Writes()) return;
+  const TerminalCodes& codes = renderer_.codes();
+  out_.Code(codes.enableAcs);
+  out_.Code(codes.reset);
+  out_.Code(codes.clear);
+  renderer_.Invalidate();
+  if (!fits_) {
+    const std::vector<std::string> lines = SizeNotice(size_);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      out_.Code(codes.Move(static_cast<int>(row), 0));
+      out_.Text(lines[row]);
+    }
+  }
+  Flush(machine);
+  Present(machine);
+}
+
+void TerminalHost::Suspend(Machine& machine) {
+  if (life_.Writes()) {
+    Leave(machine);
+    Flush(machine);
+  }
+  tty_.Restore(life_.Writes());
+  const std::uint64_t stoppedAt = RealNs();
+  signals::StopSelf();
+  heldNs_ += RealNs() - stoppedAt;  // delays do not run out while the job is stopped
+  tty_.EnterRaw();
+  Resize(machine);
+}
+
+// The life cycle hears of breaks and hangups at once, even in the middle
+// of a write; a resize or a stop waits for the next wait.
+void TerminalHost::NoteSignals(Machine& machine) {
+  const signals::Pending pending = signals::Take();
+  if (pending.hangup) {
+    // A hangup with the terminal still there is someone asking the program to end.
+    if (tty_.HungUp()) {
+      TerminalGone(machine);
+    } else {
+      life_.OutsideBreak(RealNs());
+    }
+  }
+  for (int i = 0; i < pending.breaks; ++i) life_.OutsideBreak(RealNs());
+  Tell(machine);
+  signals_.suspend = signals_.suspend || pending.suspend;
+  signals_.resumed = signals_.resumed || pending.resumed;
+  signals_.resized = signals_.resized || pending.resized;
+}
+
+void TerminalHost::ActOnSignals(Machine& machine) {
+  const signals::Pending pending = signals_;
+  signals_ = {};
+  if (pending.suspend) {
+    Suspend(machine);
+  } else if (pending.resumed || pending.resized) {
+    Resize(machine);
+  }
+}
+
+void TerminalHost::ReadInput(Machine& machine) {
+  char buffer[4096];
+  const long got = tty_.Read(buffer, sizeof buffer);
+  if (got == -2) return;
+  if (got <= 0) {
+    if (tty_.HungUp()) {
+      TerminalGone(machine);
+    } else {
+      life_.InputEnded(RealNs());
+      Tell(machine);
+    }
+    return;
+  }
+  lastInputNs_ = RealNs();
+  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), inputs_);
+}
+
+void TerminalHost::Deliver(Machine& machine) {
+  for (const Input& input : inputs_) {
+    if (input.kind == Input::Kind::Break) {
+      machine.RequestBreak();
+    } else {
+      machine.PushKey(input.key);
+    }
+  }
+  inputs_.clear();
+}
+
+void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs) {
+  const std::uint64_t escapeDelayNs = static_cast<std::uint64_t>(options_.escapeDelayMs) * 1'000'000;
+  std::optional<std::uint64_t> wakeNs = deadlineNs;
+  const auto wakeBy = [&](std::uint64_t ns) { wakeNs = wakeNs ? std::min(*wakeNs, ns) : ns; };
+  if (decoder_.Waiting()) wakeBy(lastInputNs_ + escapeDelayNs);
+  const bool blinking = renderer_.ShowsBlinking() && fits_ && life_.Writes();
+  if (blinking) wakeBy((RealNs() / BlinkPhaseNs + 1) * BlinkPhaseNs);
+  if (const auto grace = life_.deadlineNs()) wakeBy(*grace);
+
+  timespec timeout{};
+  timespec* limit = nullptr;
+  if (wakeNs) {
+    const std::uint64_t now = RealNs();
+    const std::uint64_t left = *wakeNs > now ? *wakeNs - now : 0;
+    timeout.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+    timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
+    limit = &timeout;
+  }
+  pollfd fds[2] = {{signals::WakeFd(), POLLIN, 0}, {tty_.inFd(), POLLIN, 0}};
+  const nfds_t count = life_.Reads() ? 2 : 1;
+  if (ppoll(fds, count, limit, nullptr) > 0) {
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) ReadInput(machine);
+    if (fds[0].revents & POLLIN) NoteSignals(machine);
+  }
+  ActOnSignals(machine);
+  if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(inputs_);
+  Deliver(machine);
+  if (blinking) Present(machine);
+  life_.Tick(RealNs());
+  if (life_.phase() == Lifecycle::Phase::Halting) machine.Halt();
+}
+
+void TerminalHost::HoldWhileHidden(Machine& machine) {
+  if (fits_) return;
+  const std::uint64_t from = RealNs();
+  while (!fits_ && life_.phase() == Lifecycle::Phase::Live && !machine.BreakPending()) Pump(machine, std::nullopt);
+  heldNs_ += RealNs() - from;
+}
+
+void TerminalHost::CatchUp(Machine& machine) { machine.CatchUp(ClockNs()); }
+
+void TerminalHost::WaitUntil(Machine& machine, std::uint64_t untilNs) {
+  HoldWhileHidden(machine);
+  Present(machine);
+  while (ClockNs() < untilNs) {
+    Pump(machine, untilNs + heldNs_);
+    HoldWhileHidden(machine);
+  }
+  // Waking up late by a little is not the machine falling behind; catching
+  // up with it would add each delay's wake-up time to the next deadline.
+  if (ClockNs() > untilNs + LateWakeNs) CatchUp(machine);
+}
+
+void TerminalHost::Idle(Machine& machine) {
+  HoldWhileHidden(machine);
+  // Nothing moved the machine's clock since the last key test: the program does nothing but test.
+  const bool spinning = machine.NowNs() == lastIdleClockNs_;
+  Present(machine);
+  Pump(machine, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));  // also once the terminal is gone
+  HoldWhileHidden(machine);
+  CatchUp(machine);
+  lastIdleClockNs_ = machine.NowNs();
+}
+
+void TerminalHost::WaitForKey(Machine& machine) {
+  HoldWhileHidden(machine);
+  Present(machine);
+  while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
+    life_.KeyWanted();
+    Pump(machine, std::nullopt);
+    HoldWhileHidden(machine);
+  }
+  CatchUp(machine);
+}
+
+void TerminalHost::Busy(Machine& machine) {
+  HoldWhileHidden(machine);
+  Present(machine);
+  while (ClockNs() < machine.NowNs()) {
+    Pump(machine, machine.NowNs() + heldNs_);
+    HoldWhileHidden(machine);
+  }
+  CatchUp(machine);
+}
+
+void TerminalHost::Beep(unsigned hz, unsigned ms) {
+  out_.Code(renderer_.codes().BellTone(hz, ms));
+  out_.Code(renderer_.codes().bell);
+}
+
+void TerminalHost::Bell(Machine& machine) {
+  HoldWhileHidden(machine);
+  Present(machine);  // what the program wrote before the bell is seen while it sounds
+  Beep(BellHz, static_cast<unsigned>(Machine::BellMs));
+  Flush(machine);
+}
+
+// A terminal bell has no off: a tone sounds for as long as the last one
+// lasted (the program plays one kind of tone), which the Linux console can be told.
+void TerminalHost::Speaker(Machine& machine, unsigned hz) {
+  if (hz == 0) {
+    const std::uint64_t ms = (machine.NowNs() - toneStartNs_) / 1'000'000;
+    lastToneMs_ = static_cast<unsigned>(std::clamp<std::uint64_t>(ms, 20, 2000));
+    return;
+  }
+  HoldWhileHidden(machine);
+  Present(machine);
+  toneStartNs_ = machine.NowNs();
+  Beep(hz, lastToneMs_);
+  Flush(machine);
+}
+
+void TerminalHost::ProgramEnded(Machine& machine, int) {
+  finalFrame_ = true;
+  Present(machine);
+}
+
+void TerminalHost::Leave(const Machine& machine) {
+  const TerminalCodes& codes = renderer_.codes();
+  int lastRow = 0;
+  if (fits_) {
+    const ScreenSnapshot screen = machine.Snapshot();
+    for (int row = 0; row < ScreenRows; ++row) {
+      for (int column = 0; column < ScreenColumns; ++column) {
+        const std::uint8_t attribute = screen.AttrAt(column, row);
+        const bool glyph = ShowsGlyph(screen.CharAt(column, row)) && (attribute & 0x77) != 0;
+        if (glyph || (attribute & 0x70) != 0) lastRow = row;
+      }
+    }
+  } else {
+    lastRow = static_cast<int>(SizeNotice(size_).size()) - 1;
+  }
+  // Below the last line the terminal's own colours come back: the shell's
+  // prompt goes there, and the game's black would stay around it.
+  for (const std::string& code : {codes.reset, codes.exitAcs, codes.cursorShapeReset, codes.showCursor,
+                                  codes.Move(lastRow, 0), std::string("\r\n"), codes.clearToEnd})
+    out_.Code(code);
+}
+
+void TerminalHost::Finish(Machine& machine) {
+  finalFrame_ = true;
+  Present(machine);
+  if (life_.Writes()) {
+    Leave(machine);
+    out_.Code(renderer_.codes().BellToneReset());
+    Flush(machine);
+  }
+  out_.clear();
+  // A terminal that took nothing more is not waited for.
+  tty_.Restore(life_.Writes() && life_.phase() != Lifecycle::Phase::Halting);
+  signals::Uninstall();
+}
+
+}  // namespace pc::terminal

@@ -1,0 +1,33 @@
+#include "hosts/web/keys.h"
+
+namespace pc::web {
+
+using keyboard::Stroke;
+
+std::optional<Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed) {
+  const std::uint16_t usage = keyboard::UsageOfCode(code);
+  if (usage == 0) return std::nullopt;
+  Stroke stroke = keyboard::Translate(usage, modifiers);
+  if (stroke.kind == Stroke::Kind::None) return std::nullopt;
+  // The layout decides the character of a key that types one (AltGr
+  // arrives as Ctrl with Alt held and types text too).
+  if (stroke.kind == Stroke::Kind::Text && typed != 0) {
+    const std::optional<Key> key = keyboard::TextKey(typed, stroke.key.scan);
+    if (!key) return std::nullopt;
+    stroke.key = *key;
+  }
+  return stroke;
+}
+
+int PackStroke(const Stroke& stroke) {
+  return static_cast<int>(stroke.kind) << 16 | stroke.key.scan << 8 | stroke.key.ch;
+}
+
+Stroke UnpackStroke(int packed) {
+  Stroke stroke;
+  stroke.kind = static_cast<Stroke::Kind>((packed >> 16) & 0xFF);
+  stroke.key = Key{static_cast<std::uint8_t>((packed >> 8) & 0xFF), static_cast<std::uint8_t>(packed & 0xFF)};
+  return stroke;
+}
+
+}  // namespace pc::web

@@ -1,0 +1,22 @@
+// Browser keys as the PC's: a KeyboardEvent's code, its modifiers and the
+// character the player's layout typed become a stroke of the shared key
+// table, packed into one number the page can hold until the game takes it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "hosts/keyboard/keytable.h"
+
+namespace pc::web {
+
+// code is KeyboardEvent.code; typed the character of KeyboardEvent.key
+// when it is one character (0 otherwise). Nothing for keys the PC does not have.
+std::optional<keyboard::Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed);
+
+// A stroke as one non-negative number, and back.
+int PackStroke(const keyboard::Stroke& stroke);
+keyboard::Stroke UnpackStroke(int packed);
+
+}  // namespace pc::web

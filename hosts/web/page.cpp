@@ -1,0 +1,65 @@
+// The calls of page.h, written in JavaScript: each hands its work to the
+// page's script (glue.js), which the module reaches as Module.page.
+#include "hosts/web/page.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+#include "hosts/web/keys.h"
+
+namespace {
+
+// The bodies are JavaScript, which clang-format would break.
+// clang-format off
+EM_JS(double, JsNowMs, (), { return performance.now(); });
+EM_JS(double, JsTimeOfDayMs, (), {
+  const now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+EM_ASYNC_JS(void, JsWait, (double ms, int keyWakes), { await Module.page.wait(ms, keyWakes !== 0); });
+EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
+EM_JS(void, JsDraw, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), x, y, width, height);
+});
+EM_JS(void, JsSetRow, (int row, const char* text), { Module.page.setRow(row, UTF8ToString(text)); });
+EM_JS(void, JsAnnounce, (const char* text), { Module.page.announce(UTF8ToString(text)); });
+EM_JS(void, JsTone, (unsigned hz), { Module.page.tone(hz); });
+EM_JS(void, JsBeep, (unsigned hz, unsigned ms), { Module.page.beep(hz, ms); });
+EM_JS(void, JsEnded, (int code, const char* report), { Module.page.ended(code, UTF8ToString(report)); });
+// The page asks the key table about each key as it comes, while the
+// program's stack waits: a call that does not wait itself is safe then.
+EM_JS(void, JsBindKeys, (char* code, int size), {
+  Module.page.bindKeys((name, modifiers, typed) => {
+    stringToUTF8(name, code, size);
+    return Module._veln_stroke(code, modifiers, typed);
+  });
+});
+// clang-format on
+
+std::array<char, 32> codeName{};
+
+}  // namespace
+
+// KeyboardEvent.code in codeName, its modifiers and the character typed
+// (0 if none) as a packed stroke, or -1 for a key the PC does not have.
+extern "C" EMSCRIPTEN_KEEPALIVE int veln_stroke(const char* code, int modifiers, int typed) {
+  const auto stroke = pc::web::StrokeOf(code, static_cast<unsigned>(modifiers), static_cast<char32_t>(typed));
+  return stroke ? pc::web::PackStroke(*stroke) : -1;
+}
+
+namespace pc::web {
+
+double PageNowMs() { return JsNowMs(); }
+double PageTimeOfDayMs() { return JsTimeOfDayMs(); }
+void PageWait(double ms, bool keyWakes) { JsWait(ms, keyWakes ? 1 : 0); }
+int PageTakeKey() { return JsTakeKey(); }
+void PageDraw(const std::uint8_t* rgba, int x, int y, int width, int height) { JsDraw(rgba, x, y, width, height); }
+void PageSetRow(int row, const std::string& text) { JsSetRow(row, text.c_str()); }
+void PageAnnounce(const std::string& text) { JsAnnounce(text.c_str()); }
+void PageTone(unsigned hz) { JsTone(hz); }
+void PageBeep(unsigned hz, unsigned ms) { JsBeep(hz, ms); }
+void PageEnded(int code, const std::string& report) { JsEnded(code, report.c_str()); }
+void PageBindKeys() { JsBindKeys(codeName.data(), static_cast<int>(codeName.size())); }
+
+}  // namespace pc::web

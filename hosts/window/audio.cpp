@@ -1,0 +1,105 @@
+#include "hosts/window/audio.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace pc::window {
+
+namespace {
+constexpr int SampleRate = 48000;
+constexpr Uint16 BufferSamples = 512;  // about 11 ms: the tone's start lags no more
+// ALSA writes complaints of its own to standard error when there is no
+// sound card; while the device is looked for they go nowhere, and the host
+// says in one line that it plays without sound.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+Uint32 AudioOut::IdleEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+void AudioOut::Open() {
+  IdleEvent();  // registered here, on the main thread, before the audio thread may push one
+  std::optional<QuietStandardError> quiet(std::in_place);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.reset();
+    std::fprintf(stderr, "veln-window: no audio (%s); playing without sound.\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = SampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = BufferSamples;
+  want.callback = &AudioOut::Fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // SDL converts to what the device takes; the wave is made at the rate asked for.
+  wave_ = std::make_unique<SquareWave>(SampleRate);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  quiet.reset();
+  if (device_ == 0) {
+    std::fprintf(stderr, "veln-window: no audio device (%s); playing without sound.\n", SDL_GetError());
+    wave_.reset();
+  }
+}
+
+AudioOut::~AudioOut() { Close(); }
+
+void AudioOut::Close() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
+void AudioOut::Set(unsigned hz, std::uint64_t atNs) {
+  if (device_ == 0 || (paused_ && hz == 0)) return;  // a paused device is silent already
+  wave_->Set(hz, atNs);
+  if (paused_ && hz != 0) {
+    paused_ = false;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+}
+
+void AudioOut::OnIdle() {
+  if (device_ == 0 || paused_ || !wave_->Idle()) return;
+  paused_ = true;
+  SDL_PauseAudioDevice(device_, 1);
+}
+
+void AudioOut::Fill(void* self, Uint8* stream, int bytes) {
+  auto& audio = *static_cast<AudioOut*>(self);
+  if (audio.wave_->Fill(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2)) {
+    SDL_Event idle{};
+    idle.type = IdleEvent();
+    SDL_PushEvent(&idle);
+  }
+}
+
+}  // namespace pc::window

@@ -1,0 +1,44 @@
+// The speaker through SDL audio: a SquareWave played by the default audio
+// device. The device is paused while the speaker is silent, so an idle
+// game costs no audio thread time; without a device the game runs silently.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "hosts/window/squarewave.h"
+
+namespace pc::window {
+
+class AudioOut {
+ public:
+  AudioOut() = default;
+  ~AudioOut();
+  AudioOut(const AudioOut&) = delete;
+  AudioOut& operator=(const AudioOut&) = delete;
+
+  // Opens the default device. Without one it says so in one line on
+  // standard error and every tone is silent.
+  void Open();
+  void Close();
+  bool Silent() const { return device_ == 0; }
+
+  // The speaker sounds hz (0: off) from the machine's moment atNs on.
+  void Set(unsigned hz, std::uint64_t atNs);
+
+  // The audio thread found the speaker silent with nothing to play (an SDL
+  // event of this type says so): pause the device until the next tone.
+  static Uint32 IdleEvent();
+  void OnIdle();
+
+ private:
+  static void Fill(void* self, Uint8* stream, int bytes);
+
+  SDL_AudioDeviceID device_ = 0;
+  std::unique_ptr<SquareWave> wave_;
+  bool paused_ = true;
+};
+
+}  // namespace pc::window

@@ -1,0 +1,84 @@
+// The window host: the virtual PC in a desktop window, through SDL2.
+//
+// The screen is drawn by the pixel renderer into a texture, only where
+// cells changed, and shown at the largest whole scale that fits, centred on
+// black. Keys go through the PC keyboard table; the speaker is a square
+// wave on the machine's clock. The machine's clock follows real time as in
+// the terminal host: a delay sleeps until its deadline, a key wait sleeps
+// in SDL's event wait, and every wait wakes for the next key, delay end,
+// key repeat or change of the blink, never more often.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "hosts/pixels/pixels.h"
+#include "hosts/window/audio.h"
+#include "hosts/window/keyinput.h"
+#include "hosts/window/options.h"
+#include "hosts/window/probe.h"
+#include "pc/host.h"
+
+namespace pc::window {
+
+class WindowHost final : public Host {
+ public:
+  explicit WindowHost(const Options& options);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens the window and the audio device. False, said on standard error,
+  // if there is no display to open a window on.
+  bool Start();
+  // After the program's end: its last screen stays until a key or the
+  // close button (not when a signal from outside ended it).
+  void Linger(const Machine& machine);
+  // The host stopped the machine itself: the window was closed again and
+  // again while the program did not act on the break.
+  bool Forced() const { return forced_; }
+
+  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
+  void Idle(Machine& machine) override;
+  void WaitForKey(Machine& machine) override;
+  void Busy(Machine& machine) override;
+  void Bell(Machine& machine) override;
+  void Speaker(Machine& machine, unsigned hz) override;
+  void ProgramEnded(Machine& machine, int exitCode) override;
+
+ private:
+  std::uint64_t RealNs() const;
+  void Present(const Machine& machine);
+  // Sleeps in the event wait until an event, deadlineNs (real time), the
+  // next key repeat or the next change of the blink, and acts on what came.
+  void Pump(const Machine& machine, std::optional<std::uint64_t> deadlineNs);
+  void Handle(const SDL_Event& event);
+  // Hands the keys and breaks that came to the machine.
+  void Deliver(Machine& machine);
+  void KeepPace(Machine& machine);  // waits until real time has reached the machine's
+  void ToggleFullScreen();
+
+  Options options_;
+  std::chrono::steady_clock::time_point start_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  pixels::Renderer pixels_;
+  AudioOut audio_;
+  KeyInput keys_;
+
+  bool redraw_ = true;       // the window's content is lost (exposed, resized): draw it all
+  int closes_ = 0;           // the close button (or a signal from outside), not yet handed on
+  bool toldToQuit_ = false;  // a signal from outside: no lingering after the end
+  int breaks_ = 0;           // breaks handed on from closing the window
+  bool forced_ = false;
+  bool keyDown_ = false;  // a key went down since the last look
+  std::uint64_t lastIdleClockNs_ = 0;
+
+  std::optional<Probe> probe_;  // for tests and the benchmark
+};
+
+}  // namespace pc::window

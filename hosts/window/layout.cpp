@@ -1,0 +1,31 @@
+#include "hosts/window/layout.h"
+
+#include <algorithm>
+
+#include "hosts/pixels/pixels.h"
+
+namespace pc::window {
+
+Size ShapeOf(bool squarePixels) {
+  const int height = squarePixels ? pixels::ImageHeight : pixels::ImageHeight * 6 / 5;
+  return {pixels::ImageWidth, height};
+}
+
+int LargestScale(Size shape, Size area) {
+  if (shape.width <= 0 || shape.height <= 0) return 0;
+  return std::max(0, std::min(area.width / shape.width, area.height / shape.height));
+}
+
+Placement Place(Size shape, Size area) {
+  Size drawn{};
+  if (const int scale = LargestScale(shape, area); scale > 0) {
+    drawn = {shape.width * scale, shape.height * scale};
+  } else if (area.width * shape.height < area.height * shape.width) {  // narrower than the shape
+    drawn = {area.width, area.width * shape.height / shape.width};
+  } else {
+    drawn = {area.height * shape.width / shape.height, area.height};
+  }
+  return {(area.width - drawn.width) / 2, (area.height - drawn.height) / 2, drawn.width, drawn.height};
+}
+
+}  // namespace pc::window
