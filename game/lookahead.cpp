@@ -120,7 +120,8 @@ struct Position {
 };
 
 int OpenValue(const Tables& tables, const Position& p, int board) {
-  return tables.open[static_cast<std::size_t>(tables.base3[p.cells[0][board]] + 2 * tables.base3[p.cells[1][board]])];
+  const int index = tables.base3[p.cells[0][board]] + 2 * tables.base3[p.cells[1][board]];
+  return tables.open[static_cast<std::size_t>(index)];
 }
 
 // The final value of a game with no open board, or one that the boards won
