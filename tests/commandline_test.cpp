@@ -139,7 +139,7 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
     EXPECT_FALSE(pc::HasOption(std::vector<const char*>{}, pc::StrongComputerOption));
     const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
     ASSERT_TRUE(help);
-    EXPECT_NE(help->out.find("  --strong-computer a lone player meets a computer that looks ahead"), std::string::npos);
+    EXPECT_NE(help->out.find("  --strong-computer the computer opponent looks ahead"), std::string::npos);
   }
   const std::vector<const char*> both = {"--square-pixels", "--strong-computer"};
   EXPECT_FALSE(pc::AnswerCommandLine(both, window));

@@ -18,8 +18,8 @@ struct HostOption {
 
 // The option every program offers a lone player: a computer opponent that
 // looks ahead instead of calling at random.
-inline constexpr HostOption StrongComputerOption{
-    "--strong-computer", "a lone player meets a computer that looks ahead, not one that calls at random"};
+inline constexpr HostOption StrongComputerOption{"--strong-computer",
+                                                 "the computer opponent looks ahead, not picking at random"};
 
 // The executable as its usage and version lines name it.
 struct ProgramInfo {
