@@ -1,6 +1,7 @@
 // The page in headless Chromium, one scenario a run:
 //
 //   node veln_web_test.js PAGE_DIR SCENARIO [EXPECTED_TOOL]
+//   node veln_web_test.js --list      (the scenarios, one a line)
 //
 // start_screen    the canvas is the pixel renderer's image of the start screen
 //                 with the name pop-up, at the largest whole scale that fits, 4:3
@@ -20,7 +21,6 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {open} = require('./browser.js');
 
 const [pageDir, scenario, expectedTool] = process.argv.slice(2);
 const Second = 1000;
@@ -210,7 +210,13 @@ async function hiddenTab(page) {
 
 const Scenarios = {start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, hidden_tab: hiddenTab};
 
+if (pageDir === '--list') {
+  console.log(Object.keys(Scenarios).join('\n'));
+  process.exit(0);
+}
+
 (async () => {
+  const {open} = require('./browser.js'); // not needed by --list, which runs before npm has installed it
   const run = Scenarios[scenario];
   if (!run || !fs.existsSync(path.join(pageDir, 'index.html'))) {
     console.error(`usage: node veln_web_test.js PAGE_DIR {${Object.keys(Scenarios).join('|')}} [EXPECTED_TOOL]`);
