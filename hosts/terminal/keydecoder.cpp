@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hosts/terminal/glyphs.h"
+#include "hosts/text/codepage437.h"
 #include "hosts/text/utf8.h"
 #include "pc/keys.h"
 
