@@ -315,6 +315,10 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
     out.push_back(KeyInput(ExtendedKey(scan::Backspace)));  // Alt-Backspace
     return 2;
   }
+  if (second == '\r') {
+    out.push_back(KeyInput(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
+    return 2;
+  }
   if (second > 0x20 && second < 0x7F) {
     if (const auto key = AltKey(second)) out.push_back(KeyInput(*key));
     return 2;
