@@ -18,6 +18,7 @@
   const again = document.getElementById('again');
   const squarePixels = document.getElementById('square');
   const showText = document.getElementById('show-text');
+  const strongComputer = document.getElementById('strong');
 
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
@@ -99,6 +100,7 @@
   function start() {
     const state = {keys: [], wake: null, translate: null, over: false};
     run = state;
+    silence();
     ended.hidden = true;
     fit();
     const page = {
@@ -107,11 +109,12 @@
       wait(ms, keyWakes) {
         return new Promise((resolve) => {
           let timer = null;
+          // A run that a new one has replaced stays asleep.
           const done = () => {
             if (timer !== null) clearTimeout(timer);
             timer = null;
             state.wake = null;
-            resolve();
+            if (run === state) resolve();
           };
           if (keyWakes) {
             if (state.keys.length > 0) return done();
@@ -128,6 +131,8 @@
         });
       },
       takeKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
+      // Read once, as the run starts: which computer a lone player meets.
+      strongComputer: () => strongComputer.checked,
       bindKeys(translate) {
         state.translate = translate;
       },
@@ -206,6 +211,8 @@
   });
   canvas.addEventListener('pointerdown', () => game.focus());
   again.addEventListener('click', start);
+  // Another computer opponent is another run.
+  strongComputer.addEventListener('change', start);
 
   start();
 })();
