@@ -313,6 +313,10 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
     out.push_back(Stroke::Of(ExtendedKey(scan::Backspace)));  // Alt-Backspace
     return 2;
   }
+  if (second == '\r') {
+    out.push_back(Stroke::Of(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
+    return 2;
+  }
   if (second > 0x20 && second < 0x7F) {
     if (const auto key = AltKey(second)) out.push_back(Stroke::Of(*key));
     return 2;
