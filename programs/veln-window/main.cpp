@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exitreport/exitreport.h"
+#include "game/lookahead.h"
 #include "game/program.h"
 #include "hosts/launch/commandline.h"
 #include "hosts/launch/localclock.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
   const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
   const pc::window::Options options = pc::window::OptionsOf(args.empty() ? args : args.subspan(1));
+  if (options.strongComputer) ChosenComputerStrategy = ComputerStrategy::LookAhead;
   pc::window::WindowHost host(options);
   if (!host.Start()) return 2;
 

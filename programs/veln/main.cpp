@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
+#include "game/lookahead.h"
 #include "game/program.h"
 #include "hosts/launch/commandline.h"
 #include "hosts/launch/localclock.h"
 #include "hosts/launch/run.h"
 #include "hosts/terminal/host.h"
 #include "hosts/terminal/keydecoder.h"
+#include "hosts/terminal/options.h"
 #include "hosts/terminal/renderer.h"
 #include "hosts/terminal/termcodes.h"
 #include "hosts/terminal/tty.h"
@@ -51,9 +54,13 @@ ColourDepth DepthOf(int colours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pc::ProgramInfo program{"veln", "Veln, a number game for one to three players, in this terminal.",
-                                VELN_VERSION};
+  const pc::ProgramInfo program{"veln", "Veln, a number game for one to three players, in this terminal.", VELN_VERSION,
+                                TerminalOptions};
   if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
+  const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+  if (pc::HasOption(args.empty() ? args : args.subspan(1), pc::StrongComputerOption)) {
+    ChosenComputerStrategy = ComputerStrategy::LookAhead;
+  }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("veln: standard input and output must be a terminal; the game runs in an 80x25 terminal.\n", stderr);
     return 2;
