@@ -13,6 +13,7 @@
 #include "game/program.h"
 #include "hosts/launch/commandline.h"
 #include "hosts/launch/localclock.h"
+#include "hosts/launch/run.h"
 #include "hosts/terminal/host.h"
 #include "hosts/terminal/keydecoder.h"
 #include "hosts/terminal/options.h"
@@ -98,11 +99,9 @@ int main(int argc, char** argv) {
 
   Tty tty(STDIN_FILENO, STDOUT_FILENO);
   TerminalHost host(tty, Renderer(codes, depth, utf8), std::move(decoder), options);
-  pc::MachineConfig config = pc::ShippedConfig();
   // Without colours the game runs on a monochrome PC, whichever look it gets.
   const bool monochrome = depth == ColourDepth::Monochrome || depth == ColourDepth::Colourless;
-  config.videoMode = monochrome ? 7 : 3;
-  config.equipment = monochrome ? 0x30 : 0x20;
+  pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
   config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   pc::Machine machine(host, config);
   if (!host.Start(machine)) {
@@ -110,16 +109,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  int code = 0;
-  try {
-    code = machine.Run(VelnMain);
-  } catch (...) {
-    host.Finish(machine);
-    std::fputs("veln: internal error; the program was stopped.\n", stderr);
-    return 70;
-  }
+  const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
   host.Finish(machine);
-  if (!fallbackNote.empty()) std::fputs(fallbackNote.c_str(), stderr);
-  if (host.Forced()) return 255;
-  return code;
+  if (end.how == pc::RunEnd::How::Failed) {
+    std::fprintf(stderr, "veln: %s.\n", pc::RunEnd::FailureNote);
+  } else if (!fallbackNote.empty()) {
+    std::fputs(fallbackNote.c_str(), stderr);
+  }
+  return end.exitCode;
 }
