@@ -21,8 +21,8 @@ WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # The windowed game's tests: an X server without a screen, a window manager
 # to close the window as a desktop does, and the tools that type keys, take
-# screenshots and read the window's icon.
-WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick x11-utils)
+# screenshots (xwd, converted by ImageMagick) and read the window's icon.
+WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool x11-apps imagemagick x11-utils)
 # Tests: GoogleTest, tmux for the end-to-end runs, clang with the fuzzer
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks, the packaging tools that check the
