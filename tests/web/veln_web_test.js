@@ -137,8 +137,8 @@ async function gameToN(page) {
   }
   const lines = await said(page);
   const winner = lines[next];
-  assert.match(winner, /^The winner is (a{20}|☺Computer☺| \(\*TIE\*\))!$/);
-  assert.equal((await textRows(page))[22].trim(), winner);
+  assert.match(winner, /^The winner is (a{20}|Computer| \(\*TIE\*\))!$/);
+  assert.equal((await textRows(page))[22].trim().replace('☺Computer☺', 'Computer'), winner);
 
   await press(page, 'Space');
   const question = await heard(page, /^Play again \(same players\)\?$/, next);
@@ -182,7 +182,7 @@ async function hiddenTab(page) {
   await press(page, 'Enter');
   next = await heard(page, /^Ann calls 26$/, next);
   // The computer's call starts its marking sweep of 12 x 9 steps of 15 ms.
-  next = await heard(page, /^☺Computer☺ calls \d+$/, next, 10 * Second);
+  next = await heard(page, /^Computer calls \d+$/, next, 10 * Second);
   await page.evaluate(() => {
     window.veln.hidden = true;
     document.dispatchEvent(new Event('visibilitychange'));
