@@ -19,7 +19,6 @@ std::uint16_t Segment = pc::ColourSegment;
 // The scan code of an extended key whose 0 has been read already.
 std::optional<std::uint8_t> HeldScan;
 
-
 std::uint8_t* CellAt(int column, int row) { return pc::ScreenMemory(Segment) + pc::CellOffset(column - 1, row - 1); }
 
 int ScreenColumn() { return pc::BiosCursorColumn() + 1; }

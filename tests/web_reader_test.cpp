@@ -56,9 +56,9 @@ class WatchedGame {
   int Run() { return host_.Run(VelnMain); }
 
   Lines said;
-  std::vector<FieldView> fields;    // as published
-  std::vector<FieldView> expected;  // the game's own state at the same moments
-  std::vector<bool> tallied;        // a turn was played: the counts are written
+  std::vector<FieldView> fields;         // as published
+  std::vector<FieldView> expected;       // the game's own state at the same moments
+  std::vector<bool> tallied;             // a turn was played: the counts are written
   std::vector<pc::web::CallView> calls;  // as last published
   int humanTurns = 0;
 
@@ -118,9 +118,10 @@ class WatchedGame {
     Observe(Waiting::Key);
     // The prompt and the winner line flush the keys typed before them: this
     // first test for a key, right after they were written, gets none.
-    const bool written = std::any_of(said.begin() + static_cast<std::ptrdiff_t>(heard), said.end(), [](const std::string& line) {
-      return line.rfind("It's your turn, ", 0) == 0 || line.rfind("The winner is ", 0) == 0;
-    });
+    const bool written =
+        std::any_of(said.begin() + static_cast<std::ptrdiff_t>(heard), said.end(), [](const std::string& line) {
+          return line.rfind("It's your turn, ", 0) == 0 || line.rfind("The winner is ", 0) == 0;
+        });
     if (written) return;
     if (keys_.empty()) Plan();
     if (keys_.empty()) return;  // the machine halts: the run is over
@@ -185,14 +186,15 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   const Lines& said = game.said;
   for (const std::string& line : said) EXPECT_EQ(line.find("☺"), std::string::npos) << line;
   const Lines start(said.begin(), said.begin() + 8);
-  EXPECT_EQ(start, (Lines{"Enter the name of player, Hit enter after last name is entered.", "Player 1", "A", "n",
-                          "n", "Player 1 is Ann", "Player 2", "Computer joins as player 2."}));
+  EXPECT_EQ(start, (Lines{"Enter the name of player, Hit enter after last name is entered.", "Player 1", "A", "n", "n",
+                          "Player 1 is Ann", "Player 2", "Computer joins as player 2."}));
   // The wrapped reply is erased as a whole; the call is 5, not the x's.
   Lines first = From(said, "It's your turn, Ann. Which number do you choose?");
   ASSERT_GE(first.size(), 35u);
   EXPECT_EQ(Lines(first.begin() + 1, first.begin() + 31), Lines(30, "x"));
   EXPECT_EQ(Lines(first.begin() + 31, first.begin() + 35),
-            (Lines{"erased " + std::string(30, 'x'), "5", "Ann calls 5", "It's your turn, Computer. Which number do you choose?"}));
+            (Lines{"erased " + std::string(30, 'x'), "5", "Ann calls 5",
+                   "It's your turn, Computer. Which number do you choose?"}));
   const Lines second = From(Lines(first.begin() + 4, first.end()), "It's your turn, Ann. Which number do you choose?");
   ASSERT_GE(second.size(), 9u);
   EXPECT_EQ(Lines(second.begin(), second.begin() + 9),
@@ -208,9 +210,11 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   int won = 0;
   for (const pc::web::PlayerView& player : last.players) won += static_cast<int>(player.boardsWon.size());
   EXPECT_GE(boardsSaid, std::min(won, 1));
-  const auto winner = std::find_if(said.begin(), said.end(), [](const std::string& l) { return l.rfind("The winner is ", 0) == 0; });
+  const auto winner =
+      std::find_if(said.begin(), said.end(), [](const std::string& l) { return l.rfind("The winner is ", 0) == 0; });
   ASSERT_NE(winner, said.end());
-  EXPECT_TRUE(*winner == "The winner is Ann!" || *winner == "The winner is Computer!" || *winner == "The winner is  (*TIE*)!")
+  EXPECT_TRUE(*winner == "The winner is Ann!" || *winner == "The winner is Computer!" ||
+              *winner == "The winner is  (*TIE*)!")
       << *winner;
   EXPECT_EQ(said.back(), "Play again (same players)?");
 }

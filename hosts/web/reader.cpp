@@ -56,8 +56,7 @@ std::string Raw(const ScreenSnapshot& screen, int row, int first, int last = Scr
 }
 
 bool Shows(const ScreenSnapshot& screen, const Mark& mark) {
-  return Raw(screen, mark.at.row, mark.at.column, mark.at.column + static_cast<int>(mark.text.size()) - 1) ==
-         mark.text;
+  return Raw(screen, mark.at.row, mark.at.column, mark.at.column + static_cast<int>(mark.text.size()) - 1) == mark.text;
 }
 
 // The row's text from 1-based column first to last, UTF-8, without its blanks at either end.
@@ -147,7 +146,8 @@ FieldView ReadField(const ScreenSnapshot& screen, const ScreenGuide& guide) {
   }
   for (int p = 1; p <= guide.players; ++p) {
     const int row = guide.playerRows[static_cast<std::size_t>(p - 1)];
-    const std::string name = TrimmedRight(Raw(screen, row, guide.namesColumn, guide.namesColumn + guide.nameLength - 1));
+    const std::string name =
+        TrimmedRight(Raw(screen, row, guide.namesColumn, guide.namesColumn + guide.nameLength - 1));
     if (name.empty()) continue;  // nobody plays as this player
     PlayerView player;
     player.player = p;
@@ -155,8 +155,7 @@ FieldView ReadField(const ScreenSnapshot& screen, const ScreenGuide& guide) {
     for (std::size_t b = 0; b < field.boards.size(); ++b) {
       if (field.boards[b].winner == p) player.boardsWon.push_back(static_cast<int>(b) + 1);
     }
-    player.total =
-        NumberIn(Raw(screen, row, guide.totalColumn, guide.totalColumn + guide.totalWidth - 1)).value_or(0);
+    player.total = NumberIn(Raw(screen, row, guide.totalColumn, guide.totalColumn + guide.totalWidth - 1)).value_or(0);
     field.players.push_back(std::move(player));
   }
   return field;
@@ -171,9 +170,9 @@ std::string FieldJson(const FieldView& field) {
   for (std::size_t b = 0; b < field.boards.size(); ++b) {
     const BoardView& board = field.boards[b];
     std::string caption = "Board " + std::to_string(b + 1) + ", ";
-    caption += board.state == BoardState::Open ? "open"
+    caption += board.state == BoardState::Open   ? "open"
                : board.state == BoardState::Full ? "full"
-                                                  : "won by " + nameOf(board.winner);
+                                                 : "won by " + nameOf(board.winner);
     json += b > 0 ? "," : "";
     json += R"({"caption":)";
     Escape(json, caption);

@@ -95,12 +95,12 @@ struct CellView {
 enum class BoardState { Open, Won, Full };
 struct BoardView {
   BoardState state = BoardState::Open;
-  int winner = 0;                  // the player who won it, 1..3, when Won
+  int winner = 0;                   // the player who won it, 1..3, when Won
   std::array<CellView, 9> cells{};  // in reading order
   friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 struct PlayerView {
-  int player = 0;  // 1..3
+  int player = 0;    // 1..3
   std::string name;  // as spoken
   std::vector<int> boardsWon;
   int total = 0;
@@ -167,19 +167,19 @@ class Announcer {
 
   ScreenGuide guide_;
   bool broken_ = false;
-  bool names_ = false;     // the name pop-up is up
-  int nameField_ = -1;     // the field the cursor was last seen in
-  std::string nameText_;   // what that field held then
-  int confirmed_ = 0;      // players whose names have been confirmed
-  bool prompt_ = false;    // the move prompt has been said since it was written
-  bool called_ = false;    // its reply has been said
-  std::string line_;         // the reply typed so far
-  std::size_t lineRoom_ = 0;  // characters its echo has room for
-  bool entered_ = false;      // Enter ended it
-  bool dummy_ = false;     // "Dummy!" is up and has been said
-  bool winner_ = false;    // the winner line is up and has been said
-  bool playAgain_ = false;  // the play-again question is up and has been said
-  bool newGame_ = true;    // no turn of this game has been seen
+  bool names_ = false;              // the name pop-up is up
+  int nameField_ = -1;              // the field the cursor was last seen in
+  std::string nameText_;            // what that field held then
+  int confirmed_ = 0;               // players whose names have been confirmed
+  bool prompt_ = false;             // the move prompt has been said since it was written
+  bool called_ = false;             // its reply has been said
+  std::string line_;                // the reply typed so far
+  std::size_t lineRoom_ = 0;        // characters its echo has room for
+  bool entered_ = false;            // Enter ended it
+  bool dummy_ = false;              // "Dummy!" is up and has been said
+  bool winner_ = false;             // the winner line is up and has been said
+  bool playAgain_ = false;          // the play-again question is up and has been said
+  bool newGame_ = true;             // no turn of this game has been seen
   std::optional<FieldView> field_;  // the field as last published
   bool fieldChanged_ = false;
   std::vector<CallView> calls_;

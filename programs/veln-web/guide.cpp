@@ -13,7 +13,8 @@
 namespace {
 
 // Each player's name and lists share a row.
-static_assert(WinnerRows[0].Row == NamesRow + 1 && WinnerRows[1].Row == NamesRow + 2 && WinnerRows[2].Row == NamesRow + 3);
+static_assert(WinnerRows[0].Row == NamesRow + 1 && WinnerRows[1].Row == NamesRow + 2 &&
+              WinnerRows[2].Row == NamesRow + 3);
 
 pc::web::Place PlaceOf(ScreenPosition position) { return {position.Column, position.Row}; }
 

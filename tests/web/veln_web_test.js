@@ -113,7 +113,7 @@ async function gameToN(page) {
   let next = await heard(page, /^It's your turn, a{20}\. Which number do you choose\?$/);
   await page.keyboard.type('x');
   await press(page, 'Enter');
-  next = await heard(page, /^Dummy!$/, next);
+  next = await heard(page, /^Dummy! x is not a number\.$/, next);
   const rowsAtDummy = await textRows(page);
   assert.match(rowsAtDummy[23], /Dummy!$/);
 
