@@ -18,19 +18,17 @@
   const again = document.getElementById('again');
   const squarePixels = document.getElementById('square');
   const showText = document.getElementById('show-text');
+  const strongComputer = document.getElementById('strong');
 
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
 
-  // --- The screen at the largest whole-number scale that fits, the PC
-  // monitor's 4:3 shape unless square pixels are asked for.
-  // The controls below it stay in view.
-  const controls = document.getElementById('controls');
+  // --- The screen at the largest whole-number scale that fits the stage
+  // (the room the panel leaves), the PC monitor's 4:3 shape unless square
+  // pixels are asked for.
   function fit() {
     const aspect = squarePixels.checked ? 1 : 1.2;
-    const room = stage.getBoundingClientRect();
-    const below = controls.offsetHeight + (ended.hidden ? 0 : ended.offsetHeight) + 24;
-    const fits = Math.min(room.width / Width, (window.innerHeight - room.top - below) / (Height * aspect));
+    const fits = Math.min(stage.clientWidth / Width, stage.clientHeight / (Height * aspect));
     const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.25);
     canvas.style.width = `${Width * scale}px`;
     canvas.style.height = `${Height * aspect * scale}px`;
@@ -78,12 +76,31 @@
     while (live.childElementCount > 12) live.firstElementChild.remove();
   }
 
+  // --- Why a module did not start: the usual causes are a page opened from
+  // a file, which browsers do not let load WebAssembly, and a site whose
+  // Content-Security-Policy forbids compiling it.
+  const refused = [];
+  document.addEventListener('securitypolicyviolation', (event) => refused.push(event));
+  function whyNotStarted(error) {
+    if (window.location.protocol === 'file:') {
+      return 'this page was opened from a file, and the browser loads no WebAssembly from files. ' +
+        'Serve its folder over HTTP (for example with "python3 -m http.server" in it) and open it from there.';
+    }
+    const policy = refused.find((event) => /^(script-src|default-src|connect-src)/.test(event.effectiveDirective));
+    if (policy !== undefined || /Content.Security.Policy/i.test(String(error))) {
+      return "this site's Content-Security-Policy does not let the page load or compile its WebAssembly. " +
+        "The page needs script-src 'self' 'wasm-unsafe-eval' (and connect-src 'self' where connect-src is set).";
+    }
+    return String(error);
+  }
+
   // --- One run: its own queue of keys and its own module.
   let run = null;
 
   function start() {
     const state = {keys: [], wake: null, translate: null, over: false};
     run = state;
+    silence();
     ended.hidden = true;
     fit();
     const page = {
@@ -92,11 +109,12 @@
       wait(ms, keyWakes) {
         return new Promise((resolve) => {
           let timer = null;
+          // A run that a new one has replaced stays asleep.
           const done = () => {
             if (timer !== null) clearTimeout(timer);
             timer = null;
             state.wake = null;
-            resolve();
+            if (run === state) resolve();
           };
           if (keyWakes) {
             if (state.keys.length > 0) return done();
@@ -113,6 +131,8 @@
         });
       },
       takeKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
+      // Read once, as the run starts: which computer a lone player meets.
+      strongComputer: () => strongComputer.checked,
       bindKeys(translate) {
         state.translate = translate;
       },
@@ -151,10 +171,17 @@
       report.textContent = what;
       ended.hidden = false;
       fit();
+      announce(what);
+      again.focus();
     };
-    createVeln({page, onAbort: (what) => stopped(`Veln stopped: ${what}`)}).catch((error) => {
-      stopped(`Veln could not start: ${error}. Serve this folder over HTTP and open it again.`);
-    });
+    let loaded = false;
+    const failedToStart = (error) => stopped(`Veln could not start: ${whyNotStarted(error)}`);
+    createVeln({page, onAbort: (what) => (loaded ? stopped(`Veln stopped: ${what}`) : failedToStart(what))}).then(
+      () => {
+        loaded = true;
+      },
+      failedToStart,
+    );
     game.focus();
   }
 
@@ -184,6 +211,8 @@
   });
   canvas.addEventListener('pointerdown', () => game.focus());
   again.addEventListener('click', start);
+  // Another computer opponent is another run.
+  strongComputer.addEventListener('change', start);
 
   start();
 })();

@@ -84,14 +84,13 @@ void WebHost::Present(Machine& machine, Waiting waiting) {
 
 void WebHost::Deliver(Machine& machine) {
   for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const keyboard::Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == keyboard::Stroke::Kind::Break) {
+    const Stroke stroke = UnpackStroke(packed);
+    if (stroke.kind == Stroke::Kind::Break) {
       announcer_.Break();
-      machine.RequestBreak();
-    } else {
+    } else if (stroke.kind != Stroke::Kind::None) {
       for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
-      machine.PushKey(stroke.key);
     }
+    machine.Deliver(stroke);
   }
 }
 

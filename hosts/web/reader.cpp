@@ -5,29 +5,17 @@
 #include <utility>
 
 #include "hosts/text/codepage437.h"
+#include "hosts/text/utf8.h"
 
 namespace pc::web {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 std::string Utf8(std::string_view cp437) {
   std::string text;
   for (const char c : cp437) {
     const auto code = static_cast<std::uint8_t>(c);
-    AppendUtf8(text, code == 0 ? U' ' : UnicodeOfCp437(code));
+    utf8::Append(text, UnicodeOfCp437(code));  // 0 shows as a blank too
   }
   return text;
 }
