@@ -2,8 +2,6 @@
 
 namespace pc::web {
 
-using keyboard::Stroke;
-
 std::optional<Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed) {
   if (code.empty()) {
     // Text that came with no key: a phone's keyboard, an input method.

@@ -1,6 +1,7 @@
 // The page in headless Chromium, one scenario a run:
 //
 //   node veln_web_test.js PAGE_DIR SCENARIO [EXPECTED_TOOL]
+//   node veln_web_test.js --list      (the scenarios, one a line)
 //
 // start_screen    in sharp pixels the canvas is the pixel renderer's image of the
 //                 start screen with the name pop-up, each pixel a block of whole
@@ -33,7 +34,8 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {open} = require('./browser.js');
+// --list needs no browser: CMake runs it before npm has installed playwright-core.
+const {open} = process.argv[2] === '--list' ? {} : require('./browser.js');
 
 // Every scenario runs under the strictest policy the page is made for.
 const StrictPolicy = {'Content-Security-Policy': "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"};
@@ -559,6 +561,11 @@ const Scenarios = {
   lighthouse: lighthouseChecks,
   even_rows: evenRows,
   start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, hidden_tab: hiddenTab};
+
+if (pageDir === '--list') {
+  console.log(Object.keys(Scenarios).join('\n'));
+  process.exit(0);
+}
 
 (async () => {
   const run = Scenarios[scenario];
