@@ -367,6 +367,7 @@
     const keepsEnter = target.matches('button, summary, a');
     if (ControlKeys.has(event.code) && (keepsEnter || !event.code.endsWith('Enter'))) return;
     if (event.code === LeaveKey || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (run === null || run.over) return; // no game to go back to
     game.focus();
     onGameKey(event);
   });

@@ -152,7 +152,8 @@ async function fieldSize(page, browser) {
     await page.setViewportSize({width: viewport[0], height: viewport[1]});
     await page.locator('#square').setChecked(square);
     await page.locator('#sharp').setChecked(sharp);
-    await page.waitForTimeout(200); // the resize observer's turn
+    // The resize observer's turn comes before the second frame.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const {box, pixels} = await sizes(page);
     assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= viewport[0] && box.top + box.height <= viewport[1],
       `${label}: the field is out of view: ${JSON.stringify(box)}`);
