@@ -273,6 +273,8 @@ TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
       {"stray continuation byte", "\x80" "a", {Ch('a')}},
       {"lead byte broken off", "\xc3" "A", {Ch('A')}},
       {"lead byte at the end", "a\xc3", {Ch('a')}},
+      {"overlong slash", "\xe0\x80\xaf" "a", {Ch('a')}},
+      {"surrogate", "\xed\xa0\x80" "b", {Ch('b')}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
