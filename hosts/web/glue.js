@@ -22,6 +22,7 @@
   const squarePixels = document.getElementById('square');
   const sharpPixels = document.getElementById('sharp');
   const showText = document.getElementById('show-text');
+  const strongComputer = document.getElementById('strong');
 
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
@@ -164,10 +165,13 @@
     };
   }
 
-  function start() {
-    if (run !== null && !run.over) return;
+  // A new run, once the last one is over, or in its place when replacing:
+  // the run it replaces falls silent and never wakes again.
+  function start({replacing = false} = {}) {
+    if (run !== null && !run.over && !replacing) return;
     const state = {keys: [], early: [], wake: null, translate: null, over: false};
     run = state;
+    silence();
     ended.hidden = true;
     for (const row of rows) row.textContent = '';
     live.replaceChildren();
@@ -178,6 +182,7 @@
         return new Promise((resolve) => {
           if (state.over || run !== state) return;
           let timer = null;
+          // A run that a new one has replaced stays asleep.
           const done = () => {
             if (timer !== null) clearTimeout(timer);
             timer = null;
@@ -199,6 +204,8 @@
         });
       },
       takeKey: () => (state.keys.length > 0 && !state.over ? state.keys.shift() : -1),
+      // Read once, as the run starts: which computer a lone player meets.
+      strongComputer: () => strongComputer.checked,
       bindKeys: guarded(state, 'read the keys', (translate) => {
         state.translate = translate;
         // Keys typed while the module was loading count as typed now.
@@ -374,7 +381,9 @@
 
   canvas.addEventListener('pointerdown', () => game.focus());
   stage.addEventListener('pointerdown', () => game.focus());
-  again.addEventListener('click', start);
+  again.addEventListener('click', () => start());
+  // Another computer opponent is another run, which replaces the one running.
+  strongComputer.addEventListener('change', () => start({replacing: true}));
 
   // --- Offline: a service worker keeps the page's files, so that the page
   // loads and plays again without the network.

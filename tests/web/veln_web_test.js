@@ -26,6 +26,8 @@
 //                 a new run starts
 // policy_messages the page's style applies under the strict policy; a policy that
 //                 forbids WebAssembly, and a page opened from a file, say so
+// strong_computer the box for the strong computer starts a new run, which asks the
+//                 page for it, drops the run before and plays against that computer
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
 'use strict';
@@ -520,6 +522,48 @@ function evenRows() {
     assert.ok(Math.abs(sum - expected) <= shownWidth, `row ${row}: ${sum}, not ${expected}`);
     assert.ok(part.pixels.height <= Math.ceil(shownHeight / height) + 1);
   }
+
+async function strongComputer(page) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Box');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Box'));
+  // What each new run's program asks of the page.
+  await page.evaluate(() => {
+    const create = window.createVeln;
+    window.veln.asked = [];
+    window.createVeln = (options) => {
+      const ask = options.page.strongComputer;
+      options.page.strongComputer = () => {
+        const strong = ask();
+        window.veln.asked.push(strong);
+        return strong;
+      };
+      return create(options);
+    };
+  });
+  const before = (await said(page)).length;
+  await page.locator('#strong').check();
+  await heard(page, /^Player 1$/, before);
+  assert.deepEqual(await page.evaluate(() => window.veln.asked), [true]);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'game');
+  assert.ok(!(await textRows(page))[6].includes('Box'), 'the new run starts with an empty name field');
+
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  let next = await heard(page, /^It's your turn, Ann\./, before);
+  await page.keyboard.type('26');
+  await press(page, 'Enter');
+  next = await heard(page, /^Ann calls 26$/, next);
+  next = await heard(page, /^☺Computer☺ calls \d+$/, next, 10 * Second);
+  const call = Number((await said(page))[next].match(Called)[2]);
+  assert.ok(call >= 1 && call <= 25, `the computer called ${call}`);
+  await heard(page, /^It's your turn, Ann\./, next);
+  const prompts = (await said(page)).slice(before).filter((line) => line.startsWith("It's your turn"));
+  assert.equal(prompts.length, 3, `one run alone plays: ${prompts}`);
+
+  await page.locator('#strong').uncheck();
+  await page.waitForFunction(() => window.veln.asked.length === 2);
+  assert.deepEqual(await page.evaluate(() => window.veln.asked), [true, false]);
 }
 
 // What the page says when its WebAssembly cannot start: the site's
@@ -561,7 +605,7 @@ const Scenarios = {
   phone,
   lighthouse: lighthouseChecks,
   even_rows: evenRows,
-  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, hidden_tab: hiddenTab};
+  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab};
 
 if (pageDir === '--list') {
   console.log(Object.keys(Scenarios).join('\n'));
