@@ -522,6 +522,7 @@ function evenRows() {
     assert.ok(Math.abs(sum - expected) <= shownWidth, `row ${row}: ${sum}, not ${expected}`);
     assert.ok(part.pixels.height <= Math.ceil(shownHeight / height) + 1);
   }
+}
 
 async function strongComputer(page) {
   await heard(page, /^Player 1$/);
