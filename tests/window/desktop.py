@@ -150,7 +150,11 @@ class VelnWindow:
         # by the window manager if there is one) and has the keyboard;
         # xdotool's --sync would wait for ever on a request made before.
         self.window = desktop.wait_for(self.find_window, "the window to be shown")
-        desktop.wait_for(self.take_keyboard, "the window to have the keyboard")
+        self.keyboard_on = b""
+        try:
+            desktop.wait_for(self.take_keyboard, "the window to have the keyboard")
+        except Failure as failure:
+            raise Failure("%s (window %s; the keyboard is on %r)" % (failure, self.window, self.keyboard_on))
         self.seen = 0  # key waits already looked at
 
     def find_window(self):
@@ -165,7 +169,8 @@ class VelnWindow:
             has = self.desktop.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
         else:
             self.desktop.run(["xdotool", "windowfocus", self.window], check=False)
-            has = self.desktop.run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
+            has = self.desktop.run(["xdotool", "getwindowfocus", "-f"], check=False).stdout.strip()
+        self.keyboard_on = has
         return has.decode() == self.window
 
     def stderr(self):

@@ -11,6 +11,7 @@ folder (see hosts/window/probe.h)."""
 
 import os
 import re
+import shutil
 import signal
 import struct
 import sys
@@ -382,6 +383,8 @@ def main():
     # A scenario that overruns VELN_TEST_DEADLINE fails as any other
     # failure does, its evidence kept, before CTest's timeout would kill it.
     deadline = int(os.environ.get("VELN_TEST_DEADLINE", "0"))
+    if os.environ.get("VELN_TEST_KEEP"):  # what an earlier failure kept
+        shutil.rmtree(os.environ["VELN_TEST_KEEP"], ignore_errors=True)
 
     def overrun(*_):
         raise Failure("still running after %d s" % deadline)
