@@ -8,6 +8,7 @@
 #include "game/program.h"
 #include "hosts/launch/commandline.h"
 #include "hosts/launch/localclock.h"
+#include "hosts/pixels/pixels.h"
 #include "hosts/window/host.h"
 #include "hosts/window/options.h"
 #include "pc/host.h"
@@ -17,14 +18,16 @@ int main(int argc, char** argv) {
                                 VELN_VERSION, pc::window::WindowOptions};
   if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
   const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
-  const pc::window::Options options = pc::window::OptionsOf(args.empty() ? args : args.subspan(1));
+  // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
+  const char* mono = std::getenv("VELN_MONOCHROME");
+  const pc::window::Options options =
+      pc::window::OptionsOf(args.empty() ? args : args.subspan(1), mono != nullptr && *mono != '\0');
   pc::window::WindowHost host(options);
   if (!host.Start()) return 2;
 
   pc::MachineConfig config = pc::ShippedConfig();
   config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
-  // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
-  if (const char* mono = std::getenv("VELN_MONOCHROME"); mono != nullptr && *mono != '\0') {
+  if (options.appearance.look == pc::pixels::Look::Monochrome) {
     config.videoMode = 7;
     config.equipment = 0x30;
   }
