@@ -80,14 +80,7 @@ void WebHost::Present(Machine& machine, Waiting waiting) {
 }
 
 void WebHost::Deliver(Machine& machine) {
-  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const keyboard::Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == keyboard::Stroke::Kind::Break) {
-      machine.RequestBreak();
-    } else {
-      machine.PushKey(stroke.key);
-    }
-  }
+  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) machine.Deliver(UnpackStroke(packed));
 }
 
 void WebHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs, bool keyWakes) {

@@ -9,19 +9,18 @@
 
 namespace pc::window {
 
-inline constexpr HostOption SquarePixelsOption{
-    "--square-pixels", "show the PC's pixels square (640x400), not as on its 4:3 monitor (640x480)"};
-inline constexpr HostOption CgaOption{"--cga",
-                                      "the CGA's own look: its 8x8 font at 640x200, each scan line shown twice"};
-inline constexpr HostOption MonochromeOption{
-    "--monochrome", "the monochrome adapter (mode 7): its 9x14 font at 720x350 on a green monitor"};
-inline constexpr HostOption ColourBlindOption{"--colour-blind",
-                                              "colours that keep the players apart for colour-blind players"};
-inline constexpr HostOption WindowOptions[] = {SquarePixelsOption, CgaOption, MonochromeOption, ColourBlindOption};
+inline constexpr HostOption SquarePixelsOption{"--square-pixels",
+                                               "show the pixels square, not stretched to the 4:3 monitor"};
+inline constexpr HostOption CgaOption{"--cga", "the CGA's own look: its 8x8 font, each scan line twice"};
+inline constexpr HostOption MonochromeOption{"--monochrome", "the monochrome adapter: its 9x14 font, a green monitor"};
+inline constexpr HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
+inline constexpr HostOption WindowOptions[] = {SquarePixelsOption, CgaOption, MonochromeOption, ColourBlindOption,
+                                               StrongComputerOption};
 
 struct Options {
   bool squarePixels = false;
   pixels::Appearance appearance;
+  bool strongComputer = false;  // for the game, which the program tells
 };
 
 // The options among args (argv without the program name), which

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of veln-window on an Xvfb desktop of its own.
 
-Usage: window_e2e.py VELN_WINDOW SCENARIO
+Usage: window_e2e.py VELN_WINDOW SCENARIO, or window_e2e.py --list for the
+scenarios, one a line
 
 Keys come from the X server through xdotool; the window's pixels from
 screenshots; the speaker from SDL's disk audio driver, which writes the
@@ -119,6 +120,24 @@ def scenario_aspect(program):
         if window is not None:
             window.kill()
         desktop.close()
+
+
+def scenario_looks(program):
+    """Each adapter's look with square pixels: the window equals the
+    renderer's image in that look, at the look's own size."""
+    looks = [(["--cga"], (640, 400)), (["--monochrome"], (720, 350)), (["--colour-blind"], (640, 400))]
+    for options, size in looks:
+        desktop = Desktop()
+        window = None
+        try:
+            window = VelnWindow(desktop, program, ["--square-pixels"] + options, {"SDL_AUDIODRIVER": "dummy"})
+            start = window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+            check(window.screenshot()[:2] == size, "%s: the window is not %dx%d at scale 1" % ((options[0],) + size))
+            shows_expected(window, start, same_pixels)
+        finally:
+            if window is not None:
+                window.kill()
+            desktop.close()
 
 
 # --- sound ---
@@ -361,6 +380,7 @@ def scenario_no_audio(program):
 SCENARIOS = {
     "pixels": scenario_pixels,
     "aspect": scenario_aspect,
+    "looks": scenario_looks,
     "editor": scenario_editor,
     "repeat": scenario_repeat,
     "game": scenario_game,
@@ -370,6 +390,12 @@ SCENARIOS = {
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(SCENARIOS))
+        return 0
+    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+        print("usage: window_e2e.py VELN_WINDOW {%s}, or --list" % "|".join(SCENARIOS), file=sys.stderr)
+        return 2
     program, scenario = sys.argv[1], sys.argv[2]
     try:
         SCENARIOS[scenario](os.path.abspath(program))
