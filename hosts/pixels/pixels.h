@@ -57,16 +57,13 @@ struct Image {
   int height = ImageHeight;
   std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(static_cast<std::size_t>(ImageWidth) * ImageHeight * 3);
 
-  Image() = default;
-  Image(int pixelsWide, int pixelsHigh)
-      : width(pixelsWide),
-        height(pixelsHigh),
-        rgb(static_cast<std::size_t>(pixelsWide) * static_cast<std::size_t>(pixelsHigh) * 3) {}
-
   Rgb At(int x, int y) const;
   void Set(int x, int y, Rgb colour);
   friend bool operator==(const Image&, const Image&) = default;
 };
+
+// A black picture of width x height pixels.
+Image BlackImage(int width, int height);
 
 // --- Blink ---
 // The adapter counts frames at 59.92 Hz: blinking text toggles every 16

@@ -144,6 +144,11 @@ Rect CellRect(Look look, CellPos cell) {
   return {cell.column * geometry.cellWidth, cell.row * geometry.cellHeight, geometry.cellWidth, geometry.cellHeight};
 }
 
+Image BlackImage(int width, int height) {
+  return {width, height,
+          std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
+}
+
 Rgb Image::At(int x, int y) const {
   const std::size_t at =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
@@ -159,13 +164,15 @@ void Image::Set(int x, int y, Rgb colour) {
 }
 
 Renderer::Renderer(Appearance appearance)
-    : appearance_(appearance), geometry_(GeometryOf(appearance.look)), image_(geometry_.width, geometry_.height) {}
+    : appearance_(appearance),
+      geometry_(GeometryOf(appearance.look)),
+      image_(BlackImage(geometry_.width, geometry_.height)) {}
 
 void Renderer::SetAppearance(Appearance appearance) {
   if (appearance == appearance_) return;
   appearance_ = appearance;
   geometry_ = GeometryOf(appearance.look);
-  image_ = Image(geometry_.width, geometry_.height);
+  image_ = BlackImage(geometry_.width, geometry_.height);
   valid_ = false;
 }
 

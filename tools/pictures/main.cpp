@@ -29,7 +29,7 @@ struct Picture {
 };
 
 Image Crop(const Image& from, int x, int y, int width, int height) {
-  Image image(width, height);
+  Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
   for (int row = 0; row < height; ++row)
     for (int column = 0; column < width; ++column) image.Set(column, row, from.At(x + column, y + row));
   return image;
@@ -37,7 +37,7 @@ Image Crop(const Image& from, int x, int y, int width, int height) {
 
 // Each pixel as a square of factor pixels, placed in a size x size black square.
 Image Enlarged(const Image& from, int factor, int size) {
-  Image image(size, size);
+  Image image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
   const int left = (size - from.width * factor) / 2, top = (size - from.height * factor) / 2;
   for (int y = 0; y < from.height * factor; ++y)
     for (int x = 0; x < from.width * factor; ++x) image.Set(left + x, top + y, from.At(x / factor, y / factor));
@@ -46,7 +46,7 @@ Image Enlarged(const Image& from, int factor, int size) {
 
 // Each 2x2 square as its average, placed in a size x size black square.
 Image Halved(const Image& from, int size) {
-  Image image(size, size);
+  Image image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
   const int left = (size - from.width / 2) / 2, top = (size - from.height / 2) / 2;
   for (int y = 0; y < from.height / 2; ++y)
     for (int x = 0; x < from.width / 2; ++x) {
