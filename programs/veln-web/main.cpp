@@ -2,15 +2,18 @@
 #include <string>
 
 #include "exitreport/exitreport.h"
+#include "game/lookahead.h"
 #include "game/program.h"
 #include "hosts/launch/run.h"
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
 #include "pc/host.h"
+#include "programs/veln-web/guide.h"
 
 int main() {
   pc::web::PageBindKeys();
-  pc::web::WebHost host;
+  if (pc::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
+  pc::web::WebHost host(VelnScreenGuide());
   pc::MachineConfig config = pc::ShippedConfig();
   config.timeOfDayStartMs = static_cast<std::uint64_t>(pc::web::PageTimeOfDayMs());
   pc::Machine machine(host, config);
