@@ -298,8 +298,8 @@ int main(int argc, char** argv) {
   std::vector<PickTime> picks;
   for (const Tally& t : totals) picks.insert(picks.end(), t.picks.begin(), t.picks.end());
   for (const auto& [kind, time] : {std::pair{"processor", &PickTime::processor}, std::pair{"wall", &PickTime::wall}}) {
-    std::vector<double> ms;
-    for (const PickTime& pick : picks) ms.push_back(pick.*time);
+    std::vector<double> ms(picks.size());
+    std::transform(picks.begin(), picks.end(), ms.begin(), [time](const PickTime& pick) { return pick.*time; });
     std::sort(ms.begin(), ms.end());
     if (ms.empty()) continue;
     std::printf("look-ahead pick, %s, %s time: %zu picks, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
