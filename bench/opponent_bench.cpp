@@ -26,7 +26,6 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/boards.h"
@@ -297,13 +296,17 @@ int main(int argc, char** argv) {
   }
   std::vector<PickTime> picks;
   for (const Tally& t : totals) picks.insert(picks.end(), t.picks.begin(), t.picks.end());
-  for (const auto& [kind, time] : {std::pair{"processor", &PickTime::processor}, std::pair{"wall", &PickTime::wall}}) {
+  struct Clock {
+    const char* kind;
+    double PickTime::*ms;
+  };
+  for (const Clock clock : {Clock{"processor", &PickTime::processor}, Clock{"wall", &PickTime::wall}}) {
     std::vector<double> ms(picks.size());
-    std::transform(picks.begin(), picks.end(), ms.begin(), [time](const PickTime& pick) { return pick.*time; });
+    std::transform(picks.begin(), picks.end(), ms.begin(), [clock](const PickTime& pick) { return pick.*clock.ms; });
     std::sort(ms.begin(), ms.end());
     if (ms.empty()) continue;
     std::printf("look-ahead pick, %s, %s time: %zu picks, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
-                Where, kind, ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
+                Where, clock.kind, ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
   }
   return 0;
 }
