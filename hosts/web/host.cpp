@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
@@ -31,9 +32,10 @@ bool Blinks(const ScreenSnapshot& screen) {
 
 }  // namespace
 
-WebHost::WebHost()
+WebHost::WebHost(ScreenGuide guide)
     : startMs_(PageNowMs()),
-      rgba_(static_cast<std::size_t>(pixels::ImageWidth) * pixels::ImageHeight * RgbaBytes, 0xFF) {}
+      rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
+      announcer_(std::move(guide)) {}
 
 std::uint64_t WebHost::RealNs() const {
   const double ms = PageNowMs() - startMs_;
@@ -42,11 +44,13 @@ std::uint64_t WebHost::RealNs() const {
 
 void WebHost::Draw(const pixels::Changes& changes) {
   if (changes.Empty()) return;
-  const std::vector<std::uint8_t>& rgb = renderer_.image().rgb;
+  const pixels::Image& image = renderer_.image();
+  const std::vector<std::uint8_t>& rgb = image.rgb;
   for (const pixels::CellPos& cell : changes.cells) {
-    const pixels::Rect rect = pixels::CellRect(cell);
+    const pixels::Rect rect = pixels::CellRect(renderer_.appearance().look, cell);
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
-      const std::size_t pixel = static_cast<std::size_t>(y) * pixels::ImageWidth + static_cast<std::size_t>(rect.x);
+      const std::size_t pixel =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(rect.x);
       for (int x = 0; x < rect.width; ++x) {
         const std::size_t p = pixel + static_cast<std::size_t>(x);
         std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(p * 3), 3,
@@ -54,7 +58,7 @@ void WebHost::Draw(const pixels::Changes& changes) {
       }
     }
   }
-  PageDraw(rgba_.data(), changes.bounds.x, changes.bounds.y, changes.bounds.width, changes.bounds.height);
+  PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
 void WebHost::UpdateText(const ScreenSnapshot& screen) {
@@ -75,12 +79,21 @@ void WebHost::Present(Machine& machine, Waiting waiting) {
   if (!shown_ || shown_->cells != screen.cells) UpdateText(screen);
   blinking_ = Blinks(screen);
   for (const std::string& line : announcer_.Observe(screen, waiting)) PageAnnounce(line);
+  if (const std::optional<FieldView> field = announcer_.TakeField()) PageShowField(FieldJson(*field));
   shown_ = screen;
   shownWaiting_ = waiting;
 }
 
 void WebHost::Deliver(Machine& machine) {
-  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) machine.Deliver(UnpackStroke(packed));
+  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
+    const Stroke stroke = UnpackStroke(packed);
+    if (stroke.kind == Stroke::Kind::Break) {
+      announcer_.Break();
+    } else if (stroke.kind != Stroke::Kind::None) {
+      for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
+    }
+    machine.Deliver(stroke);
+  }
 }
 
 void WebHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs, bool keyWakes) {
