@@ -43,13 +43,16 @@ class Host {
   // The clock has been set forward to untilNs by a delay; return when that
   // moment has come. Keys arriving meanwhile go into the keyboard buffer.
   virtual void WaitUntil(Machine& machine, std::uint64_t untilNs) = 0;
-  // A key test found no key; a short chance to deliver some.
-  virtual void Idle(Machine& machine) = 0;
+  // A key test found no key: a short chance to deliver some. A program
+  // that does nothing but test is waiting for a key.
+  virtual void KeyTestFoundNothing(Machine& machine) = 0;
   // The program needs a key and none is pending: return once one is (or a
   // break is requested). May Halt the machine.
   virtual void WaitForKey(Machine& machine) = 0;
-  // The program is in a busy loop; called about every 16 ms of machine time.
-  virtual void Busy(Machine& machine) = 0;
+  // The machine's sync point: a program that runs without waiting (a busy
+  // loop) hands over about every 16 ms of machine time, to be kept to real
+  // time and shown.
+  virtual void SyncPoint(Machine& machine) = 0;
   virtual void Bell(Machine& machine) = 0;
   virtual void Speaker(Machine& machine, unsigned hz) = 0;  // 0 turns it off
   virtual void CursorShapeChanged(Machine& machine) { (void)machine; }

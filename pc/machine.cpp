@@ -166,7 +166,7 @@ std::uint8_t Machine::State::ReadPort(std::uint16_t port) {
   if (config.logPortReads) Record({EventKind::PortRead, nowNs, value, port});
   if (nowNs - lastBusySyncNs >= BusySyncNs) {
     lastBusySyncNs = nowNs;
-    host.Busy(owner);
+    host.SyncPoint(owner);
   }
   return value;
 }
@@ -191,7 +191,7 @@ Key Machine::State::TakeKey() {
   return key;
 }
 
-void Machine::State::PollKeys() { host.Idle(owner); }
+void Machine::State::PollKeys() { host.KeyTestFoundNothing(owner); }
 
 void Machine::State::Wait(std::uint64_t ms) {
   nowNs += ms * 1'000'000;

@@ -104,12 +104,12 @@ void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
   DeliverDue();
 }
 
-void HeadlessPc::Busy(Machine&) { DeliverDue(); }
+void HeadlessPc::SyncPoint(Machine&) { DeliverDue(); }
 
 // A key test found nothing: the next untimed key is typed now; a timed one
 // comes nearer as the program keeps testing. With the script used up, a
 // program that only keeps testing is waiting for a key, and halts.
-void HeadlessPc::Idle(Machine&) {
+void HeadlessPc::KeyTestFoundNothing(Machine&) {
   if (!ScriptLeft()) {
     if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
     return;

@@ -13,23 +13,9 @@ namespace pc::window {
 
 namespace {
 
-// How long a key test that found nothing sleeps: short enough that a
-// program polling the keyboard sees keys at once, long enough to use no CPU;
-// a program that does nothing but test is waiting for a key and may sleep longer.
-constexpr std::uint64_t IdleWaitNs = 5'000'000;
-constexpr std::uint64_t SpinWaitNs = 50'000'000;
-// A wake-up later than its deadline by less than this (a frame being drawn,
-// the scheduler) is not the machine falling behind: the next deadline, set
-// from this one, makes up for it. Catching up would stretch each tone and
-// delay by its wake-up time.
-constexpr std::uint64_t LateWakeNs = 50'000'000;
 // Closing the window asks for Ctrl-Break; a program that did not act on
 // this many is stopped.
 constexpr int ClosesBeforeHalt = 3;
-// The PC's beep: 896 Hz (the timer divided by 1331); it sounds for most of
-// the bell's time, so that two bells in a row are heard as two.
-constexpr unsigned BellHz = 896;
-constexpr std::uint64_t BellToneNs = (Machine::BellMs - 50) * 1'000'000;
 
 unsigned ModifiersOf(Uint16 mod) {
   unsigned modifiers = keyboard::NoModifier;
@@ -105,9 +91,12 @@ bool WindowHost::Start() {
   return true;
 }
 
-void WindowHost::Present(const Machine& machine) {
+void WindowHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
+
+void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
   const ScreenSnapshot screen = machine.Snapshot();
-  const pixels::Changes& changes = pixels_.Render(screen, pixels::PhaseAt(std::chrono::nanoseconds(RealNs())));
+  blinks_ = pacing::WhatBlinks(screen);
+  const pixels::Changes& changes = pixels_.Render(screen, phase);
   if (!changes.Empty()) {
     const pixels::Rect& area = changes.bounds;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
@@ -170,23 +159,30 @@ void WindowHost::Handle(const SDL_Event& event) {
   }
 }
 
-void WindowHost::Pump(const Machine& machine, std::optional<std::uint64_t> deadlineNs) {
-  const std::uint64_t now = RealNs();
-  std::uint64_t wakeNs =
-      now + static_cast<std::uint64_t>(pixels::NextPhaseChange(std::chrono::nanoseconds(now)).count());
-  if (deadlineNs) wakeNs = std::min(wakeNs, *deadlineNs);
-  if (const auto repeat = keys_.NextRepeatNs()) wakeNs = std::min(wakeNs, *repeat);
-  // SDL waits in whole milliseconds: round up, so a deadline is never woken for early and spun on.
-  const std::uint64_t left = wakeNs > now ? wakeNs - now : 0;
-  const int timeoutMs = static_cast<int>((left + 999'999) / 1'000'000);
+void WindowHost::WaitForEvents(std::optional<std::uint64_t> untilNs) {
+  std::optional<std::uint64_t> wakeNs = untilNs;
+  if (const auto repeat = keys_.NextRepeatNs()) wakeNs = std::min(wakeNs.value_or(*repeat), *repeat);
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+  bool came = false;
+  if (!wakeNs) {
+    came = SDL_WaitEvent(&event) != 0;
+  } else {
+    // SDL waits in whole milliseconds: round up, so a deadline is never woken for early and spun on.
+    const std::uint64_t now = RealNs();
+    const std::uint64_t left = *wakeNs > now ? *wakeNs - now : 0;
+    came = SDL_WaitEventTimeout(&event, static_cast<int>((left + 999'999) / 1'000'000)) != 0;
+  }
+  if (came) {
     Handle(event);
     while (SDL_PollEvent(&event) != 0) Handle(event);
   }
   keys_.Repeat(RealNs());
-  // Past the deadline the caller goes on at once, and draws at its next wait.
-  if (!deadlineNs || RealNs() < *deadlineNs) Present(machine);
+}
+
+void WindowHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
+  WaitForEvents(untilNs);
+  Deliver(machine);
+  if (redraw_) Draw(machine, pacer_.Phase());
 }
 
 void WindowHost::Deliver(Machine& machine) {
@@ -194,9 +190,10 @@ void WindowHost::Deliver(Machine& machine) {
     if (input.isBreak) {
       machine.RequestBreak();
     } else {
-      machine.PushKey(input.key);
+      backlog_.Push(machine, input.key);
     }
   }
+  backlog_.EndOfBatch();
   keyDown_ = false;
   for (; closes_ > 0; --closes_) {
     machine.RequestBreak();
@@ -207,67 +204,23 @@ void WindowHost::Deliver(Machine& machine) {
   }
 }
 
-void WindowHost::WaitUntil(Machine& machine, std::uint64_t untilNs) {
-  Present(machine);
-  while (RealNs() < untilNs) {
-    Pump(machine, untilNs);
-    Deliver(machine);
-  }
-  if (RealNs() > untilNs + LateWakeNs) machine.CatchUp(RealNs());
-}
-
-void WindowHost::Idle(Machine& machine) {
-  // Nothing moved the machine's clock since the last key test: the program does nothing but test.
-  const bool spinning = machine.NowNs() == lastIdleClockNs_;
-  Present(machine);
-  if (spinning && probe_) probe_->KeyWait(machine.Snapshot());
-  Pump(machine, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));
-  Deliver(machine);
-  machine.CatchUp(RealNs());
-  lastIdleClockNs_ = machine.NowNs();
-}
-
-void WindowHost::WaitForKey(Machine& machine) {
-  Present(machine);
+void WindowHost::KeyWanted(Machine& machine) {
   if (probe_) probe_->KeyWait(machine.Snapshot());
-  while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
-    Pump(machine, std::nullopt);
-    Deliver(machine);
-  }
-  machine.CatchUp(RealNs());
-}
-
-void WindowHost::Busy(Machine& machine) {
-  Present(machine);
-  KeepPace(machine);
-  machine.CatchUp(RealNs());
-}
-
-// A busy program runs ahead of real time by up to a busy-loop period; a
-// tone waits for real time, so that its end, which comes in real time, is
-// as far from its start in sound as in machine time.
-void WindowHost::KeepPace(Machine& machine) {
-  while (RealNs() < machine.NowNs()) {
-    Pump(machine, machine.NowNs());
-    Deliver(machine);
-  }
 }
 
 void WindowHost::Bell(Machine& machine) {
-  Present(machine);  // what the program wrote before the bell is seen while it sounds
-  KeepPace(machine);
-  audio_.Set(BellHz, machine.NowNs());
-  audio_.Set(0, machine.NowNs() + BellToneNs);
+  pacer_.BeforeSound(machine);
+  audio_.Set(pacing::BellHz, machine.NowNs());
+  audio_.Set(0, machine.NowNs() + pacing::BellToneMs * 1'000'000);
 }
 
 void WindowHost::Speaker(Machine& machine, unsigned hz) {
-  Present(machine);
-  KeepPace(machine);
+  pacer_.BeforeSound(machine);
   audio_.Set(hz, machine.NowNs());
 }
 
 void WindowHost::ProgramEnded(Machine& machine, int exitCode) {
-  Present(machine);
+  pacer_.Present(machine);
   if (probe_) probe_->ProgramEnded(machine.Snapshot(), exitCode);
 }
 
@@ -276,10 +229,11 @@ void WindowHost::Linger(const Machine& machine) {
   keys_.Take();
   keyDown_ = false;
   closes_ = 0;
-  Present(machine);
+  Draw(machine, pacer_.Phase());
   while (!keyDown_ && closes_ == 0) {
-    Pump(machine, std::nullopt);
+    WaitForEvents(pacing::NextChangeNs(RealNs(), blinks_));
     keys_.Take();
+    Draw(machine, pacer_.Phase());
   }
 }
 
