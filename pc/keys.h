@@ -26,6 +26,7 @@ inline constexpr std::uint8_t Insert = 82;
 inline constexpr std::uint8_t Delete = 83;
 inline constexpr std::uint8_t F11 = 133;
 inline constexpr std::uint8_t F12 = 134;
+inline constexpr std::uint8_t AltEnter = 166;  // the enhanced keyboard's Alt+Enter, which has no character
 }  // namespace scan
 
 // The scan code of the key that types a letter or digit on a US keyboard

@@ -83,6 +83,45 @@ TEST(CommandLine, HelpDescribesEveryOptionAndNamesTheManualPage) {
                            "  --version         show the version and exit\n", "veln(6)"}) {
     EXPECT_NE(answer->out.find(part), std::string::npos) << part;
   }
+  EXPECT_EQ(answer->out.find("no arguments"), std::string::npos) << "the window takes --square-pixels";
+}
+
+// An argument echoed in a message reaches the terminal only as visible
+// text: nothing in it can move the cursor, set a title or clear the screen.
+TEST(CommandLine, EchoesArgumentsEscaped) {
+  struct Echo {
+    const char* name;
+    std::string arg;
+    std::string shown;
+  };
+  const std::vector<Echo> cases = {
+      {"plain", "--colour", "--colour"},
+      {"title and clear", "\x1b]0;x\a\x1b[2J", "\\e]0;x\\a\\e[2J"},
+      {"line ends and tab", "a\nb\r\tc", "a\\nb\\r\\tc"},
+      {"other C0 and DEL",
+       "\x01\x7f"
+       "z",
+       "\\x01\\x7fz"},
+      {"backslash", "a\\e", "a\\\\e"},
+      {"C1 CSI as UTF-8",
+       "\xc2\x9b"
+       "2J",
+       "\\u009b2J"},
+      {"letters and symbols kept", "na\xc3\xafve \xe2\x94\x8c", "na\xc3\xafve \xe2\x94\x8c"},
+      {"lone bytes", "\xff\x9bx", "\\xff\\x9bx"},
+      {"cut short", "a\xe2\x94", "a\\xe2\\x94"},
+      {"broken off", "\xe2\x94z", "\\xe2\\x94z"},
+      {"overlong", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+      {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+  };
+  for (const Echo& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pc::Escaped(c.arg), c.shown);
+    const std::vector<const char*> args = {c.arg.c_str()};
+    const auto answer = pc::AnswerCommandLine(args, Terminal);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->err, "veln: unknown argument '" + c.shown + "'; " + "usage: veln [--help | --version]\n");
+  }
 }
 
 // main's argv: the program's own name is not an argument.

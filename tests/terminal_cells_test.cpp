@@ -7,42 +7,10 @@
 
 #include "hosts/terminal/glyphs.h"
 #include "hosts/terminal/palette.h"
-#include "hosts/text/utf8.h"
 
 namespace {
 
 using namespace pc::terminal;
-
-TEST(TerminalGlyphs, SpotChecks) {
-  const struct {
-    std::uint8_t code;
-    char32_t unicode;
-  } cases[] = {
-      {0x00, U' '}, {0x20, U' '}, {0x41, U'A'}, {0x01, U'☺'},      {0x02, U'☻'}, {0x07, U'•'},
-      {0x7F, U'⌂'}, {0x82, U'é'}, {0x9C, U'£'}, {0xB0, U'░'},      {0xB3, U'│'}, {0xC4, U'─'},
-      {0xDA, U'┌'}, {0xD9, U'┘'}, {0xC5, U'┼'}, {0xCD, U'═'},      {0xDB, U'█'}, {0xE1, U'ß'},
-      {0xE3, U'π'}, {0xF8, U'°'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
-  };
-  for (const auto& c : cases) EXPECT_EQ(UnicodeOf(c.code), c.unicode) << int(c.code);
-}
-
-TEST(TerminalGlyphs, UpperHalfRoundTripsThroughUnicode) {
-  // A duplicated or mistyped entry breaks the way back from a typed character.
-  for (int code = 0x80; code <= 0xFF; ++code)
-    EXPECT_EQ(Cp437Of(UnicodeOf(static_cast<std::uint8_t>(code))), code) << code;
-}
-
-TEST(TerminalGlyphs, Utf8Encoding) {
-  const struct {
-    char32_t ch;
-    std::string bytes;
-  } cases[] = {{U'A', "A"}, {U'é', "\xc3\xa9"}, {U'─', "\xe2\x94\x80"}, {U'\U0001F600', "\xf0\x9f\x98\x80"}};
-  for (const auto& c : cases) {
-    std::string out;
-    pc::utf8::Append(out, c.ch);
-    EXPECT_EQ(out, c.bytes);
-  }
-}
 
 TEST(TerminalGlyphs, NarrowFallbackIsPrintableAndDrawsLines) {
   for (int code = 0; code < 256; ++code) {

@@ -123,6 +123,8 @@ TEST(TerminalKeyDecoder, EscapeAndAltWaitForTheDelay) {
       {"\x1b[", {Ext(26)}},               // Alt-[
       {"\x1bO", {Ext(24)}},               // Alt-O
       {"\x1b\x03", {K(1, 27), K(46, 3)}},  // Esc, then Ctrl-C
+      {"\x1b\r", {Ext(166)}},              // Alt+Enter
+      {"\x1b\n", {K(1, 27), K(36, 10)}},  // Esc, then Ctrl-Enter (Ctrl-J)
       {"\x1b[1;5", {}},                   // cut off: dropped whole
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.bytes.substr(1);

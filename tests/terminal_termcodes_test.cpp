@@ -79,6 +79,30 @@ TEST(TerminalPadding, PausesOnlyWithoutFlowControl) {
   for (const auto& c : cases) EXPECT_EQ(PausesForPadding(c.entry, c.baud, c.noPaddingSet), c.pauses) << c.what;
 }
 
+// The cursor style the game sets is taken back to the user's own, not to
+// the steady block most entries' Se names.
+TEST(TerminalCodes, CursorStyleResetIsTheUsersOwn) {
+  const struct {
+    const char* what;
+    const char* set;
+    const char* reset;
+    const char* sent;
+  } cases[] = {
+      {"DECSCUSR, Se a steady block", "\x1b[%p1%d q", "\x1b[2 q", "\x1b[0 q"},
+      {"DECSCUSR, Se a blinking block", "\x1b[%p1%d q", "\x1b[1 q", "\x1b[0 q"},
+      {"DECSCUSR, no Se", "\x1b[%p1%d q", "", "\x1b[0 q"},
+      {"another way to set it", "\x1b]50;CursorShape=%p1%d\a", "\x1b]50;CursorShape=0\a", "\x1b]50;CursorShape=0\a"},
+      {"never set", "", "\x1b[2 q", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CursorShapeResetOf(c.set, c.reset), c.sent) << c.what;
+  // The real entries, where the machine has them.
+  for (const char* term : {"xterm-256color", "tmux-256color", "vte-256color"}) {
+    if (!LoadTerminfo(term, STDOUT_FILENO)) continue;
+    EXPECT_EQ(TerminalCodes::FromEntry(LoadedEntry(), false).cursorShapeReset, "\x1b[0 q") << term;
+    UnloadTerminfo();
+  }
+}
+
 // The real entries, where the machine has them: nothing of their padding
 // is left in what is sent, and only a terminal that can address its cursor
 // gets a move sequence.

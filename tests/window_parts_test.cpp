@@ -84,6 +84,16 @@ TEST(WindowKeys, TextThatComesWithAPcKeyOfItsOwnIsDropped) {
   EXPECT_EQ(input.Take(), expected);
 }
 
+TEST(WindowKeys, TextThatIsNoUtf8TypesOnlyItsCharacters) {
+  KeyInput input;
+  input.Text("\xc3(", 0);          // a lead byte whose continuation is not one
+  input.Text("\xe9t\xe9", 0);      // Latin-1, not UTF-8
+  input.Text("\xed\xa0\x80!", 0);  // a surrogate
+  input.Text("\xc3\xa9\xe2", 0);   // cut off after a character
+  const std::vector<In> expected = {K(0x0A, '('), K(0x14, 't'), K(0x02, '!'), K(0, 0x82)};
+  EXPECT_EQ(input.Take(), expected);
+}
+
 TEST(WindowKeys, HeldKeysRepeatAtThePcsPaceNotTheDesktops) {
   constexpr std::uint64_t Ms = 1'000'000;
   KeyInput input;

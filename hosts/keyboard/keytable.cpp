@@ -171,22 +171,6 @@ std::uint16_t UsageOfCode(std::string_view code) {
   return 0;
 }
 
-std::optional<std::uint8_t> Cp437Of(char32_t ch) {
-  static const auto table = [] {
-    std::array<std::pair<char32_t, std::uint8_t>, 256> pairs{};
-    for (int code = 0; code < 256; ++code) {
-      const auto byte = static_cast<std::uint8_t>(code);
-      const bool printable = code >= 32 && code != 127;
-      pairs[byte] = {printable ? UnicodeOfCp437(byte) : 0, byte};
-    }
-    return pairs;
-  }();
-  if (ch == 0) return std::nullopt;
-  for (const auto& [unicode, code] : table)
-    if (unicode == ch) return code;
-  return std::nullopt;
-}
-
 std::optional<Key> TextKey(char32_t ch, std::uint8_t scan) {
   const std::optional<std::uint8_t> code = Cp437Of(ch);
   if (!code) return std::nullopt;

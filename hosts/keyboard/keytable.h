@@ -11,7 +11,7 @@
 //
 // A key that types text (Kind::Text) keeps its scan code, but its character
 // is the one the player's layout gives: the host takes it from its text
-// event (SDL_TEXTINPUT, KeyboardEvent.key) through Cp437Of.
+// event (SDL_TEXTINPUT, KeyboardEvent.key) through TextKey.
 #pragma once
 
 #include <cstdint>
@@ -48,11 +48,6 @@ Stroke Translate(std::uint16_t usage, unsigned modifiers);
 // The usage ID of a KeyboardEvent.code name ("KeyA", "ArrowLeft"); 0 if the
 // table has no such key.
 std::uint16_t UsageOfCode(std::string_view code);
-
-// The code page 437 code of a typed character, if the code page has it.
-// Only printable characters count: the glyphs of the control codes 1..31
-// and 127 are not typed as those codes.
-std::optional<std::uint8_t> Cp437Of(char32_t ch);
 
 // The pair a typed character gives after the key that typed it (scan 0 if
 // it came with no key, as from an input method); nothing if code page 437

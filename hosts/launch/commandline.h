@@ -30,6 +30,12 @@ struct CommandLineAnswer {
   std::string err;  // for standard error
 };
 
+// text as it may be shown on a terminal: a backslash, control characters
+// (C0, DEL and C1) and bytes that are not UTF-8 become visible escapes
+// (\\, \e, \n, \x01, \u009b, \xff), so an argument echoed in a message
+// never drives the terminal; other characters stay as they are.
+std::string Escaped(std::string_view text);
+
 // The answer to args (argv without the program name), or nothing when the
 // game is to run: no arguments, or only the host's own options.
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program);

@@ -3,8 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "hosts/text/codepage437.h"
-
 namespace pc::terminal {
 
 namespace {
@@ -62,15 +60,6 @@ constexpr AcsEntry Acs[] = {
 // clang-format on
 
 }  // namespace
-
-char32_t UnicodeOf(std::uint8_t code) { return pc::UnicodeOfCp437(code); }
-
-std::optional<std::uint8_t> Cp437Of(char32_t ch) {
-  if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
-  for (int code = 0x80; code <= 0xFF; ++code)
-    if (pc::UnicodeOfCp437(static_cast<std::uint8_t>(code)) == ch) return static_cast<std::uint8_t>(code);
-  return std::nullopt;
-}
 
 NarrowGlyph NarrowOf(std::uint8_t code) {
   NarrowGlyph glyph{Ascii[code], 0};

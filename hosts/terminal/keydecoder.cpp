@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hosts/terminal/glyphs.h"
+#include "hosts/text/codepage437.h"
 #include "hosts/text/utf8.h"
 #include "pc/keys.h"
 
@@ -313,6 +313,10 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
   }
   if (second == 0x7F) {
     out.push_back(KeyInput(ExtendedKey(scan::Backspace)));  // Alt-Backspace
+    return 2;
+  }
+  if (second == '\r') {
+    out.push_back(KeyInput(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
     return 2;
   }
   if (second > 0x20 && second < 0x7F) {

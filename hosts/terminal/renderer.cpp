@@ -1,6 +1,7 @@
 #include "hosts/terminal/renderer.h"
 
 #include "hosts/terminal/glyphs.h"
+#include "hosts/text/codepage437.h"
 #include "hosts/text/utf8.h"
 
 namespace pc::terminal {
@@ -64,7 +65,7 @@ void Renderer::SetStyle(const CellStyle& style, Output& out) {
 void Renderer::DrawGlyph(std::uint8_t code, Output& out) {
   if (utf8_) {
     std::string text;
-    utf8::Append(text, UnicodeOf(code));
+    utf8::Append(text, UnicodeOfCp437(code));
     out.Text(text);
     return;
   }

@@ -132,6 +132,17 @@ TerminalCodes TerminalCodes::Ansi(int colours) {
   return codes;
 }
 
+// A terminal whose Ss is DECSCUSR (CSI Ps SP q) gets CSI 0 SP q back at
+// the end: style 0 is the terminal's default, which is the style its user
+// configured. Most entries' Se is CSI 2 SP q instead (xterm, tmux, kitty),
+// a steady block whatever the user chose, so it is used only for a cursor
+// style set some other way.
+std::string CursorShapeResetOf(std::string_view setStyle, std::string_view resetStyle) {
+  if (setStyle.starts_with("\x1b[") && setStyle.ends_with(" q")) return "\x1b[0 q";
+  if (setStyle.empty()) return "";  // the style is never changed
+  return std::string(resetStyle);
+}
+
 TerminalCodes TerminalCodes::FromEntry(const TerminfoEntry& entry, bool pauses) {
   const auto string = [&](std::string_view name) {
     const auto found = entry.strings.find(name);
@@ -154,7 +165,7 @@ TerminalCodes TerminalCodes::FromEntry(const TerminfoEntry& entry, bool pauses) 
   if (codes.bell.empty()) codes.bell = "\a";
   codes.moveFormat = string("cup");
   codes.cursorShapeFormat = string("Ss");
-  codes.cursorShapeReset = string("Se");
+  codes.cursorShapeReset = CursorShapeResetOf(codes.cursorShapeFormat, string("Se"));
   const auto colours = entry.numbers.find("colors");
   codes.colours = colours != entry.numbers.end() && colours->second > 0 ? colours->second : 0;
   codes.foregroundFormat = string("setaf");

@@ -26,6 +26,10 @@ struct TerminfoEntry {
 // NCURSES_NO_PADDING set. Mandatory padding ("/") is kept in any case.
 bool PausesForPadding(const TerminfoEntry& entry, int baud, bool noPaddingSet);
 
+// What puts the user's own cursor style back, given the entry's Ss (set a
+// style) and Se (reset it): empty where the style is never set.
+std::string CursorShapeResetOf(std::string_view setStyle, std::string_view resetStyle);
+
 struct TerminalCodes {
   std::string clear;       // clear the screen, cursor to the top left
   std::string clearToEnd;  // clear from the cursor to the end of the screen

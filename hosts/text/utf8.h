@@ -1,5 +1,5 @@
-// UTF-8 both ways: the characters the terminal is sent, and the ones its
-// keyboard sends.
+// UTF-8 both ways: the characters a host sends (to a terminal, to a page),
+// and the ones a keyboard sends (a terminal's bytes, a desktop's text events).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,10 @@ struct Decoded {
   char32_t ch = 0;
   std::size_t length = 0;
 };
-Decoded Decode(std::string_view bytes);
+Decoded Decode(std::string_view bytes);  // bytes is not empty
+
+// The characters of a whole text, such as a desktop's text event: bytes
+// that are no character, and a character cut off at the end, are dropped.
+std::u32string Characters(std::string_view bytes);
 
 }  // namespace pc::utf8

@@ -22,15 +22,12 @@
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
 
-  // --- The screen at the largest whole-number scale that fits, the PC
-  // monitor's 4:3 shape unless square pixels are asked for.
-  // The controls below it stay in view.
-  const controls = document.getElementById('controls');
+  // --- The screen at the largest whole-number scale that fits the stage
+  // (the room the panel leaves), the PC monitor's 4:3 shape unless square
+  // pixels are asked for.
   function fit() {
     const aspect = squarePixels.checked ? 1 : 1.2;
-    const room = stage.getBoundingClientRect();
-    const below = controls.offsetHeight + (ended.hidden ? 0 : ended.offsetHeight) + 24;
-    const fits = Math.min(room.width / Width, (window.innerHeight - room.top - below) / (Height * aspect));
+    const fits = Math.min(stage.clientWidth / Width, stage.clientHeight / (Height * aspect));
     const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.25);
     canvas.style.width = `${Width * scale}px`;
     canvas.style.height = `${Height * aspect * scale}px`;
@@ -76,6 +73,24 @@
     const line = live.appendChild(document.createElement('p'));
     line.textContent = text;
     while (live.childElementCount > 12) live.firstElementChild.remove();
+  }
+
+  // --- Why a module did not start: the usual causes are a page opened from
+  // a file, which browsers do not let load WebAssembly, and a site whose
+  // Content-Security-Policy forbids compiling it.
+  const refused = [];
+  document.addEventListener('securitypolicyviolation', (event) => refused.push(event));
+  function whyNotStarted(error) {
+    if (window.location.protocol === 'file:') {
+      return 'this page was opened from a file, and the browser loads no WebAssembly from files. ' +
+        'Serve its folder over HTTP (for example with "python3 -m http.server" in it) and open it from there.';
+    }
+    const policy = refused.find((event) => /^(script-src|default-src|connect-src)/.test(event.effectiveDirective));
+    if (policy !== undefined || /Content.Security.Policy/i.test(String(error))) {
+      return "this site's Content-Security-Policy does not let the page load or compile its WebAssembly. " +
+        "The page needs script-src 'self' 'wasm-unsafe-eval' (and connect-src 'self' where connect-src is set).";
+    }
+    return String(error);
   }
 
   // --- One run: its own queue of keys and its own module.
@@ -151,10 +166,17 @@
       report.textContent = what;
       ended.hidden = false;
       fit();
+      announce(what);
+      again.focus();
     };
-    createVeln({page, onAbort: (what) => stopped(`Veln stopped: ${what}`)}).catch((error) => {
-      stopped(`Veln could not start: ${error}. Serve this folder over HTTP and open it again.`);
-    });
+    let loaded = false;
+    const failedToStart = (error) => stopped(`Veln could not start: ${whyNotStarted(error)}`);
+    createVeln({page, onAbort: (what) => (loaded ? stopped(`Veln stopped: ${what}`) : failedToStart(what))}).then(
+      () => {
+        loaded = true;
+      },
+      failedToStart,
+    );
     game.focus();
   }
 

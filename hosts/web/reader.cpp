@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hosts/text/codepage437.h"
+#include "hosts/text/utf8.h"
 
 namespace pc::web {
 
@@ -27,19 +28,6 @@ constexpr Mark Winner{14, 22, "The winner is "};
 constexpr Mark PlayAgain{14, 6, " Play again (same players)? "};
 constexpr int PlayAgainPopupEnd = 54;
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 bool Shows(const ScreenSnapshot& screen, const Mark& mark) {
   for (std::size_t i = 0; i < mark.text.size(); ++i) {
     const int column = mark.column + static_cast<int>(i);
@@ -62,7 +50,7 @@ std::string TextFrom(const ScreenSnapshot& screen, int row, int column, int end 
   std::string text;
   for (int c = column; c < end; ++c) {
     const std::uint8_t code = screen.CharAt(c, row);
-    AppendUtf8(text, code == 0 ? U' ' : UnicodeOfCp437(code));
+    utf8::Append(text, UnicodeOfCp437(code));  // 0 shows as a blank too
   }
   return Trimmed(std::move(text));
 }
@@ -88,7 +76,7 @@ std::string RowText(const ScreenSnapshot& screen, int row) {
   std::string text;
   for (int column = 0; column < ScreenColumns; ++column) {
     const std::uint8_t code = screen.CharAt(column, row);
-    AppendUtf8(text, code == 0 ? U' ' : UnicodeOfCp437(code));
+    utf8::Append(text, UnicodeOfCp437(code));  // 0 shows as a blank too
   }
   const std::size_t end = text.find_last_not_of(' ');
   text.erase(end == std::string::npos ? 0 : end + 1);

@@ -1,27 +1,9 @@
 #include "hosts/window/keyinput.h"
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/text/utf8.h"
 
 namespace pc::window {
-
-namespace {
-
-// The characters of a UTF-8 text, as a desktop's text event holds them.
-std::vector<char32_t> Characters(std::string_view utf8) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > utf8.size()) break;  // not UTF-8: the rest is dropped
-    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(ch);
-    i += length;
-  }
-  return out;
-}
-
-}  // namespace
 
 void KeyInput::KeyDown(std::uint16_t usage, unsigned modifiers, bool repeat, std::uint64_t nowNs) {
   if (repeat) {  // the PC keyboard repeats by itself
@@ -55,12 +37,12 @@ void KeyInput::KeyUp(std::uint16_t usage) {
   dropText_ = false;
 }
 
-void KeyInput::Text(std::string_view utf8, std::uint64_t nowNs) {
+void KeyInput::Text(std::string_view text, std::uint64_t nowNs) {
   if (dropText_) {
     dropText_ = false;
     return;
   }
-  for (const char32_t ch : Characters(utf8)) {
+  for (const char32_t ch : utf8::Characters(text)) {
     const std::optional<Key> key = keyboard::TextKey(ch, textUsage_ != 0 ? textScan_ : 0);
     if (key) {
       inputs_.push_back({false, *key});

@@ -35,7 +35,7 @@ class KeyInput {
   // A key went down; repeat is set for the desktop's own repeats.
   void KeyDown(std::uint16_t usage, unsigned modifiers, bool repeat, std::uint64_t nowNs);
   void KeyUp(std::uint16_t usage);
-  void Text(std::string_view utf8, std::uint64_t nowNs);
+  void Text(std::string_view text, std::uint64_t nowNs);  // UTF-8
   // The window lost the keyboard: nothing is held any more.
   void FocusLost();
 

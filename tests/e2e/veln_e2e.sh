@@ -120,6 +120,33 @@ case $SCENARIO in
     row 24 | grep -qxF "Program terminated by user" || fail "row 24: $(row 24)"
     ;;
 
+  alt_enter_in_name)
+    # Alt+Enter (ESC CR) is a key of its own that the name field ignores,
+    # not Esc, which would end the program, and then Enter.
+    start
+    wait_for "Enter the name of player,"
+    keys "An" M-Enter "n" Enter
+    sleep 0.3
+    keys Enter
+    wait_for "It's your turn, Ann."
+    keys 'C-\'
+    expect_exit 255
+    ;;
+
+  cursor_style_at_exit)
+    # The cursor style the game sets is taken back to the user's own
+    # (DECSCUSR 0, the terminal's default), not to a steady block.
+    start
+    wait_for "Enter the name of player,"
+    "${TMUX_CMD[@]}" pipe-pane -O -t "$PANE" "cat > $WORK/output"
+    keys "A" Escape
+    expect_exit 0
+    sleep 0.2
+    styles=$(grep -aoE $'\e\\[[0-9]* q' "$WORK/output" | cat -v | tr '\n' ' ')
+    [[ $styles == *'^[[0 q ' ]] || fail "the cursor styles sent while ending are not followed by ESC[0 q: $styles"
+    [[ $styles != *'^[[2 q'* ]] || fail "a steady block was set: $styles"
+    ;;
+
   ctrl_break)
     start
     enter_names

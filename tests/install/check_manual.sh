@@ -44,12 +44,12 @@ while IFS= read -r key; do
   grep -q -F -- "$key" <<<"$flat" || fail "the key \"$key\" of the README is not in the page"
 done <<<"$keys"
 
-# Every variable the hosts look up (their upper-case string literals, such
-# as "NO_COLOR") is described under ENVIRONMENT.
+# Every variable the terminal and window programs look up (their upper-case
+# string literals, such as "NO_COLOR") is described under ENVIRONMENT.
 environment=$(sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$rendered")
-mapfile -t variables < <(cat "$sources"/hosts/terminal/*.cpp "$sources"/hosts/window/*.cpp 2>/dev/null |
+mapfile -t variables < <(cat "$sources"/hosts/{terminal,window,launch}/*.cpp "$sources"/programs/{veln,veln-window}/*.cpp 2>/dev/null |
   grep -o -E '"[A-Z][A-Z_]{2,}"' | tr -d '"' | sort -u)
-[ ${#variables[@]} -gt 0 ] || fail "no environment variables found in $sources/pc"
+[ ${#variables[@]} -gt 0 ] || fail "no environment variables found in $sources/hosts or $sources/programs"
 for variable in "${variables[@]}"; do
   grep -q -w -- "$variable" <<<"$environment" || fail "ENVIRONMENT does not describe $variable, which a host reads"
 done

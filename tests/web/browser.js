@@ -44,8 +44,8 @@ function watch() {
 }
 
 // Opens the page in a fresh browser; returns {page, close}.
-async function open(folder, {watched = true, viewport = {width: 1400, height: 1100}} = {}) {
-  const server = await serve(folder);
+async function open(folder, {watched = true, viewport = {width: 1400, height: 1100}, headers = {}} = {}) {
+  const server = await serve(folder, {headers});
   const browser = await chromium.launch({executablePath: Chromium, headless: true});
   const page = await browser.newPage({viewport});
   const errors = [];

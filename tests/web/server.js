@@ -10,10 +10,12 @@ const Types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.css': 'text/css; charset=utf-8',
 };
 
-// Resolves to {url, close} once the server listens.
-function serve(folder) {
+// Resolves to {url, close} once the server listens. headers are sent
+// with every file (a Content-Security-Policy, say).
+function serve(folder, {headers = {}} = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -27,7 +29,7 @@ function serve(folder) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {'Content-Type': Types[path.extname(file)] || 'application/octet-stream'});
+      response.writeHead(200, {...headers, 'Content-Type': Types[path.extname(file)] || 'application/octet-stream'});
       response.end(data);
     });
   });

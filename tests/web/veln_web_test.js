@@ -12,6 +12,8 @@
 // break_new_run   keys the browser would take (Backspace, Tab, F1) reach the field
 //                 editor; Ctrl-\ ends the run with the exit report on the page;
 //                 a new run starts
+// policy_messages the page's style applies under the strict policy; a policy that
+//                 forbids WebAssembly, and a page opened from a file, say so
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
 'use strict';
@@ -21,6 +23,9 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {open} = require('./browser.js');
+
+// Every scenario runs under the strictest policy the page is made for.
+const StrictPolicy = {'Content-Security-Policy': "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"};
 
 const [pageDir, scenario, expectedTool] = process.argv.slice(2);
 const Second = 1000;
@@ -208,7 +213,35 @@ async function hiddenTab(page) {
   assert.ok(!(await said(page)).slice(prompt).includes('Dummy!'));
 }
 
-const Scenarios = {start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, hidden_tab: hiddenTab};
+// What the page says when its WebAssembly cannot start: the site's
+// policy forbids it, or the page was opened from a file.
+async function policyMessages(page, browser) {
+  // Under the strict policy the style sheet applies (a black page, the text
+  // layer off screen) and nothing is refused.
+  await heard(page, /^Player 1$/);
+  const looks = await page.evaluate(() => [
+    getComputedStyle(document.body).backgroundColor,
+    document.getElementById('text').getBoundingClientRect().width,
+  ]);
+  assert.deepEqual(looks, ['rgb(0, 0, 0)', 1]);
+  const cases = [
+    {policy: "default-src 'self'", says: /Content-Security-Policy .*'wasm-unsafe-eval'/},
+    {file: true, says: /opened from a file.*over HTTP/},
+  ];
+  for (const {policy, file, says} of cases) {
+    const other = await open(pageDir, {headers: policy ? {'Content-Security-Policy': policy} : {}});
+    try {
+      await other.page.goto(file ? `file://${path.resolve(pageDir, 'index.html')}` : other.server.url);
+      await other.page.locator('#again').waitFor({state: 'visible', timeout: 20 * Second});
+      assert.match(await other.page.locator('#report').innerText(), says);
+      assert.match((await said(other.page)).at(-1), says, 'the message is announced');
+    } finally {
+      await other.close();
+    }
+  }
+}
+
+const Scenarios = {policy_messages: policyMessages, start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, hidden_tab: hiddenTab};
 
 (async () => {
   const run = Scenarios[scenario];
@@ -216,7 +249,11 @@ const Scenarios = {start_screen: startScreen, game_to_n: gameToN, break_new_run:
     console.error(`usage: node veln_web_test.js PAGE_DIR {${Object.keys(Scenarios).join('|')}} [EXPECTED_TOOL]`);
     process.exit(2);
   }
-  const browser = await open(pageDir);
+  const browser = await open(pageDir, {headers: StrictPolicy});
+  await browser.page.addInitScript(() => {
+    window.vetoed = [];
+    document.addEventListener('securitypolicyviolation', (event) => window.vetoed.push(`${event.violatedDirective} ${event.blockedURI}`));
+  });
   const elsewhere = [];
   browser.page.on('request', (request) => {
     if (!request.url().startsWith(browser.server.url)) elsewhere.push(request.url());
@@ -225,8 +262,9 @@ const Scenarios = {start_screen: startScreen, game_to_n: gameToN, break_new_run:
   try {
     await browser.page.goto(browser.server.url);
     await browser.page.locator('#game').focus();
-    await run(browser.page);
+    await run(browser.page, browser);
     assert.deepEqual(browser.errors, []);
+    assert.deepEqual(await browser.page.evaluate(() => window.vetoed), [], 'the policy refuses nothing');
     assert.deepEqual(elsewhere, [], 'the page loads nothing from elsewhere');
   } catch (error) {
     failed = true;
