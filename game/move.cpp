@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/boards.h"
+#include "game/lookahead.h"
 #include "game/text.h"
 #include "game/turn.h"
 #include "pc/types.h"
@@ -22,14 +23,6 @@ int DigitValue(char c, int base) {
   if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-// A random number 1..26 that nobody has called yet. 27 is never picked: no
-// board holds it.
-std::int32_t PickNumber() {
-  int number = RandomBelow(27);
-  while (number == 0 || NumberTaken[number]) number = RandomBelow(27);
-  return number;
 }
 
 void ShowPrompt(std::uint8_t Player) {
@@ -59,6 +52,12 @@ void RejectReply() {
 }
 
 }  // namespace
+
+std::int32_t PickAtRandom() {
+  int number = RandomBelow(27);
+  while (number == 0 || NumberTaken[number]) number = RandomBelow(27);
+  return number;
+}
 
 ReplyValue ConvertReply(std::string_view reply) {
   const auto failAt = [](std::size_t index) { return ReplyValue{0, static_cast<int>(index + 1)}; };
@@ -98,7 +97,8 @@ std::int16_t ReadMove(std::uint8_t Player) {
     ReplyValue candidate;
     if (ComputerOpponent && Player == 2) {
       Delay(ComputerThinkMs);
-      candidate.Number = PickNumber();
+      candidate.Number =
+          ChosenComputerStrategy == ComputerStrategy::LookAhead ? PickByLookAhead(Player) : PickAtRandom();
       WriteNumber(candidate.Number, 2);
     } else {
       candidate = ConvertReply(ReadLine(ReplyLength));

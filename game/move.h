@@ -16,6 +16,10 @@ struct ReplyValue {
 // hexadecimal digits running to the end of the reply, in signed 32 bits.
 ReplyValue ConvertReply(std::string_view reply);
 
+// The computer's pick at random: a number 1..26 that nobody has called yet.
+// 27 is never picked: no board holds it.
+std::int32_t PickAtRandom();
+
 // Returns the number player 1..3 calls: 1..27 and not called before in this
 // game. Sets CurrentColour and the number's NumberTaken flag.
 std::int16_t ReadMove(std::uint8_t Player);

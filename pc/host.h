@@ -9,12 +9,15 @@
 //   MyHost host;
 //   pc::Machine machine(host, pc::ShippedConfig());
 //   const int exitCode = machine.Run(VelnMain);
+//
+// The host hands what its keyboard gives to Machine::Deliver as strokes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "pc/events.h"
 #include "pc/snapshot.h"
@@ -31,8 +34,27 @@ struct MachineConfig {
   bool logPortReads = false;                          // with the log: every 0x3DA read too
 };
 
-// The configuration players run: the colour adapter and no event log.
-MachineConfig ShippedConfig();
+enum class Adapter : std::uint8_t { Colour, Monochrome };
+
+// The configuration players run: the adapter the host shows (mode 3 and
+// equipment 0x20 for colour, mode 7 and 0x30 for monochrome) and no event log.
+MachineConfig ShippedConfig(Adapter adapter = Adapter::Colour);
+
+// What a host's keyboard gives the machine. Every host hands its strokes to
+// Machine::Deliver, which is the only way keys and breaks come in.
+struct Stroke {
+  enum class Kind : std::uint8_t {
+    None,   // nothing for the PC (a lone modifier, a key it does not have)
+    Key,    // key: the pair for the keyboard buffer
+    Text,   // key: the pair of a key that types a character, which a keyboard layout may choose
+    Break,  // Ctrl-Break
+  };
+  Kind kind = Kind::None;
+  Key key;
+  static constexpr Stroke Of(Key key) { return {Kind::Key, key}; }
+  static constexpr Stroke Break() { return {Kind::Break, {}}; }
+  friend bool operator==(const Stroke&, const Stroke&) = default;
+};
 
 class Machine;
 
@@ -55,7 +77,6 @@ class Host {
   virtual void SyncPoint(Machine& machine) = 0;
   virtual void Bell(Machine& machine) = 0;
   virtual void Speaker(Machine& machine, unsigned hz) = 0;  // 0 turns it off
-  virtual void CursorShapeChanged(Machine& machine) { (void)machine; }
   // The program has ended with exitCode; last chance to show the screen.
   virtual void ProgramEnded(Machine& machine, int exitCode) = 0;
 };
@@ -74,20 +95,38 @@ class Machine {
   int Run(const std::function<void()>& entry);
 
   // --- keyboard ---
-  // Beyond KeyBufferCapacity waiting keys, more are dropped, as by a full
-  // keyboard buffer.
+  // A key or text goes into the keyboard buffer; beyond KeyBufferCapacity
+  // waiting keys, more are dropped, as by a full buffer. A break is
+  // Ctrl-Break: the program acts on it when it next checks.
+  //
+  // The buffer takes a whole paste, and text typed faster than any hand;
+  // but a key held down on a program slow to take keys (each refused one
+  // beeps for 200 ms) would pile up without end. The PC's own buffer held
+  // PcBufferKeys and dropped what came while it was full, so a held key
+  // never left more behind: a key that repeats the one before it, in a
+  // later batch, is dropped while PcBufferKeys of it wait at the buffer's
+  // end. A host hands over what came in one read, or one look at its
+  // events, as one batch.
   static constexpr std::size_t KeyBufferCapacity = 4096;
-  void PushKey(Key key);
+  static constexpr std::size_t PcBufferKeys = 15;
+  void Deliver(const Stroke& stroke);  // a batch of its own
+  void Deliver(std::span<const Stroke> strokes);
   std::size_t PendingKeys() const;
-  void RequestBreak();  // Ctrl-Break: the program acts on it when it next checks
+  void RequestBreak();  // the host's own Ctrl-Break, such as when its input has ended
   bool BreakPending() const;
+  // Someone outside the program asks it to end (a window's close button, a
+  // signal): a Ctrl-Break. A program that has not ended after
+  // EndRequestsBeforeHalt of them is stopped as it stands, as Halt does,
+  // once the host call they came in returns.
+  static constexpr int EndRequestsBeforeHalt = 3;
+  void RequestEnd();
 
   // The host's output failed; the program ends with exitCode when it next writes.
   void ReportOutputFailure(int exitCode);
   // Stops the machine as it stands, from inside a host call: no exit
   // handler runs, and Run returns.
   [[noreturn]] void Halt();
-  bool Halted() const;
+  bool Halted() const;  // the host, or too many requests to end, stopped it
 
   // The displayed screen, cursor and video mode.
   ScreenSnapshot Snapshot() const;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pc/events.h"
@@ -52,7 +53,10 @@ struct Machine::State {
 
   // --- keyboard ---
   bool KeyPending() const { return !keys.empty(); }
+  void Deliver(const Stroke& stroke);
+  void DeliverKey(Key key);  // a held key's repeats stop at PcBufferKeys
   void PushKey(Key key);
+  void RequestEnd();
   void WaitForKey();  // returns once a key, or a break, is pending
   Key TakeKey();      // the oldest pending key; one must be pending
   void PollKeys();    // lets the host deliver keys; a key test found none
@@ -76,6 +80,9 @@ struct Machine::State {
   [[noreturn]] void Terminate(int code);
   [[noreturn]] void RunTimeError(int code, const char* place);
   [[noreturn]] void Halt();
+  // Every host call returns through this: requests to end that came
+  // meanwhile may stop the machine here, where no host code is left to run.
+  void AfterHostCall();
   int Run(const std::function<void()>& entry);
 
   void Record(const Event& event) {
@@ -93,6 +100,8 @@ struct Machine::State {
   std::uint8_t cursorEnd = 7;
   bool interruptsEnabled = true;
   bool breakRequested = false;  // Ctrl-Break seen, not yet acted on
+  int endRequests = 0;          // from outside the program, over the whole run
+  bool haltDue = false;         // too many of them: halt when the host call returns
   unsigned speakerHz = 0;
   ExitProc exitHandler = nullptr;
   int exitCode = 0;
@@ -106,6 +115,9 @@ struct Machine::State {
   std::array<std::uint8_t, ScreenBytes> colour{};
   std::array<std::uint8_t, 256> biosData{};
   std::deque<Key> keys;
+  std::optional<Key> lastKey;  // the last key delivered,
+  std::size_t keyRun = 0;      // how many of it came in a row,
+  bool keyInBatch = false;     // and whether in the batch still going on
   std::uint64_t nowNs = 0;
   std::uint64_t lastBusySyncNs = 0;
   std::vector<std::uint8_t> heap;

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace pc::keyboard;
+using pc::Stroke;
 using Kind = Stroke::Kind;
 
 Stroke Key(std::uint8_t scan, std::uint8_t ch = 0) { return {Kind::Key, {scan, ch}}; }
@@ -112,7 +113,7 @@ TEST(Typematic, RepeatsTheLastKeyHeldAfterHalfASecondTenTimesASecond) {
   constexpr std::uint64_t Ms = 1'000'000;
   Typematic repeat;
   EXPECT_EQ(repeat.NextNs(), std::nullopt);
-  repeat.Press(0x04, pc::Key{0x1E, 'a'}, 1000 * Ms);
+  repeat.Press(0x04, Stroke::Of({0x1E, 'a'}), 1000 * Ms);
   EXPECT_EQ(repeat.NextNs(), 1500 * Ms);
   EXPECT_EQ(repeat.Due(1499 * Ms), 0);
   EXPECT_EQ(repeat.Due(1500 * Ms), 1);
@@ -120,12 +121,12 @@ TEST(Typematic, RepeatsTheLastKeyHeldAfterHalfASecondTenTimesASecond) {
   EXPECT_EQ(repeat.Due(1591 * Ms), 0);
   EXPECT_EQ(repeat.Due(1592 * Ms), 1);
   EXPECT_EQ(repeat.Due(2500 * Ms), 9);  // 11 in the first second of repeating
-  EXPECT_EQ(repeat.key(), (pc::Key{0x1E, 'a'}));
+  EXPECT_EQ(repeat.stroke(), Stroke::Of({0x1E, 'a'}));
 
-  repeat.Press(0x05, pc::Key{0x30, 'b'}, 3000 * Ms);  // a second key takes over
-  repeat.Release(0x04);                               // letting go of the first changes nothing
+  repeat.Press(0x05, Stroke::Of({0x30, 'b'}), 3000 * Ms);  // a second key takes over
+  repeat.Release(0x04);                                    // letting go of the first changes nothing
   EXPECT_EQ(repeat.Due(3600 * Ms), 2);
-  EXPECT_EQ(repeat.key(), (pc::Key{0x30, 'b'}));
+  EXPECT_EQ(repeat.stroke(), Stroke::Of({0x30, 'b'}));
   repeat.Release(0x05);
   EXPECT_EQ(repeat.Due(9000 * Ms), 0);
   EXPECT_EQ(repeat.NextNs(), std::nullopt);

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "hosts/pacing/blink.h"
-#include "hosts/pacing/keybacklog.h"
 #include "hosts/pacing/pacer.h"
 
 namespace {
@@ -52,7 +50,7 @@ class FakeHost final : public pc::Host, public pc::pacing::PacedHost {
     nowNs = *wake;
     while (!keysAtNs.empty() && keysAtNs.front() <= nowNs) {
       keysAtNs.erase(keysAtNs.begin());
-      machine.PushKey({0x1E, 'a'});
+      machine.Deliver(pc::Stroke::Of({0x1E, 'a'}));
     }
   }
   void Present(pc::Machine&, BlinkPhase, bool) override { ++presents; }
@@ -247,47 +245,6 @@ TEST(BlinkClock, WhatAScreenBlinks) {
   EXPECT_EQ(pc::pacing::WhatBlinks(screen), Blinking::Nothing);
   screen.cells[0] = 'W';
   EXPECT_EQ(pc::pacing::WhatBlinks(screen), Blinking::Text);
-}
-
-// A held key on a program that takes a key every 200 ms (each refused with a
-// beep) leaves no more behind than the PC's 15-key buffer; a paste, or a
-// different key, is never dropped.
-TEST(KeyBacklog, AHeldKeyStopsAtFifteen) {
-  struct Held {
-    const char* name;
-    std::vector<std::string> batches;  // the keys of each read, in order
-    std::size_t pending;
-  };
-  const std::string twenty(20, 'b');
-  const Held cases[] = {
-      {"a held key, one repeat a read", std::vector<std::string>(40, "b"), 15},
-      {"a paste in one read", {std::string(40, 'b')}, 40},
-      {"a paste, then the same key again", {twenty, "b", "b"}, 20},
-      {"other keys after a held one",
-       [] {
-         std::vector<std::string> batches(20, "b");
-         batches.insert(batches.end(), {"\r", "\r"});
-         return batches;
-       }(),
-       17},
-      {"different keys typed one by one",
-       [] {
-         std::vector<std::string> batches(30);
-         for (std::size_t i = 0; i < batches.size(); ++i) batches[i] = i % 2 == 0 ? "a" : "b";
-         return batches;
-       }(),
-       30},
-  };
-  for (const Held& c : cases) {
-    FakeHost host;
-    pc::Machine machine(host, {});
-    pc::pacing::KeyBacklog keys;
-    for (const std::string& batch : c.batches) {
-      for (const char ch : batch) keys.Push(machine, {0, static_cast<std::uint8_t>(ch)});
-      keys.EndOfBatch();
-    }
-    EXPECT_EQ(machine.PendingKeys(), c.pending) << c.name;
-  }
 }
 
 }  // namespace

@@ -101,13 +101,13 @@ TEST(WebReader, AnnouncesPromptsRepliesDummyAndTheWinnerOnce) {
 }
 
 using pc::keyboard::Modifier;
-using Kind = pc::keyboard::Stroke::Kind;
+using Kind = pc::Stroke::Kind;
 
 struct KeyCase {
   const char* code;  // KeyboardEvent.code
   unsigned modifiers;
   char32_t typed;  // KeyboardEvent.key when it is one character
-  std::optional<pc::keyboard::Stroke> expected;
+  std::optional<pc::Stroke> expected;
 };
 
 const KeyCase KeyCases[] = {

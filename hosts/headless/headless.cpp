@@ -6,9 +6,7 @@ namespace pc {
 
 namespace {
 std::uint64_t MsToNs(double ms) { return static_cast<std::uint64_t>(ms * 1e6); }
-}  // namespace
 
-namespace {
 MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
   config.recordEvents = recording == HeadlessPc::Recording::Events;
   return config;
@@ -23,14 +21,14 @@ HeadlessPc& HeadlessPc::Type(std::string_view text) {
 }
 
 HeadlessPc& HeadlessPc::Press(Key key) {
-  script_.push_back({std::nullopt, false, key});
+  script_.push_back({std::nullopt, Stroke::Of(key)});
   return *this;
 }
 
 HeadlessPc& HeadlessPc::PressExtended(std::uint8_t scan) { return Press(ExtendedKey(scan)); }
 
 HeadlessPc& HeadlessPc::Break() {
-  script_.push_back({std::nullopt, true, {}});
+  script_.push_back({std::nullopt, Stroke::Break()});
   return *this;
 }
 
@@ -40,12 +38,12 @@ HeadlessPc& HeadlessPc::TypeAt(double ms, std::string_view text) {
 }
 
 HeadlessPc& HeadlessPc::PressAt(double ms, Key key) {
-  script_.push_back({MsToNs(ms), false, key});
+  script_.push_back({MsToNs(ms), Stroke::Of(key)});
   return *this;
 }
 
 HeadlessPc& HeadlessPc::BreakAt(double ms) {
-  script_.push_back({MsToNs(ms), true, {}});
+  script_.push_back({MsToNs(ms), Stroke::Break()});
   return *this;
 }
 
@@ -82,10 +80,7 @@ std::vector<Tone> HeadlessPc::Tones() const {
 void HeadlessPc::Deliver() {
   const Entry entry = script_.front();
   script_.pop_front();
-  if (entry.isBreak)
-    machine_.RequestBreak();
-  else
-    machine_.PushKey(entry.key);
+  machine_.Deliver(entry.stroke);
 }
 
 bool HeadlessPc::ScriptLeft() {
@@ -93,9 +88,14 @@ bool HeadlessPc::ScriptLeft() {
   return !script_.empty();
 }
 
-// Timed entries whose moment has come happen, in script order.
+// Timed entries whose moment has come happen, in script order, as one batch.
 void HeadlessPc::DeliverDue() {
-  while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) Deliver();
+  std::vector<Stroke> due;
+  while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) {
+    due.push_back(script_.front().stroke);
+    script_.pop_front();
+  }
+  if (!due.empty()) machine_.Deliver(due);
 }
 
 void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {

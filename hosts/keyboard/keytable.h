@@ -5,7 +5,7 @@
 // the modifiers held it gives the (scan code, character) pair the PC's BIOS
 // hands the program, as on a US keyboard:
 //
-//   Translate(0x04, Shift)  // A: {Kind::Text, {0x1E, 'A'}}
+//   Translate(0x04, Shift)  // A: {Kind::Text, {0x1E, 'A'}}, a pc::Stroke
 //   Translate(0x3A, Ctrl)   // F1: {Kind::Key, {94, 0}}
 //   Translate(0x48, Ctrl)   // Pause: {Kind::Break}
 //
@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/host.h"
 #include "pc/types.h"
 
 namespace pc::keyboard {
@@ -29,18 +30,6 @@ enum Modifier : unsigned {
   Ctrl = 2,
   Alt = 4,
   NumLock = 8,  // the keypad types digits (Shift turns it around, as on the PC)
-};
-
-struct Stroke {
-  enum class Kind : std::uint8_t {
-    None,   // the PC gives nothing for it (a lone modifier, an unknown key)
-    Key,    // key: the pair for the keyboard buffer
-    Text,   // key: the pair on a US layout; the character may come from the layout
-    Break,  // Ctrl-Break
-  };
-  Kind kind = Kind::None;
-  Key key;
-  friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
 Stroke Translate(std::uint16_t usage, unsigned modifiers);

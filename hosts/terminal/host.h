@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/pacing/keybacklog.h"
 #include "hosts/pacing/pacer.h"
 #include "hosts/terminal/keydecoder.h"
 #include "hosts/terminal/lifecycle.h"
@@ -37,9 +36,6 @@ class TerminalHost final : public Host, private pacing::PacedHost {
   // Shows the last screen, leaves it readable with the cursor below the
   // program's last line, and puts the terminal back as it was found.
   void Finish(Machine& machine);
-  // The host had to stop the machine itself (the terminal went away, or
-  // a break from outside was not acted on in time).
-  bool Forced() const { return life_.phase() == Lifecycle::Phase::Halting; }
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
   void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
@@ -86,7 +82,7 @@ class TerminalHost final : public Host, private pacing::PacedHost {
   HostOptions options_;
   std::chrono::steady_clock::time_point start_;
   Output out_;
-  std::vector<Input> inputs_;
+  std::vector<Stroke> strokes_;
   Lifecycle life_;
   signals::Pending signals_;  // noted while writing, acted on at the next wait
 
@@ -95,7 +91,6 @@ class TerminalHost final : public Host, private pacing::PacedHost {
   bool finalFrame_ = false;
   std::uint64_t lastInputNs_ = 0;
   pacing::Pacer pacer_{*this};
-  pacing::KeyBacklog backlog_;
   std::uint64_t toneStartNs_ = 0;
   unsigned lastToneMs_ = 200;
 };

@@ -144,8 +144,6 @@ Extent ExtentOf(std::string_view p) {
   return {Complete, at + 1};
 }
 
-Input KeyInput(Key key) { return Input{Input::Kind::Key, key}; }
-
 // Alt with a character: the PC gives the key's scan code and no character;
 // the digit row has scan codes of its own.
 std::optional<Key> AltKey(char c) {
@@ -158,12 +156,12 @@ std::optional<Key> AltKey(char c) {
 }
 
 // A single byte below 0x80.
-Input ByteInput(std::uint8_t byte) {
+Stroke ByteStroke(std::uint8_t byte) {
   switch (byte) {
-    case 0x1C: return Input{Input::Kind::Break, {}};  // Ctrl-\ stands for Ctrl-Break
-    case 0x7F: return KeyInput(KeyOf(8));             // Backspace sends DEL on most terminals
-    case 0x00: return KeyInput(ExtendedKey(3));       // Ctrl-@, as the PC gives it
-    default: return KeyInput(KeyOf(byte));
+    case 0x1C: return Stroke::Break();             // Ctrl-\ stands for Ctrl-Break
+    case 0x7F: return Stroke::Of(KeyOf(8));        // Backspace sends DEL on most terminals
+    case 0x00: return Stroke::Of(ExtendedKey(3));  // Ctrl-@, as the PC gives it
+    default: return Stroke::Of(KeyOf(byte));
   }
 }
 
@@ -244,7 +242,7 @@ void KeyDecoder::AddSequence(std::string_view bytes, NamedKey key) {
   sequences_.emplace(plain, Target{key, modifier, 0});
 }
 
-void KeyDecoder::Feed(std::string_view bytes, std::vector<Input>& out) {
+void KeyDecoder::Feed(std::string_view bytes, std::vector<Stroke>& out) {
   for (const char c : bytes) {
     if (skipping_) {
       // The rest of an overlong sequence: its parameters and its final
@@ -267,7 +265,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<Input>& out) {
   }
 }
 
-void KeyDecoder::Expire(std::vector<Input>& out) {
+void KeyDecoder::Expire(std::vector<Stroke>& out) {
   skipping_ = false;
   while (!pending_.empty()) pending_.erase(0, DecodeOne(out, true));
 }
@@ -275,31 +273,31 @@ void KeyDecoder::Expire(std::vector<Input>& out) {
 // Decodes the key at the front of pending_; returns the bytes it took, or 0
 // when it is not complete yet. With expired, nothing more will come and
 // something is always taken.
-std::size_t KeyDecoder::DecodeOne(std::vector<Input>& out, bool expired) {
+std::size_t KeyDecoder::DecodeOne(std::vector<Stroke>& out, bool expired) {
   const auto byte = static_cast<std::uint8_t>(pending_[0]);
   if (byte == Esc) return DecodeEscape(out, expired);
   if (byte >= 0x80) {
     if (utf8_) return DecodeUtf8(out, expired);
     // Other locales: taken as Latin-1, one byte a character.
-    if (const auto code = Cp437Of(byte)) out.push_back(KeyInput(KeyOf(*code)));
+    if (const auto code = Cp437Of(byte)) out.push_back(Stroke::Of(KeyOf(*code)));
     return 1;
   }
-  out.push_back(ByteInput(byte));
+  out.push_back(ByteStroke(byte));
   return 1;
 }
 
-std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
+std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
   const std::string_view p = pending_;
   if (p.size() == 1) {
     if (!expired) return 0;
-    out.push_back(KeyInput(KeyOf(27)));
+    out.push_back(Stroke::Of(KeyOf(27)));
     return 1;
   }
   const char second = p[1];
   if (second == '[' || second == 'O') {
     if (p.size() == 2) {
       if (!expired) return 0;
-      if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(KeyInput(*key));
+      if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(Stroke::Of(*key));
       return 2;
     }
     const Extent extent = ExtentOf(p);
@@ -312,46 +310,46 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
     return extent.length;
   }
   if (second == 0x7F) {
-    out.push_back(KeyInput(ExtendedKey(scan::Backspace)));  // Alt-Backspace
+    out.push_back(Stroke::Of(ExtendedKey(scan::Backspace)));  // Alt-Backspace
     return 2;
   }
   if (second == '\r') {
-    out.push_back(KeyInput(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
+    out.push_back(Stroke::Of(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
     return 2;
   }
   if (second > 0x20 && second < 0x7F) {
-    if (const auto key = AltKey(second)) out.push_back(KeyInput(*key));
+    if (const auto key = AltKey(second)) out.push_back(Stroke::Of(*key));
     return 2;
   }
   // Esc followed by a key of its own (another Esc, a control code, a
   // non-ASCII character): the Esc key, then that key.
-  out.push_back(KeyInput(KeyOf(27)));
+  out.push_back(Stroke::Of(KeyOf(27)));
   return 1;
 }
 
-std::size_t KeyDecoder::DecodeUtf8(std::vector<Input>& out, bool expired) {
+std::size_t KeyDecoder::DecodeUtf8(std::vector<Stroke>& out, bool expired) {
   const utf8::Decoded decoded = utf8::Decode(pending_);
   switch (decoded.kind) {
     case utf8::Decoded::Kind::Incomplete: return expired ? decoded.length : 0;
     case utf8::Decoded::Kind::Invalid: return decoded.length;  // dropped
     case utf8::Decoded::Kind::Character: break;
   }
-  if (const auto code = Cp437Of(decoded.ch)) out.push_back(KeyInput(KeyOf(*code)));
+  if (const auto code = Cp437Of(decoded.ch)) out.push_back(Stroke::Of(KeyOf(*code)));
   return decoded.length;
 }
 
 // A complete escape sequence: its key, or nothing when it is unknown.
-void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Input>& out) const {
+void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Stroke>& out) const {
   if (sequence.keyless) return;
   Modifier modifier = Modifier::None;
   const auto found = sequences_.find(PlainOf(sequence, modifier));
   if (found == sequences_.end()) return;
   const Target& target = found->second;
   if (target.character != 0) {
-    out.push_back(KeyInput(KeyOf(target.character)));
+    out.push_back(Stroke::Of(KeyOf(target.character)));
     return;
   }
-  out.push_back(KeyInput(PcKeyOf(target.key, std::max(modifier, target.modifier))));
+  out.push_back(Stroke::Of(PcKeyOf(target.key, std::max(modifier, target.modifier))));
 }
 
 }  // namespace pc::terminal

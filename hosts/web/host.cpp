@@ -63,15 +63,10 @@ void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted
 }
 
 void WebHost::Deliver(Machine& machine) {
-  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const keyboard::Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == keyboard::Stroke::Kind::Break) {
-      machine.RequestBreak();
-    } else {
-      backlog_.Push(machine, stroke.key);
-    }
-  }
-  backlog_.EndOfBatch();
+  // The keys that came since the last look are one batch.
+  std::vector<Stroke> strokes;
+  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) strokes.push_back(UnpackStroke(packed));
+  machine.Deliver(strokes);
 }
 
 void WebHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/pacing/keybacklog.h"
 #include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
 #include "hosts/web/reader.h"
@@ -62,7 +61,6 @@ class WebHost final : public Host, private pacing::PacedHost {
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
   bool finalFrame_ = false;
   pacing::Pacer pacer_{*this};
-  pacing::KeyBacklog backlog_;
 };
 
 }  // namespace pc::web

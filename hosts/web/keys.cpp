@@ -2,8 +2,6 @@
 
 namespace pc::web {
 
-using keyboard::Stroke;
-
 std::optional<Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed) {
   const std::uint16_t usage = keyboard::UsageOfCode(code);
   if (usage == 0) return std::nullopt;

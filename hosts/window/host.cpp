@@ -13,10 +13,6 @@ namespace pc::window {
 
 namespace {
 
-// Closing the window asks for Ctrl-Break; a program that did not act on
-// this many is stopped.
-constexpr int ClosesBeforeHalt = 3;
-
 unsigned ModifiersOf(Uint16 mod) {
   unsigned modifiers = keyboard::NoModifier;
   if ((mod & KMOD_SHIFT) != 0) modifiers |= keyboard::Shift;
@@ -186,22 +182,9 @@ void WindowHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> unti
 }
 
 void WindowHost::Deliver(Machine& machine) {
-  for (const KeyInput::Input& input : keys_.Take()) {
-    if (input.isBreak) {
-      machine.RequestBreak();
-    } else {
-      backlog_.Push(machine, input.key);
-    }
-  }
-  backlog_.EndOfBatch();
+  machine.Deliver(keys_.Take());
   keyDown_ = false;
-  for (; closes_ > 0; --closes_) {
-    machine.RequestBreak();
-    if (++breaks_ >= ClosesBeforeHalt) {
-      forced_ = true;
-      machine.Halt();
-    }
-  }
+  for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }
 
 void WindowHost::KeyWanted(Machine& machine) {
@@ -225,7 +208,7 @@ void WindowHost::ProgramEnded(Machine& machine, int exitCode) {
 }
 
 void WindowHost::Linger(const Machine& machine) {
-  if (forced_ || toldToQuit_) return;
+  if (machine.Halted() || toldToQuit_) return;
   keys_.Take();
   keyDown_ = false;
   closes_ = 0;

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "hosts/pacing/keybacklog.h"
 #include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
 #include "hosts/window/audio.h"
@@ -36,11 +35,9 @@ class WindowHost final : public Host, private pacing::PacedHost {
   // if there is no display to open a window on.
   bool Start();
   // After the program's end: its last screen stays until a key or the
-  // close button (not when a signal from outside ended it).
+  // close button (not when a signal from outside ended it, nor when the
+  // machine was stopped because the program did not end).
   void Linger(const Machine& machine);
-  // The host stopped the machine itself: the window was closed again and
-  // again while the program did not act on the break.
-  bool Forced() const { return forced_; }
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
   void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
@@ -63,7 +60,7 @@ class WindowHost final : public Host, private pacing::PacedHost {
   // next key repeat, and acts on what came.
   void WaitForEvents(std::optional<std::uint64_t> untilNs);
   void Handle(const SDL_Event& event);
-  // Hands the keys and breaks that came to the machine.
+  // Hands the strokes that came, and the requests to end, to the machine.
   void Deliver(Machine& machine);
   void ToggleFullScreen();
 
@@ -79,12 +76,9 @@ class WindowHost final : public Host, private pacing::PacedHost {
   bool redraw_ = true;       // the window's content is lost (exposed, resized): draw it all
   int closes_ = 0;           // the close button (or a signal from outside), not yet handed on
   bool toldToQuit_ = false;  // a signal from outside: no lingering after the end
-  int breaks_ = 0;           // breaks handed on from closing the window
-  bool forced_ = false;
-  bool keyDown_ = false;  // a key went down since the last look
+  bool keyDown_ = false;     // a key went down since the last look
   pacing::Blinking blinks_ = pacing::Blinking::Cursor;
   pacing::Pacer pacer_{*this};
-  pacing::KeyBacklog backlog_;
 
   std::optional<Probe> probe_;  // for tests and the benchmark
 };

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "exitreport/exitreport.h"
+#include "game/lookahead.h"
 #include "game/program.h"
 #include "hosts/launch/commandline.h"
 #include "hosts/launch/localclock.h"
+#include "hosts/launch/run.h"
 #include "hosts/window/host.h"
 #include "hosts/window/options.h"
 #include "pc/host.h"
@@ -18,27 +21,21 @@ int main(int argc, char** argv) {
   if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
   const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
   const pc::window::Options options = pc::window::OptionsOf(args.empty() ? args : args.subspan(1));
+  if (options.strongComputer) ChosenComputerStrategy = ComputerStrategy::LookAhead;
   pc::window::WindowHost host(options);
   if (!host.Start()) return 2;
 
-  pc::MachineConfig config = pc::ShippedConfig();
-  config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
-  if (const char* mono = std::getenv("VELN_MONOCHROME"); mono != nullptr && *mono != '\0') {
-    config.videoMode = 7;
-    config.equipment = 0x30;
-  }
+  const char* mono = std::getenv("VELN_MONOCHROME");
+  const bool monochrome = mono != nullptr && *mono != '\0';
+  pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
+  config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   pc::Machine machine(host, config);
-  int code = 0;
-  try {
-    code = machine.Run(VelnMain);
-  } catch (...) {
-    std::fputs("veln-window: internal error; the program was stopped.\n", stderr);
-    return 70;
-  }
-  if (host.Forced()) return 255;
+  const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
+  if (end.how == pc::RunEnd::How::Failed) std::fprintf(stderr, "veln-window: %s.\n", pc::RunEnd::FailureNote);
+  if (end.how != pc::RunEnd::How::Ended) return end.exitCode;
   // The exit report's line, as the program wrote it in the window.
-  if (code > 0) std::fprintf(stderr, "%s %d: %s\n", ExitCategory(code).c_str(), code, ExitMessage(code).c_str());
+  if (const std::string line = ExitReportLine(end.exitCode); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   host.Linger(machine);
-  return code;
+  return end.exitCode;
 }
