@@ -7,10 +7,15 @@
 //   build/test/bench/veln_opponent_bench [GAMES] [WORKERS]
 //
 // GAMES (10000) are shared out between WORKERS (8) processes, each with a
-// machine of its own; game g is dealt at the time of day 8:00 plus g
+// machine of its own (built by Emscripten, one process plays them all:
+// node build/web/veln_opponent_bench.js GAMES); game g is dealt at the time of day 8:00 plus g
 // hundredths of a second, so a run plays the same games every time.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -104,12 +109,18 @@ std::int32_t PickGreedy(std::uint8_t Player) {
 }
 
 // The processor time this process has spent, which a busy machine's other
-// work does not add to.
-double ThreadCpuMs() {
+// work does not add to; WebAssembly has only the wall clock.
+#ifdef __EMSCRIPTEN__
+constexpr const char* TimeKind = "wall time in WebAssembly";
+double PickClockMs() { return emscripten_get_now(); }
+#else
+constexpr const char* TimeKind = "processor time";
+double PickClockMs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+#endif
 
 using Picker = std::function<std::int32_t(std::uint8_t)>;
 
@@ -125,9 +136,9 @@ void PlayGame(const Picker& first, const Picker& second, bool timeSecond, Tally&
   DealBoards();
   for (std::uint8_t player = 1; !AllDecided(); player = player == 1 ? 2 : 1) {
     const Picker& pick = player == 1 ? first : second;
-    const double start = ThreadCpuMs();
+    const double start = PickClockMs();
     const std::int32_t number = pick(player);
-    if (player == 2 && timeSecond) tally.pickMs.push_back(ThreadCpuMs() - start);
+    if (player == 2 && timeSecond) tally.pickMs.push_back(PickClockMs() - start);
     if (number < 1 || number > 27 || NumberTaken[static_cast<std::size_t>(number)]) {
       std::fprintf(stderr, "player %d called %d, which is not free\n", player, number);
       std::exit(1);
@@ -157,18 +168,19 @@ const std::array<Match, 3> Matches = {{
     {"greedy as player 2 against greedy", PickGreedy, PickGreedy, false},
 }};
 
-// Plays games [from, to) of every match on a machine of its own and writes
-// the tallies to out.
-void Work(int from, int to, int out) {
+using Tallies = std::array<Tally, Matches.size()>;
+
+// Plays games [from, to) of every match on a machine of its own.
+Tallies Play(int from, int to) {
   pc::MachineConfig config;
   config.timeOfDayStartMs = 8ULL * 3600 * 1000 + static_cast<std::uint64_t>(from) * 10;
   pc::HeadlessPc host(config, pc::HeadlessPc::Recording::Nothing);
-  std::array<Tally, Matches.size()> tallies;
+  Tallies tallies;
   host.Run([&] {
     InitConsole();
     ChosenComputerStrategy = ComputerStrategy::LookAhead;
     for (std::size_t m = 0; m < Matches.size(); ++m) {
-      // Every match plays the same deals.
+      // Every match plays the same deals, a day later.
       if (m > 0) Delay(static_cast<unsigned>(24 * 3600 * 1000 - (to - from) * 10));
       for (int game = from; game < to; ++game) {
         PlayGame(Matches[m].first, Matches[m].second, Matches[m].timeSecond, tallies[m]);
@@ -176,6 +188,18 @@ void Work(int from, int to, int out) {
       }
     }
   });
+  return tallies;
+}
+
+void Add(Tally& total, const Tally& part) {
+  total.won += part.won;
+  total.lost += part.lost;
+  total.tied += part.tied;
+  total.pickMs.insert(total.pickMs.end(), part.pickMs.begin(), part.pickMs.end());
+}
+
+#ifndef __EMSCRIPTEN__
+void Send(int out, const Tallies& tallies) {
   for (const Tally& tally : tallies) {
     const std::array<long, 4> counts = {tally.won, tally.lost, tally.tied, static_cast<long>(tally.pickMs.size())};
     if (write(out, counts.data(), sizeof counts) != sizeof counts) std::exit(1);
@@ -195,39 +219,57 @@ bool ReadAll(int in, void* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
+bool Receive(int in, Tallies& totals) {
+  for (Tally& total : totals) {
+    std::array<long, 4> counts{};
+    if (!ReadAll(in, counts.data(), sizeof counts)) return false;
+    Tally part{counts[0], counts[1], counts[2], std::vector<double>(static_cast<std::size_t>(counts[3]))};
+    if (!ReadAll(in, part.pickMs.data(), part.pickMs.size() * sizeof(double))) return false;
+    Add(total, part);
+  }
+  return true;
+}
 
-int main(int argc, char** argv) {
-  const int games = argc > 1 ? std::atoi(argv[1]) : 10'000;
-  const int workers = std::max(1, std::min(games, argc > 2 ? std::atoi(argv[2]) : 8));
+// The games shared out between processes, each playing its part.
+bool PlayInProcesses(int games, int workers, Tallies& totals) {
   std::vector<int> pipes;
   for (int w = 0; w < workers; ++w) {
     std::array<int, 2> ends{};
-    if (pipe(ends.data()) != 0) return 1;
+    if (pipe(ends.data()) != 0) return false;
     if (fork() == 0) {
       close(ends[0]);
-      Work(games * w / workers, games * (w + 1) / workers, ends[1]);
+      Send(ends[1], Play(games * w / workers, games * (w + 1) / workers));
       std::exit(0);
     }
     close(ends[1]);
     pipes.push_back(ends[0]);
   }
-
-  std::array<Tally, Matches.size()> totals;
-  for (const int in : pipes) {
-    for (Tally& total : totals) {
-      std::array<long, 4> counts{};
-      if (!ReadAll(in, counts.data(), sizeof counts)) return 1;
-      total.won += counts[0];
-      total.lost += counts[1];
-      total.tied += counts[2];
-      std::vector<double> ms(static_cast<std::size_t>(counts[3]));
-      if (!ReadAll(in, ms.data(), ms.size() * sizeof(double))) return 1;
-      total.pickMs.insert(total.pickMs.end(), ms.begin(), ms.end());
-    }
-  }
+  bool received = true;
+  for (const int in : pipes) received = Receive(in, totals) && received;
   while (wait(nullptr) > 0) {
   }
+  return received;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int games = argc > 1 ? std::atoi(argv[1]) : 10'000;
+#ifdef __EMSCRIPTEN__
+  // WebAssembly has no processes: one plays every game.
+  const int workers = 1;
+#else
+  const int workers = std::max(1, std::min(games, argc > 2 ? std::atoi(argv[2]) : 8));
+#endif
+  Tallies totals;
+  if (workers == 1) {
+    const Tallies all = Play(0, games);
+    for (std::size_t m = 0; m < totals.size(); ++m) Add(totals[m], all[m]);
+  }
+#ifndef __EMSCRIPTEN__
+  if (workers > 1 && !PlayInProcesses(games, workers, totals)) return 1;
+#endif
 
   std::printf("%d games per match, the same deals in every match; player 1 moves first\n", games);
   for (std::size_t m = 0; m < Matches.size(); ++m) {
@@ -241,7 +283,7 @@ int main(int argc, char** argv) {
   for (const Tally& t : totals) ms.insert(ms.end(), t.pickMs.begin(), t.pickMs.end());
   std::sort(ms.begin(), ms.end());
   if (!ms.empty()) {
-    std::printf("look-ahead pick, processor time: %zu picks, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
+    std::printf("look-ahead pick, %s: %zu picks, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", TimeKind,
                 ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
   }
   return 0;

@@ -135,7 +135,6 @@ class Machine {
   // Machine time starts at 0 at power-on; a host maps it to its own time.
   std::uint64_t NowNs() const;
   void CatchUp(std::uint64_t ns);  // the host's real time moved the clock on to ns
-  unsigned SpeakerHz() const;      // 0 while the speaker is off
   static constexpr std::uint64_t BellMs = 250;
 
   // What the machine did, when the configuration records events.

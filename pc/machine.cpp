@@ -71,7 +71,6 @@ bool Machine::Halted() const { return state_->halted; }
 ScreenSnapshot Machine::Snapshot() const { return state_->Snapshot(); }
 std::uint64_t Machine::NowNs() const { return state_->nowNs; }
 void Machine::CatchUp(std::uint64_t ns) { state_->CatchUp(ns); }
-unsigned Machine::SpeakerHz() const { return state_->speakerHz; }
 const EventLog& Machine::Events() const { return state_->log; }
 
 // --- the inside ---
@@ -264,14 +263,12 @@ std::uint64_t Machine::State::TimeOfDayMs() const {
 }
 
 void Machine::State::SpeakerOn(unsigned hz) {
-  speakerHz = hz;
   Record({EventKind::SpeakerOn, nowNs, hz});
   host.Speaker(owner, hz);
   AfterHostCall();
 }
 
 void Machine::State::SpeakerOff() {
-  speakerHz = 0;
   Record({EventKind::SpeakerOff, nowNs});
   host.Speaker(owner, 0);
   AfterHostCall();

@@ -102,7 +102,6 @@ struct Machine::State {
   bool breakRequested = false;  // Ctrl-Break seen, not yet acted on
   int endRequests = 0;          // from outside the program, over the whole run
   bool haltDue = false;         // too many of them: halt when the host call returns
-  unsigned speakerHz = 0;
   ExitProc exitHandler = nullptr;
   int exitCode = 0;
   const char* errorPlace = nullptr;  // where a run-time error happened

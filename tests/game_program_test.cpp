@@ -13,6 +13,7 @@
 #include "game/program.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 #include "players/names.h"
 #include "support.h"
@@ -215,7 +216,7 @@ TEST(GameProgram, OnePlayerAgainstTheComputer) {
   pc::HeadlessPc host;
   host.Type("Ann\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::KeyOf('n')};
+  keyboard.answers = {pc::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 1u);
@@ -242,7 +243,7 @@ TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
   pc::HeadlessPc host;
   host.Type("Ann\rBob\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::KeyOf('Y'), pc::KeyOf('N')};
+  keyboard.answers = {pc::keyboard::KeyOf('Y'), pc::keyboard::KeyOf('N')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);
@@ -273,7 +274,7 @@ TEST(GameProgram, ThreePlayersTakeTurnsOneTwoThree) {
   pc::HeadlessPc host;
   host.Type("Ann\rBob\rCy\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), pc::KeyOf('n')};
+  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), pc::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);

@@ -109,6 +109,22 @@ TEST(KeyTable, TypedCharactersInCodePage437) {
   }
 }
 
+// A keyboard that sends characters (a terminal, a script) gets each one's
+// scan code from the same table.
+TEST(KeyTable, CharactersArriveWithTheScanCodeOfTheirKey) {
+  const struct {
+    std::uint8_t ch;
+    pc::Key expected;
+  } cases[] = {
+      {'a', {0x1E, 'a'}}, {'A', {0x1E, 'A'}}, {'7', {0x08, '7'}}, {'!', {0x02, '!'}},   {'*', {0x09, '*'}},
+      {'+', {0x0D, '+'}}, {' ', {0x39, ' '}}, {'~', {0x29, '~'}}, {'\\', {0x2B, '\\'}}, {27, {0x01, 27}},
+      {13, {0x1C, 13}},   {8, {0x0E, 8}},     {9, {0x0F, 9}},                            // keys of their own
+      {1, {0x1E, 1}},     {10, {0x24, 10}},   {26, {0x2C, 26}},   {0x1D, {0x1B, 0x1D}},  // Ctrl with a key
+      {0x82, {0, 0x82}},  {0x1C, {0, 0x1C}},  {0, {0, 0}},  // no key types these (Ctrl-\ is the break)
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyOf(c.ch), c.expected) << int(c.ch);
+}
+
 TEST(Typematic, RepeatsTheLastKeyHeldAfterHalfASecondTenTimesASecond) {
   constexpr std::uint64_t Ms = 1'000'000;
   Typematic repeat;

@@ -12,6 +12,7 @@
 #include "game/program.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 
@@ -148,7 +149,7 @@ class Soak {
   pc::Key RandomKey() {
     switch (Below(4)) {
       case 0: return pc::ExtendedKey(static_cast<std::uint8_t>(Below(256)));
-      case 1: return pc::KeyOf(static_cast<std::uint8_t>(Below(32)));
+      case 1: return pc::keyboard::KeyOf(static_cast<std::uint8_t>(Below(32)));
       default: return pc::Key{static_cast<std::uint8_t>(Below(256)), static_cast<std::uint8_t>(Below(256))};
     }
   }

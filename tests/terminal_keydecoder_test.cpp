@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/keyboard/keytable.h"
 #include "hosts/terminal/keydecoder.h"
 #include "pc/keys.h"
 
@@ -17,7 +18,7 @@ using pc::terminal::NamedKey;
 
 Stroke K(std::uint8_t scan, std::uint8_t ch) { return Stroke::Of(Key{scan, ch}); }
 Stroke Ext(std::uint8_t scan) { return K(scan, 0); }
-Stroke Ch(char c) { return Stroke::Of(pc::KeyOf(static_cast<std::uint8_t>(c))); }
+Stroke Ch(char c) { return Stroke::Of(pc::keyboard::KeyOf(static_cast<std::uint8_t>(c))); }
 const Stroke BreakInput = Stroke::Break();
 
 // All the bytes at once, then the escape delay passes.
@@ -87,6 +88,34 @@ TEST(TerminalKeyDecoder, SequencesOfEachTerminal) {
   }
 }
 
+// The BIOS's scan codes of every named key, alone and with each modifier,
+// as the PC keyboard table gives them.
+TEST(TerminalKeyDecoder, NamedKeysWithEachModifier) {
+  using pc::terminal::Modifier;
+  using pc::terminal::PcKeyOf;
+  const struct {
+    NamedKey key;
+    std::uint8_t plain, shift, ctrl, alt;
+  } cases[] = {
+      {NamedKey::Up, 72, 72, 141, 152},       {NamedKey::Down, 80, 80, 145, 160},
+      {NamedKey::Left, 75, 75, 115, 155},     {NamedKey::Right, 77, 77, 116, 157},
+      {NamedKey::Home, 71, 71, 119, 151},     {NamedKey::End, 79, 79, 117, 159},
+      {NamedKey::PageUp, 73, 73, 132, 153},   {NamedKey::PageDown, 81, 81, 118, 161},
+      {NamedKey::Insert, 82, 82, 146, 162},   {NamedKey::Delete, 83, 83, 147, 163},
+      {NamedKey::F1, 59, 84, 94, 104},        {NamedKey::F2, 60, 85, 95, 105},
+      {NamedKey::F5, 63, 88, 98, 108},        {NamedKey::F10, 68, 93, 103, 113},
+      {NamedKey::F11, 133, 135, 137, 139},    {NamedKey::F12, 134, 136, 138, 140},
+      {NamedKey::BackTab, 15, 15, 15, 15},  // Shift-Tab, whatever else is held
+  };
+  for (const auto& c : cases) {
+    const int key = static_cast<int>(c.key);
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::None), (Key{c.plain, 0})) << key;
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::Shift), (Key{c.shift, 0})) << key;
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::Ctrl), (Key{c.ctrl, 0})) << key;
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::Alt), (Key{c.alt, 0})) << key;
+  }
+}
+
 TEST(TerminalKeyDecoder, SingleBytes) {
   const struct {
     std::string bytes;
@@ -120,6 +149,8 @@ TEST(TerminalKeyDecoder, EscapeAndAltWaitForTheDelay) {
       {"\x1b" "a", {Ext(30)}},            // Alt-A
       {"\x1b" "Z", {Ext(44)}},            // Alt-Shift-Z
       {"\x1b" "1", {Ext(120)}},           // Alt-1 has a scan code of its own
+      {"\x1b" "!", {Ext(120)}},           // Alt-Shift-1: Alt wins, as on the PC
+      {"\x1b" "=", {Ext(131)}},           // Alt-=
       {"\x1b[", {Ext(26)}},               // Alt-[
       {"\x1bO", {Ext(24)}},               // Alt-O
       {"\x1b\x03", {K(1, 27), K(46, 3)}},  // Esc, then Ctrl-C
@@ -242,6 +273,8 @@ TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
       {"stray continuation byte", "\x80" "a", {Ch('a')}},
       {"lead byte broken off", "\xc3" "A", {Ch('A')}},
       {"lead byte at the end", "a\xc3", {Ch('a')}},
+      {"overlong slash", "\xe0\x80\xaf" "a", {Ch('a')}},
+      {"surrogate", "\xed\xa0\x80" "b", {Ch('b')}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;

@@ -123,6 +123,11 @@ const KeyCase KeyCases[] = {
     {"Pause", Modifier::Ctrl, 0, {{Kind::Break, {}}}},
     {"ShiftLeft", Modifier::Shift, 0, std::nullopt},
     {"MediaPlayPause", Modifier::NoModifier, 0, std::nullopt},
+    // Text with no key (a phone's keyboard, a composition): the US key that types it, if any.
+    {"", Modifier::NoModifier, U'7', {{Kind::Text, {0x08, '7'}}}},
+    {"", Modifier::NoModifier, U'é', {{Kind::Text, {0, 0x82}}}},
+    {"", Modifier::NoModifier, U'あ', std::nullopt},
+    {"", Modifier::NoModifier, 0, std::nullopt},
 };
 
 TEST(WebKeys, BrowserKeysBecomeThePcsAndSurvivePacking) {

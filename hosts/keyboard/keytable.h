@@ -38,6 +38,17 @@ Stroke Translate(std::uint16_t usage, unsigned modifiers);
 // table has no such key.
 std::uint16_t UsageOfCode(std::string_view code);
 
+// The usage ID of the key that types a printable character on a US
+// keyboard, alone or with Shift (the main block's before the keypad's); 0
+// if none does.
+std::uint16_t UsageOfCharacter(std::uint8_t ch);
+
+// The key a character arrives as from a keyboard that sends characters (a
+// terminal, a test's script): the character with the scan code of the US
+// key that types it alone or with Shift, or gives it as a control code with
+// Ctrl (Esc, Backspace, Tab and Enter by their own keys); scan 0 if none does.
+Key KeyOf(std::uint8_t ch);
+
 // The pair a typed character gives after the key that typed it (scan 0 if
 // it came with no key, as from an input method); nothing if code page 437
 // has no such character.

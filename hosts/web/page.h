@@ -18,6 +18,9 @@ double PageTimeOfDayMs();
 // stack waits meanwhile.
 void PageWait(double ms, bool keyWakes);
 
+// Whether the page asks for the computer opponent that looks ahead.
+bool PageStrongComputer();
+
 // Lets the page translate its keys through the key table.
 void PageBindKeys();
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "exitreport/exitreport.h"
+#include "game/lookahead.h"
 #include "game/program.h"
 #include "hosts/launch/run.h"
 #include "hosts/web/host.h"
@@ -10,6 +11,7 @@
 
 int main() {
   pc::web::PageBindKeys();
+  if (pc::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
   pc::web::WebHost host;
   pc::MachineConfig config = pc::ShippedConfig();
   config.timeOfDayStartMs = static_cast<std::uint64_t>(pc::web::PageTimeOfDayMs());
