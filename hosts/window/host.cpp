@@ -1,5 +1,7 @@
 #include "hosts/window/host.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,24 @@ unsigned ModifiersOf(Uint16 mod) {
   if ((mod & KMOD_ALT) != 0) modifiers |= keyboard::Alt;
   if ((mod & KMOD_NUM) != 0) modifiers |= keyboard::NumLock;
   return modifiers;
+}
+
+// X takes a key released and pressed again within 2 ms (text typed by a
+// program: "ll", "00") for a desktop repeat, and SDL flags the second press
+// as one. The X events themselves tell: a real repeat comes with no release
+// before it (SDL asks X for detectable repeats).
+bool SecondPress(const SDL_SysWMmsg& message, unsigned& releasedKey) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (message.subsystem == SDL_SYSWM_X11) {
+    const XEvent& event = message.msg.x11.event;
+    const unsigned released = releasedKey;
+    releasedKey = event.type == KeyRelease ? event.xkey.keycode : 0;
+    return event.type == KeyPress && event.xkey.keycode == released;
+  }
+#endif
+  (void)message;
+  (void)releasedKey;
+  return false;
 }
 
 bool IsModifierKey(SDL_Scancode code) { return code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI; }
@@ -75,6 +95,7 @@ bool WindowHost::Start() {
     std::fprintf(stderr, "veln-window: cannot open a window (%s).\n", SDL_GetError());
     return false;
   }
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the X events behind a key's "repeat"
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
   // SDL copies the icon's pixels; the surface only lends them.
   if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(IconRgb), IconWidth, IconHeight,
@@ -136,15 +157,18 @@ void WindowHost::Handle(const SDL_Event& event) {
         default: break;
       }
       break;
+    case SDL_SYSWMEVENT: secondPress_ = SecondPress(*event.syswm.msg, releasedKey_); break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
+      const bool repeat = event.key.repeat != 0 && !secondPress_;
+      secondPress_ = false;
       const unsigned modifiers = ModifiersOf(key.mod);
       if (key.scancode == SDL_SCANCODE_RETURN && (modifiers & keyboard::Alt) != 0) {
-        if (event.key.repeat == 0) ToggleFullScreen();
+        if (!repeat) ToggleFullScreen();
         break;
       }
-      if (!IsModifierKey(key.scancode) && event.key.repeat == 0) keyDown_ = true;
-      keys_.KeyDown(static_cast<std::uint16_t>(key.scancode), modifiers, event.key.repeat != 0, RealNs());
+      if (!IsModifierKey(key.scancode) && !repeat) keyDown_ = true;
+      keys_.KeyDown(static_cast<std::uint16_t>(key.scancode), modifiers, repeat, RealNs());
       break;
     }
     case SDL_KEYUP: keys_.KeyUp(static_cast<std::uint16_t>(event.key.keysym.scancode)); break;
