@@ -73,10 +73,10 @@ class WindowHost final : public Host, private pacing::PacedHost {
   AudioOut audio_;
   KeyInput keys_;
 
-  bool redraw_ = true;       // the window's content is lost (exposed, resized): draw it all
-  int closes_ = 0;           // the close button (or a signal from outside), not yet handed on
-  bool toldToQuit_ = false;  // a signal from outside: no lingering after the end
-  bool keyDown_ = false;     // a key went down since the last look
+  bool redraw_ = true;        // the window's content is lost (exposed, resized): draw it all
+  int closes_ = 0;            // the close button (or a signal from outside), not yet handed on
+  bool toldToQuit_ = false;   // a signal from outside: no lingering after the end
+  bool keyDown_ = false;      // a key went down since the last look
   unsigned releasedKey_ = 0;  // the X key code of a release just before, if the last X event was one
   bool secondPress_ = false;  // the X event behind the next key-down is a press after a release
   pacing::Blinking blinks_ = pacing::Blinking::Cursor;
