@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
@@ -14,9 +15,10 @@ constexpr int RgbaBytes = 4;
 
 }  // namespace
 
-WebHost::WebHost()
+WebHost::WebHost(ScreenGuide guide)
     : startMs_(PageNowMs()),
-      rgba_(static_cast<std::size_t>(pixels::ImageWidth) * pixels::ImageHeight * RgbaBytes, 0xFF) {}
+      rgba_(static_cast<std::size_t>(pixels::ImageWidth) * pixels::ImageHeight * RgbaBytes, 0xFF),
+      announcer_(std::move(guide)) {}
 
 std::uint64_t WebHost::RealNs() const {
   const double ms = PageNowMs() - startMs_;
@@ -58,6 +60,7 @@ void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted
   if (!shown_ || shown_->cells != screen.cells) UpdateText(screen);
   blinks_ = pacing::WhatBlinks(screen);
   for (const std::string& line : announcer_.Observe(screen, waiting)) PageAnnounce(line);
+  if (const std::optional<FieldView> field = announcer_.TakeField()) PageShowField(FieldJson(*field));
   shown_ = screen;
   shownWaiting_ = waiting;
 }
@@ -65,7 +68,15 @@ void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted
 void WebHost::Deliver(Machine& machine) {
   // The keys that came since the last look are one batch.
   std::vector<Stroke> strokes;
-  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) strokes.push_back(UnpackStroke(packed));
+  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
+    const Stroke stroke = UnpackStroke(packed);
+    if (stroke.kind == Stroke::Kind::Break) {
+      announcer_.Break();
+    } else if (stroke.kind != Stroke::Kind::None) {
+      for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
+    }
+    strokes.push_back(stroke);
+  }
   machine.Deliver(strokes);
 }
 

@@ -32,6 +32,8 @@ int PageTakeKey();
 void PageDraw(const std::uint8_t* rgba, int x, int y, int width, int height);
 void PageSetRow(int row, const std::string& text);
 void PageAnnounce(const std::string& text);
+// The playing field as structure for assistive technology (FieldJson's text).
+void PageShowField(const std::string& json);
 
 void PageTone(unsigned hz);  // 0 silences the speaker
 void PageBeep(unsigned hz, unsigned ms);

@@ -8,11 +8,12 @@
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
 #include "pc/host.h"
+#include "programs/veln-web/guide.h"
 
 int main() {
   pc::web::PageBindKeys();
   if (pc::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
-  pc::web::WebHost host;
+  pc::web::WebHost host(VelnScreenGuide());
   pc::MachineConfig config = pc::ShippedConfig();
   config.timeOfDayStartMs = static_cast<std::uint64_t>(pc::web::PageTimeOfDayMs());
   pc::Machine machine(host, config);

@@ -187,7 +187,7 @@ async function gameToN(page) {
   let next = await heard(page, /^It's your turn, a{20}\. Which number do you choose\?$/);
   await page.keyboard.type('x');
   await press(page, 'Enter');
-  next = await heard(page, /^Dummy!$/, next);
+  next = await heard(page, /^Dummy! x is not a number\.$/, next);
   const rowsAtDummy = await textRows(page);
   assert.match(rowsAtDummy[23], /Dummy!$/);
 
@@ -211,8 +211,8 @@ async function gameToN(page) {
   }
   const lines = await said(page);
   const winner = lines[next];
-  assert.match(winner, /^The winner is (a{20}|☺Computer☺| \(\*TIE\*\))!$/);
-  assert.equal((await textRows(page))[22].trim(), winner);
+  assert.match(winner, /^The winner is (a{20}|Computer| \(\*TIE\*\))!$/);
+  assert.equal((await textRows(page))[22].trim().replace('☺Computer☺', 'Computer'), winner);
 
   await press(page, 'Space');
   const question = await heard(page, /^Play again \(same players\)\?$/, next);
@@ -256,7 +256,7 @@ async function hiddenTab(page) {
   await press(page, 'Enter');
   next = await heard(page, /^Ann calls 26$/, next);
   // The computer's call starts its marking sweep of 12 x 9 steps of 15 ms.
-  next = await heard(page, /^☺Computer☺ calls \d+$/, next, 10 * Second);
+  next = await heard(page, /^Computer calls \d+$/, next, 10 * Second);
   await page.evaluate(() => {
     window.veln.hidden = true;
     document.dispatchEvent(new Event('visibilitychange'));
@@ -555,7 +555,7 @@ async function strongComputer(page) {
   await page.keyboard.type('26');
   await press(page, 'Enter');
   next = await heard(page, /^Ann calls 26$/, next);
-  next = await heard(page, /^☺Computer☺ calls \d+$/, next, 10 * Second);
+  next = await heard(page, /^Computer calls \d+$/, next, 10 * Second);
   const call = Number((await said(page))[next].match(Called)[2]);
   assert.ok(call >= 1 && call <= 25, `the computer called ${call}`);
   await heard(page, /^It's your turn, Ann\./, next);
