@@ -32,10 +32,14 @@ bool Blinks(const ScreenSnapshot& screen) {
 
 }  // namespace
 
-WebHost::WebHost(ScreenGuide guide)
+WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
     : startMs_(PageNowMs()),
+      renderer_(appearance),
       rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
-      announcer_(std::move(guide)) {}
+      announcer_(std::move(guide)) {
+  const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
+  PageScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight);
+}
 
 std::uint64_t WebHost::RealNs() const {
   const double ms = PageNowMs() - startMs_;

@@ -27,7 +27,7 @@ namespace pc::web {
 class WebHost final : public Host {
  public:
   // guide: the game's texts and places, for the screen reader.
-  explicit WebHost(ScreenGuide guide);
+  explicit WebHost(ScreenGuide guide, pixels::Appearance appearance = {});
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
   void Idle(Machine& machine) override;
