@@ -1,4 +1,5 @@
-// The PC keyboard as a table, for every host that reads a real keyboard.
+// The PC keyboard as a table, for every host: what each key and each typed
+// character gives the program, scan code and character.
 //
 // A physical key is named by its USB HID usage ID (keyboard page), which is
 // also SDL's scancode and what a browser's KeyboardEvent.code names; with
