@@ -702,11 +702,11 @@ async function blindGame(page) {
     next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
     const lines = await said(page);
     line = lines[next];
-    if (process.env.VELN_VERBOSE) console.log(next, line);
     const made = lines.slice(0, next).map((l) => l.match(Called)).filter(Boolean);
     if (states.length === 0 || made.length !== calls.length) {
       calls.splice(0, calls.length, ...made.map((call) => `${call[2]}, ${call[1]}`));
       const field = await fieldInTree(cdp);
+      if (process.env.VELN_VERBOSE) console.log(JSON.stringify(field), JSON.stringify(lines.slice(-12)));
       assert.deepEqual(field.calls, calls, 'the numbers called, in order');
       states.push({boards: field.boards, players: field.players});
     }
