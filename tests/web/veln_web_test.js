@@ -76,15 +76,15 @@ function readPpm(file) {
   return data.subarray(header[0].length);
 }
 
-// The canvas's pixels differing from each of some 640x400 RGB images shown
-// at whole-number scales (each image pixel a block of across x down canvas
-// pixels), all counted on one reading of the canvas (the cursor may blink
-// in between two).
-function differingPixels(page, imagesBase64) {
-  return page.evaluate((images) => {
+// The canvas's pixels differing from each of some RGB images (640x400
+// unless said) shown at whole-number scales (each image pixel a block of
+// across x down canvas pixels), all counted on one reading of the canvas
+// (the cursor may blink in between two).
+function differingPixels(page, imagesBase64, size = [640, 400]) {
+  return page.evaluate(([images, [width, height]]) => {
     const canvas = document.getElementById('screen');
-    const across = canvas.width / 640;
-    const down = canvas.height / 400;
+    const across = canvas.width / width;
+    const down = canvas.height / height;
     if (!Number.isInteger(across) || !Number.isInteger(down)) return images.map(() => -1);
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return images.map((expected) => {
@@ -93,13 +93,13 @@ function differingPixels(page, imagesBase64) {
       for (let y = 0; y < canvas.height; y++) {
         for (let x = 0; x < canvas.width; x++) {
           const p = ((y * canvas.width + x) * 4);
-          const q = (Math.floor(y / down) * 640 + Math.floor(x / across)) * 3;
+          const q = (Math.floor(y / down) * width + Math.floor(x / across)) * 3;
           if (shown[p] !== rgb[q] || shown[p + 1] !== rgb[q + 1] || shown[p + 2] !== rgb[q + 2]) differing++;
         }
       }
       return differing;
     });
-  }, imagesBase64);
+  }, [imagesBase64, size]);
 }
 
 // The canvas's size on the page and in its own pixels, and the viewport's.
@@ -133,6 +133,43 @@ async function startScreen(page) {
   assert.deepEqual((await sizes(page)).pixels, [1280, 800]);
   await page.locator('#square').check();
   assert.deepEqual((await sizes(page)).pixels, [1280, 800]);
+}
+
+// Each other look of the look control, and the colours for colour-blind
+// players, is a new run whose start screen the canvas shows exactly, in
+// the look's own size (720x350 for the monochrome adapter); the credits
+// line names both licences, whose texts the page ships.
+async function looks(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veln-web-'));
+  execFileSync(expectedTool, [dir]);
+  await heard(page, /^Player 1$/);
+  await page.locator('#sharp').check();
+  const cases = [
+    {name: 'cga', look: 'cga', size: [640, 400]},
+    {name: 'monochrome', look: 'monochrome', size: [720, 350]},
+    {name: 'colour-blind', look: 'colour', colourBlind: true, size: [640, 400]},
+  ];
+  for (const {name, look, colourBlind = false, size} of cases) {
+    const before = (await said(page)).length;
+    // Each change of a control is a new run: the last one's start screen is the one to see.
+    await page.locator('#colour-blind').setChecked(colourBlind);
+    await page.locator('#look').selectOption(look);
+    await heard(page, /^Player 1$/, before);
+    const halves = ['on', 'off'].map((half) => readPpm(path.join(dir, `start-${name}-cursor-${half}.ppm`)).toString('base64'));
+    let differing = [];
+    for (const limit = Date.now() + 10 * Second; Date.now() < limit; await page.waitForTimeout(100)) {
+      differing = await differingPixels(page, halves, size);
+      if (Math.min(...differing) === 0) break;
+    }
+    assert.ok(Math.min(...differing) === 0, `${name}: the canvas differs from the start screen (${dir}) in ${differing} pixels`);
+  }
+  fs.rmSync(dir, {recursive: true});
+  const credits = await page.locator('#credits').textContent();
+  for (const part of ['MIT', 'VileR', 'CC BY-SA 4.0']) assert.ok(credits.includes(part), `the credits line names no ${part}`);
+  for (const [file, part] of [['LICENSE.txt', 'MIT License'], ['CC-BY-SA-4.0.txt', 'Attribution-ShareAlike 4.0']]) {
+    const text = await page.evaluate((url) => fetch(url).then((response) => response.text()), file);
+    assert.ok(text.includes(part), `${file} is not the licence's text`);
+  }
 }
 
 // The field fills the room beside the controls: at least 85% of the
@@ -598,6 +635,7 @@ async function policyMessages(page, browser) {
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
+  looks,
   keys_and_focus: keysAndFocus,
   new_run: newRun,
   failures,
@@ -643,6 +681,18 @@ if (pageDir === '--list') {
     if (!request.url().startsWith(browser.server.url)) elsewhere.push(request.url());
   });
   let failed = false;
+  // A scenario that overruns VELN_TEST_DEADLINE seconds fails as any other
+  // does, its evidence kept, before CTest's timeout would kill it.
+  const deadline = Number(process.env.VELN_TEST_DEADLINE || 0);
+  const keep = process.env.VELN_TEST_KEEP || path.join(os.tmpdir(), `veln-web-${scenario}-${process.pid}`);
+  if (deadline) {
+    setTimeout(async () => {
+      await browser.keep(keep, `still running after ${deadline} s\nsaid: ${JSON.stringify(await said(browser.page).catch(() => []))}`);
+      console.error(`FAIL: still running after ${deadline} s; the screenshot, the browser's console and the notes are kept in ${keep}`);
+      process.exit(1); // playwright ends the browser it started
+    }, deadline * Second).unref();
+  }
+  if (process.env.VELN_TEST_KEEP) fs.rmSync(keep, {recursive: true, force: true}); // what an earlier failure kept
   try {
     await browser.page.goto(browser.server.url);
     if (scenario !== 'phone') await browser.page.locator('#game').focus();
@@ -653,9 +703,9 @@ if (pageDir === '--list') {
   } catch (error) {
     failed = true;
     console.error(error);
-    const shot = path.join(os.tmpdir(), `veln-web-${scenario}-${process.pid}.png`);
-    await browser.page.screenshot({path: shot}).catch(() => {});
-    console.error(`screenshot: ${shot}\nsaid: ${JSON.stringify(await said(browser.page).catch(() => []))}`);
+    const heardLines = JSON.stringify(await said(browser.page).catch(() => []));
+    await browser.keep(keep, `${error.stack || error}\nsaid: ${heardLines}`);
+    console.error(`said: ${heardLines}\nthe screenshot, the browser's console and the notes are kept in ${keep}`);
   }
   await browser.close();
   console.log(`${scenario}: ${failed ? 'FAILED' : 'passed'}`);
