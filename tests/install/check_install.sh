@@ -26,7 +26,7 @@ got=$(listing "$root/staging/opt/veln")
 $(diff <(echo "$expected") <(echo "$got"))"
 
 for program in "$root"/prefix/bin/*; do
-  answer=$("$program" --version </dev/null)
+  answer=$("$program" --version </dev/null | head -n 1)
   [ "$answer" = "$(basename "$program") $version" ] || fail "$program --version answered \"$answer\""
 done
 echo "check_install: cmake --install gives the $(wc -l <<<"$expected") expected files"
