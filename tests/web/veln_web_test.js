@@ -643,6 +643,18 @@ if (pageDir === '--list') {
     if (!request.url().startsWith(browser.server.url)) elsewhere.push(request.url());
   });
   let failed = false;
+  // A scenario that overruns VELN_TEST_DEADLINE seconds fails as any other
+  // does, its evidence kept, before CTest's timeout would kill it.
+  const deadline = Number(process.env.VELN_TEST_DEADLINE || 0);
+  const keep = process.env.VELN_TEST_KEEP || path.join(os.tmpdir(), `veln-web-${scenario}-${process.pid}`);
+  if (deadline) {
+    setTimeout(async () => {
+      await browser.keep(keep, `still running after ${deadline} s\nsaid: ${JSON.stringify(await said(browser.page).catch(() => []))}`);
+      console.error(`FAIL: still running after ${deadline} s; the screenshot, the browser's console and the notes are kept in ${keep}`);
+      process.exit(1); // playwright ends the browser it started
+    }, deadline * Second).unref();
+  }
+  if (process.env.VELN_TEST_KEEP) fs.rmSync(keep, {recursive: true, force: true}); // what an earlier failure kept
   try {
     await browser.page.goto(browser.server.url);
     if (scenario !== 'phone') await browser.page.locator('#game').focus();
@@ -653,9 +665,9 @@ if (pageDir === '--list') {
   } catch (error) {
     failed = true;
     console.error(error);
-    const shot = path.join(os.tmpdir(), `veln-web-${scenario}-${process.pid}.png`);
-    await browser.page.screenshot({path: shot}).catch(() => {});
-    console.error(`screenshot: ${shot}\nsaid: ${JSON.stringify(await said(browser.page).catch(() => []))}`);
+    const heardLines = JSON.stringify(await said(browser.page).catch(() => []));
+    await browser.keep(keep, `${error.stack || error}\nsaid: ${heardLines}`);
+    console.error(`said: ${heardLines}\nthe screenshot, the browser's console and the notes are kept in ${keep}`);
   }
   await browser.close();
   console.log(`${scenario}: ${failed ? 'FAILED' : 'passed'}`);
