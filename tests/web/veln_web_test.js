@@ -28,6 +28,13 @@
 //                 forbids WebAssembly, and a page opened from a file, say so
 // strong_computer the box for the strong computer starts a new run, which asks the
 //                 page for it, drops the run before and plays against that computer
+// blind_game      a whole game against the computer as a screen reader meets it:
+//                 after every turn each board's state, cells and painters and
+//                 the totals, read only from the accessibility tree, are the
+//                 game's own on the headless host for the same keys and deal;
+//                 a wrapped reply erased with Ctrl-A, a "Dummy!" and why, the
+//                 announcements in order; axe-core finds nothing; a second run
+//                 ends with Ctrl-\ at the move prompt, which is no call
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
 'use strict';
@@ -632,6 +639,151 @@ async function policyMessages(page, browser) {
   }
 }
 
+// The page's clock reads 09:00 from the start, so that a headless run
+// with the same keys can find the page's deal (veln_web_expected_game).
+function fixedClock() {
+  const RealDate = Date;
+  const nine = new RealDate(2026, 0, 1, 9, 0, 0, 0).getTime();
+  window.Date = class extends RealDate {
+    constructor(...args) {
+      if (args.length > 0) super(...args);
+      else super(nine);
+    }
+    static now() {
+      return nine;
+    }
+  };
+}
+
+// The playing field as the accessibility tree holds it (CDP
+// Accessibility.getFullAXTree): each board's table by its caption and its
+// cells, and the players' table's rows, in the texts of the field.
+async function fieldInTree(cdp) {
+  const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const role = (node) => node.role?.value;
+  const name = (node) => node.name?.value ?? '';
+  const below = (node, roles) => {
+    const found = [];
+    const walk = (n) => {
+      for (const id of n.childIds ?? []) {
+        const child = byId.get(id);
+        if (!child) continue;
+        if (roles.includes(role(child))) found.push(child);
+        else walk(child);
+      }
+    };
+    walk(node);
+    return found;
+  };
+  const tables = nodes.filter((node) => role(node) === 'table');
+  const boards = tables.filter((t) => /^Board \d+, /.test(name(t)));
+  const players = tables.find((t) => name(t) === 'Boards won and totals');
+  const calls = nodes.find((node) => role(node) === 'list' && name(node) === 'Numbers called, in order');
+  return {
+    boards: boards.map((t) => [name(t), ...below(t, ['cell', 'gridcell']).map(name)]),
+    players: players ? below(players, ['row']).slice(1).map((row) => below(row, ['rowheader', 'cell', 'gridcell']).map(name)) : [],
+    calls: calls ? below(calls, ['listitem']).map((item) => below(item, ['StaticText']).map(name).join('')) : [],
+  };
+}
+
+async function blindGame(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Accessibility.enable');
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  const first = await heard(page, /^It's your turn, Ann\. Which number do you choose\?$/);
+  const states = [];
+  const calls = [];
+  let next = first - 1;
+  let turns = 0;
+  for (let line = ''; !line.startsWith('The winner is ');) {
+    next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
+    const lines = await said(page);
+    line = lines[next];
+    if (process.env.VELN_VERBOSE) console.log(next, line);
+    const made = lines.slice(0, next).map((l) => l.match(Called)).filter(Boolean);
+    if (states.length === 0 || made.length !== calls.length) {
+      calls.splice(0, calls.length, ...made.map((call) => `${call[2]}, ${call[1]}`));
+      const field = await fieldInTree(cdp);
+      assert.deepEqual(field.calls, calls, 'the numbers called, in order');
+      states.push({boards: field.boards, players: field.players});
+    }
+    if (!line.startsWith("It's your turn, Ann.")) continue;
+    turns++;
+    if (turns === 1) {
+      // 30 x's wrap into row 24; Ctrl-A erases them all, though the screen keeps those above.
+      await page.keyboard.type('x'.repeat(30));
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyA');
+      await page.keyboard.up('Control');
+      await page.keyboard.type('5');
+      await press(page, 'Enter');
+      next = await heard(page, /^Ann calls 5$/, next);
+      continue;
+    }
+    if (turns === 2) {
+      await page.keyboard.type('x');
+      await press(page, 'Enter');
+      next = await heard(page, /^Dummy! x is not a number\.$/, next);
+      next = await heard(page, /^It's your turn, Ann\./, next);
+    }
+    const taken = new Set(calls.map((call) => Number(call.split(',')[0])));
+    let number = 1;
+    while (taken.has(number)) number++;
+    await page.keyboard.type(String(number));
+    await press(page, 'Enter');
+    next = await heard(page, new RegExp(`^Ann calls ${number}$`), next);
+  }
+
+  // The same keys and deal on the headless host.
+  const deal = states[0].boards.flatMap((board) => board.slice(1).map((cell) => cell.split(',')[0])).join(',');
+  const tool = path.join(path.dirname(expectedTool), 'veln_web_expected_game');
+  const expected = JSON.parse(execFileSync(tool, [deal], {encoding: 'utf8'})).states;
+  assert.equal(states.length, expected.length, 'turns');
+  states.forEach((state, i) => assert.deepEqual(state, expected[i], `the field after turn ${i}`));
+
+  const lines = await said(page);
+  const at = (text, from = 0) => {
+    const index = lines.indexOf(text, from);
+    assert.ok(index >= 0, `"${text}" is said after line ${from}`);
+    return index;
+  };
+  assert.deepEqual(lines.slice(0, 8), ['Enter the name of player, Hit enter after last name is entered.', 'Player 1',
+    'A', 'n', 'n', 'Player 1 is Ann', 'Player 2', 'Computer joins as player 2.']);
+  assert.deepEqual(lines.slice(first + 1, first + 35), [...Array(30).fill('x'), `erased ${'x'.repeat(30)}`, '5',
+    'Ann calls 5', "It's your turn, Computer. Which number do you choose?"]);
+  at('Dummy! x is not a number.', at("It's your turn, Ann. Which number do you choose?", first + 35));
+  assert.ok(lines.some((l) => /^(Ann|Computer) wins boards? [\d, and]+\.$/.test(l)), 'a board won is said');
+  assert.ok(lines.every((l) => !l.includes('☺')), 'the computer is spoken as Computer');
+  assert.match(lines.at(-1), /^The winner is (Ann|Computer| \(\*TIE\*\))!$/);
+
+  // axe-core (the lockfile's), through the DevTools protocol as the page's policy forbids scripts from elsewhere.
+  await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => `${v.id}: ${v.help}`));
+  assert.deepEqual(violations, [], 'axe-core');
+
+  // A second run: Ctrl-\ at the move prompt ends the run and calls nothing.
+  await press(page, 'Space');
+  const question = await heard(page, /^Play again \(same players\)\?$/, next);
+  await press(page, 'n');
+  const ended = await heard(page, /^Veln has ended \(exit code 0\)\.$/, question);
+  await page.locator('#again').click();
+  await heard(page, /^Player 1$/, ended);
+  await page.locator('#game').focus();
+  await page.keyboard.type('Bo');
+  await press(page, 'Enter', 2);
+  const prompt = await heard(page, /^It's your turn, Bo\./, ended);
+  await page.keyboard.type('7');
+  await heard(page, /^7$/, prompt);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Backslash');
+  await page.keyboard.up('Control');
+  const end = await heard(page, /^Veln has ended: User break 255: User break$/, prompt);
+  assert.deepEqual((await said(page)).slice(prompt + 1, end), ['7'], 'nothing but the echo between the prompt and the end');
+}
+
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
@@ -644,6 +796,7 @@ const Scenarios = {
   phone,
   lighthouse: lighthouseChecks,
   even_rows: evenRows,
+  blind_game: blindGame,
   start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab};
 
 if (pageDir === '--list') {
@@ -659,6 +812,7 @@ if (pageDir === '--list') {
   }
   const device = scenario === 'phone' ? {viewport: {width: 844, height: 390}, device: {isMobile: true, hasTouch: true}} : {};
   const browser = await open(pageDir, {headers: StrictPolicy, ...device});
+  if (scenario === 'blind_game') await browser.page.addInitScript(fixedClock);
   await browser.page.addInitScript(() => {
     // Each module the page starts, as createVeln made it.
     window.modules = [];
