@@ -111,13 +111,13 @@
   function startAudio() {
     if (audio !== null || typeof AudioContext !== 'function') return;
     audio = new AudioContext();
-    if (sounding === 0) audio.suspend();
+    if (sounding === 0) audio.suspend().catch(() => {});
   }
   function hold() {
-    if (sounding++ === 0) audio.resume();
+    if (sounding++ === 0) audio.resume().catch(() => {});
   }
   function release() {
-    if (--sounding === 0) audio.suspend();
+    if (--sounding === 0) audio.suspend().catch(() => {});
   }
   function oscillator(hz) {
     hold();
@@ -354,7 +354,8 @@
     if (run === null || run.over || event.metaKey) return false;
     // A dead key or an input method's key types nothing itself: what it
     // composes arrives as text (below), or as the next key.
-    if (event.isComposing || event.key === 'Dead' || event.key === 'Process' || event.keyCode === 229) return false;
+    // A key the browser could not name (a phone's keyboard) types what its input event brings.
+    if (event.isComposing || ['Dead', 'Process', 'Unidentified'].includes(event.key) || event.keyCode === 229) return false;
     return true;
   }
 
@@ -369,8 +370,9 @@
     if (forBrowser(event, modifiers)) return;
     if (event.altKey && event.code === 'Enter') {
       event.preventDefault();
-      if (document.fullscreenElement) document.exitFullscreen();
-      else stage.requestFullscreen?.();
+      // A refusal (no full screen in this frame) leaves the page as it is.
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      else stage.requestFullscreen?.().catch(() => {});
       return;
     }
     startAudio();
