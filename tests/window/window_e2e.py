@@ -11,6 +11,8 @@ folder (see hosts/window/probe.h)."""
 
 import os
 import re
+import shutil
+import signal
 import struct
 import sys
 import time
@@ -513,11 +515,23 @@ def main():
         print("usage: window_e2e.py VELN_WINDOW {%s}, or --list" % "|".join(SCENARIOS), file=sys.stderr)
         return 2
     program, scenario = sys.argv[1], sys.argv[2]
+    # A scenario that overruns VELN_TEST_DEADLINE fails as any other
+    # failure does, its evidence kept, before CTest's timeout would kill it.
+    deadline = int(os.environ.get("VELN_TEST_DEADLINE", "0"))
+    if os.environ.get("VELN_TEST_KEEP"):  # what an earlier failure kept
+        shutil.rmtree(os.environ["VELN_TEST_KEEP"], ignore_errors=True)
+
+    def overrun(*_):
+        raise Failure("still running after %d s" % deadline)
+    signal.signal(signal.SIGALRM, overrun)
+    signal.alarm(deadline)
     try:
         SCENARIOS[scenario](os.path.abspath(program))
     except Failure as failure:
         print("FAIL %s: %s" % (scenario, failure))
         return 1
+    finally:
+        signal.alarm(0)
     print("ok %s" % scenario)
     return 0
 
