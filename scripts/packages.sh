@@ -2,12 +2,12 @@
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncurses-term console-data libpng-dev)
 # The windowed game (./play.sh --window) builds on SDL2; the terminal game
 # does not, so a player on a server installs no graphics libraries.
-WINDOW_PACKAGES=(libsdl2-dev)
+WINDOW_PACKAGES=(libsdl2-dev libx11-dev)
 # Debian packages, the terminal game's and the windowed one's: CPack's DEB
 # generator with dpkg-shlibdeps and the build flags, fakeroot, lintian,
-# mandoc and man-db for the manual page, and desktop-file-validate for the
-# desktop entry.
-PACKAGING_TOOLS=(dpkg-dev fakeroot lintian mandoc man-db desktop-file-utils)
+# mandoc and man-db for the manual page, desktop-file-validate for the
+# desktop entries and appstreamcli for the AppStream metainfo.
+PACKAGING_TOOLS=(dpkg-dev fakeroot lintian mandoc man-db desktop-file-utils appstream)
 PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${PACKAGING_TOOLS[@]}")
 # The README's pictures: apngasm assembles the animated one, apngdis takes it
 # apart again for the check that it still shows what the code draws.
@@ -22,7 +22,7 @@ command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # The windowed game's tests: an X server without a screen, a window manager
 # to close the window as a desktop does, and the tools that type keys, take
 # screenshots and read the window's icon.
-WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick x11-utils)
+WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick x11-utils xprintidle)
 # Tests: GoogleTest, tmux for the end-to-end runs, clang with the fuzzer
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks, the packaging tools that check the

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "hosts/pixels/pixels.h"
 #include "hosts/window/audio.h"
@@ -24,6 +25,10 @@
 
 namespace pc::window {
 
+// The window's class (X11's WM_CLASS, Wayland's app id), which the desktop
+// entry's StartupWMClass names.
+inline constexpr const char* WindowClass = "veln-window";
+
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const Options& options);
@@ -31,11 +36,17 @@ class WindowHost final : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
+  // How the program ends when the display goes away under it, for which
+  // the program itself can do nothing more: its exit code and the exit
+  // report's line for standard error. Given before Start.
+  void EndOnLostDisplay(int exitCode, std::string report);
   // Opens the window and the audio device. False, said on standard error,
-  // if there is no display to open a window on.
+  // if there is no display to open a window on; the message says which
+  // display and why.
   bool Start();
-  // After the program's end: its last screen stays until a key or the
-  // close button (not when a signal from outside ended it).
+  // After the program's end with an error to report: its last screen stays,
+  // titled so, until a key or the close button (not when a signal from
+  // outside ended it).
   void Linger(const Machine& machine);
   // The host stopped the machine itself: the window was closed again and
   // again while the program did not act on the break.
@@ -51,6 +62,8 @@ class WindowHost final : public Host {
 
  private:
   std::uint64_t RealNs() const;
+  // SDL and the window: an empty text, or what went wrong.
+  std::string OpenWindow();
   void Present(const Machine& machine);
   // Sleeps in the event wait until an event, deadlineNs (real time), the
   // next key repeat or the next change of the blink, and acts on what came.
@@ -77,6 +90,9 @@ class WindowHost final : public Host {
   bool forced_ = false;
   bool keyDown_ = false;  // a key went down since the last look
   std::uint64_t lastIdleClockNs_ = 0;
+
+  int lostExitCode_ = 0;
+  std::string lostReport_;
 
   std::optional<Probe> probe_;  // for tests and the benchmark
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "exitreport/exitreport.h"
 #include "game/program.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
   const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
   const pc::window::Options options = pc::window::OptionsOf(args.empty() ? args : args.subspan(1));
   pc::window::WindowHost host(options);
+  // The exit report's line, as the program wrote it in the window.
+  const auto report = [](int code) {
+    return ExitCategory(code) + " " + std::to_string(code) + ": " + ExitMessage(code) + "\n";
+  };
+  // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
+  constexpr int BreakCode = 255;
+  host.EndOnLostDisplay(BreakCode, report(BreakCode));
   if (!host.Start()) return 2;
 
   pc::MachineConfig config = pc::ShippedConfig();
@@ -36,9 +44,9 @@ int main(int argc, char** argv) {
     std::fputs("veln-window: internal error; the program was stopped.\n", stderr);
     return 70;
   }
-  if (host.Forced()) return 255;
-  // The exit report's line, as the program wrote it in the window.
-  if (code > 0) std::fprintf(stderr, "%s %d: %s\n", ExitCategory(code).c_str(), code, ExitMessage(code).c_str());
-  host.Linger(machine);
+  if (host.Forced()) return BreakCode;
+  if (code > 0) std::fputs(report(code).c_str(), stderr);
+  // A normal end and Ctrl-Break close the window; an error stays to be read.
+  if (code != 0 && code != BreakCode) host.Linger(machine);
   return code;
 }
