@@ -10,13 +10,13 @@ if [ "${1:-}" = --window ]; then
   shift
   scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}"
   cmake --preset release >/dev/null
-  cmake --build --preset release --target veln-window
+  cmake --build --preset window
   exec build/release/veln-window "$@"
 fi
 if [ "${1:-}" = --web ]; then
   port=${2:-8080}
   scripts/install-packages.sh "${WEB_PACKAGES[@]}"
-  scripts/build-web.sh build/web
+  scripts/build-web.sh
   echo "Veln in the browser: open http://localhost:$port/ (Ctrl-C here stops the server)"
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/page
 fi

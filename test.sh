@@ -2,35 +2,53 @@
 # Builds Veln and runs every check: clang-format and clang-tidy, the Debian
 # packages (built, checked by lintian, unpacked and run), the fuzzers,
 # the test suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the whole test suite (unit, soak and end-to-end tests in tmux) of the
-# normal build with warnings as errors. The builds are CMakePresets.json's.
+# the whole test suite (unit, soak and end-to-end tests in tmux, on Xvfb and
+# in headless Chromium) of the normal build with warnings as errors. The
+# builds are CMakePresets.json's. Each stage's time is printed as it ends,
+# and all of them at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 scripts/install-packages.sh "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
-echo "== normal build"
+times=()
+stage_name=
+stage_start=
+stage() {  # stage NAME: the previous stage ends, NAME begins
+  local now=$SECONDS
+  [ -z "$stage_name" ] || times+=("$(printf '%5d s  %s' $((now - stage_start)) "$stage_name")")
+  [ -z "$stage_name" ] || echo "== $stage_name: $((now - stage_start)) s"
+  stage_name=$1
+  stage_start=$now
+  [ -z "$stage_name" ] || echo "== $stage_name"
+}
+
+stage "normal build"
 cmake --preset test >/dev/null
 cmake --build --preset test
 
-echo "== lint"
+stage "lint"
 scripts/check-lint.sh build/test
 
-echo "== Debian packages"
-scripts/build-packages.sh build/packages
+stage "Debian packages"
+scripts/build-packages.sh
 tests/install/check_packages.sh build/packages
 
-echo "== fuzzers"
+stage "fuzzers"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scripts/run-fuzzers.sh build/fuzz "${FUZZ_SECONDS:-30}"
 
-echo "== test suite under the sanitizers"
+stage "test suite under the sanitizers"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset sanitize -j "$jobs"
 
-echo "== test suite"
+stage "test suite"
 ctest --preset test -j "$jobs"
+
+stage ""
+echo "== every check passed in $SECONDS s:"
+printf '%s\n' "${times[@]}"

@@ -1,6 +1,8 @@
 // The web page's benchmark, in Debian's headless Chromium:
 //
-//   node bench/web_bench.js PAGE_DIR      (npm ci in tests/web first)
+//   NODE_PATH=build/test/tests/web/npm/node_modules node bench/web_bench.js build/web/page
+//
+// (the test build installs playwright-core there and builds the page)
 //
 // - load: from the start of navigation to the playing field complete with
 //   the name pop-up over it (the moment the page announces the pop-up),

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Renders the README's pictures and the icon into doc/pictures/ from the
-# scripted games of tools/pictures: the still pictures as PNG, one turn's
-# marking sweep as an animated PNG assembled by apngasm.
-# Usage: scripts/render-pictures.sh [BUILD_DIR]
+# scripted games of tools/pictures, built in the test build (the pictures
+# build preset): the still pictures as PNG, one turn's marking sweep as an
+# animated PNG assembled by apngasm.
+# Usage: scripts/render-pictures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/install-packages.sh "${PICTURE_PACKAGES[@]}"
-build=${1:-build/pictures}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target veln_pictures
+cmake --preset test >/dev/null
+cmake --build --preset pictures
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$build/tools/pictures/veln_pictures" render "$tmp"
+build/test/tools/pictures/veln_pictures render "$tmp"
 mkdir -p doc/pictures
 cp "$tmp"/*.png doc/pictures/
 # Each frame's delay comes from its frameNNN.txt; the animation loops.

@@ -1,6 +1,7 @@
 // The page in headless Chromium, one scenario a run:
 //
 //   node veln_web_test.js PAGE_DIR SCENARIO [EXPECTED_TOOL]
+//   node veln_web_test.js --list      (the scenarios, one a line)
 //
 // start_screen    the canvas is the pixel renderer's image of the start screen
 //                 with the name pop-up, at the largest whole scale that fits, 4:3
@@ -22,7 +23,8 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {open} = require('./browser.js');
+// --list needs no browser: CMake runs it before npm has installed playwright-core.
+const {open} = process.argv[2] === '--list' ? {} : require('./browser.js');
 
 // Every scenario runs under the strictest policy the page is made for.
 const StrictPolicy = {'Content-Security-Policy': "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"};
@@ -242,6 +244,11 @@ async function policyMessages(page, browser) {
 }
 
 const Scenarios = {policy_messages: policyMessages, start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, hidden_tab: hiddenTab};
+
+if (pageDir === '--list') {
+  console.log(Object.keys(Scenarios).join('\n'));
+  process.exit(0);
+}
 
 (async () => {
   const run = Scenarios[scenario];

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of veln-window on an Xvfb desktop of its own.
 
-Usage: window_e2e.py VELN_WINDOW SCENARIO
+Usage: window_e2e.py VELN_WINDOW SCENARIO, or window_e2e.py --list for the
+scenarios, one a line
 
 Keys come from the X server through xdotool; the window's pixels from
 screenshots; the speaker from SDL's disk audio driver, which writes the
@@ -370,6 +371,12 @@ SCENARIOS = {
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(SCENARIOS))
+        return 0
+    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+        print("usage: window_e2e.py VELN_WINDOW {%s}, or --list" % "|".join(SCENARIOS), file=sys.stderr)
+        return 2
     program, scenario = sys.argv[1], sys.argv[2]
     try:
         SCENARIOS[scenario](os.path.abspath(program))
