@@ -78,9 +78,6 @@ bool WindowHost::Start() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A game left waiting at a prompt lets the screen saver and lock come on.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // The class the desktop entry's StartupWMClass names, whatever the program file is called.
-  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", WindowClass);
-  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass);
   // SDL's own log lines are no message for the player; what matters is said below.
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   std::string problem;

@@ -25,10 +25,6 @@
 
 namespace pc::window {
 
-// The window's class (X11's WM_CLASS, Wayland's app id), which the desktop
-// entry's StartupWMClass names.
-inline constexpr const char* WindowClass = "veln-window";
-
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const Options& options);
