@@ -16,13 +16,18 @@ add_custom_command(OUTPUT ${VELN_MANUAL}
 add_custom_target(veln_manual ALL DEPENDS ${VELN_MANUAL})
 install(FILES ${VELN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT terminal)
 
-# The README with the pictures it shows, where its links find them.
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT terminal)
+# The README with the pictures it shows beside it, in pictures/ (the
+# tree's doc/pictures/, which would make a doc/ inside the doc folder).
+file(READ README.md VELN_README)
+string(REPLACE "](doc/pictures/" "](pictures/" VELN_README "${VELN_README}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md "${VELN_README}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT terminal)
 set(VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln ${CMAKE_INSTALL_MANDIR}/man6/veln.6.gz
                          ${CMAKE_INSTALL_DOCDIR}/README.md)
 foreach(picture IN ITEMS game names sweep winner)
-  install(FILES doc/pictures/${picture}.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc/pictures COMPONENT terminal)
-  list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DOCDIR}/doc/pictures/${picture}.png)
+  install(FILES doc/pictures/${picture}.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/pictures COMPONENT terminal)
+  list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DOCDIR}/pictures/${picture}.png)
 endforeach()
 
 # The terminal game's menu entry (it runs in a terminal the desktop opens),
