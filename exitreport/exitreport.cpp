@@ -85,6 +85,11 @@ std::string ExitMessage(int exitCode) {
   return "I do not know what this error is";
 }
 
+std::string ExitReportLine(int exitCode) {
+  if (exitCode <= 0) return {};
+  return ExitCategory(exitCode) + " " + std::to_string(exitCode) + ": " + ExitMessage(exitCode);
+}
+
 void InstallExitReport() {
   PreviousExitHandler = ExitHandler();
   ExitHandler() = ReportExit;

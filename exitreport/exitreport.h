@@ -13,3 +13,7 @@ void ReportExit();
 // The texts the report is made of, by exit code.
 std::string ExitCategory(int exitCode);
 std::string ExitMessage(int exitCode);
+// The line ReportExit writes, without its line end: "<category> <code>:
+// <message>", empty for a code of 0 or below. For a host that repeats it
+// where the screen is not seen (standard error, the page's status).
+std::string ExitReportLine(int exitCode);

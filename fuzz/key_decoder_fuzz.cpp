@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool utf8 = (data[0] & 0x80) != 0;
   const std::size_t piece = (data[0] & 0x0F) + 1u;
   pc::terminal::KeyDecoder decoder(utf8);
-  std::vector<pc::terminal::Input> keys;
+  std::vector<pc::Stroke> keys;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   for (std::size_t at = 0; at < bytes.size(); at += piece) {
     decoder.Feed(bytes.substr(at, piece), keys);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoder.Waiting()) std::abort();  // nothing is held back once the delay has passed
   // Every byte yields at most one key, and no key is empty.
   if (keys.size() > bytes.size()) std::abort();
-  for (const pc::terminal::Input& input : keys)
-    if (input.kind == pc::terminal::Input::Kind::Key && input.key.ch == 0 && input.key.scan == 0) std::abort();
+  for (const pc::Stroke& stroke : keys)
+    if (stroke.kind != pc::Stroke::Kind::Break && stroke.key.ch == 0 && stroke.key.scan == 0) std::abort();
   return 0;
 }

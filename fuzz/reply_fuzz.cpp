@@ -9,6 +9,7 @@
 #include "game/boards.h"
 #include "game/move.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 #include "players/names.h"
 #include "screen/console.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
   pc::HeadlessPc host;
   for (const char c : reply)
-    if (c != '\r') host.Press(pc::KeyOf(static_cast<std::uint8_t>(c)));
+    if (c != '\r') host.Press(pc::keyboard::KeyOf(static_cast<std::uint8_t>(c)));
   host.Type("\r");
   Accepted = 0;
   host.Run(AskForAMove);

@@ -72,8 +72,8 @@ void DrawBoard(std::uint8_t n) {
     const int i = (k - 1) / 3;
     const int j = (k - 1) % 3;
     const Cell& cell = Boards[n].Cells[k];
-    MoveCursor(C + 3 * j, R + 2 * i);
+    MoveCursor(C + CellColumns * j, R + CellRows * i);
     SetColours(cell.Fore, cell.Back);
-    WriteNumber(cell.Number, 2);
+    WriteNumber(cell.Number, CellWidth);
   }
 }

@@ -34,8 +34,13 @@ struct ScreenPosition {
   int Column;
   int Row;
 };
-// The screen position of cell 1 of boards 1..12; [0] unused.
+// The screen position of cell 1 of boards 1..12; [0] unused. Cell k of a
+// board lies CellColumns columns right of cell k - 1 in its row, and each
+// row CellRows rows below the one before.
 extern const std::array<ScreenPosition, 13> BoardOrigin;
+inline constexpr int CellColumns = 3;
+inline constexpr int CellRows = 2;
+inline constexpr int CellWidth = 2;
 
 void DealBoards();
 void DrawBoard(std::uint8_t n);

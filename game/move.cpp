@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/boards.h"
+#include "game/lookahead.h"
 #include "game/text.h"
 #include "game/turn.h"
 #include "pc/types.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t ReplyLength = 20;
 constexpr unsigned ComputerThinkMs = 500;
 
 // The value of c as a digit of base 10 or 16, or -1.
@@ -24,41 +24,39 @@ int DigitValue(char c, int base) {
   return -1;
 }
 
-// A random number 1..26 that nobody has called yet. 27 is never picked: no
-// board holds it.
-std::int32_t PickNumber() {
-  int number = RandomBelow(27);
-  while (number == 0 || NumberTaken[number]) number = RandomBelow(27);
-  return number;
-}
-
 void ShowPrompt(std::uint8_t Player) {
   // The background is already black: the board drawing and the tally leave 3 on 0.
   SetTextColour(pc::Cyan);
-  MoveCursor(5, 23);
+  MoveCursor(PromptPosition.Column, PromptPosition.Row);
   ClearToEndOfLine();
-  WriteText("It's your turn, ");
+  WriteText(TurnPrompt);
   std::string name = PlayerNames[Player];
   TrimRight(name);
   SetColours(CurrentColour, pc::White);
   WriteText(name);
   SetColours(pc::Cyan, pc::Black);
-  WriteText(". Which number do you choose? ");
+  WriteText(NumberQuestion);
   FlushKeys();  // nothing typed before the prompt counts as a reply
 }
 
 void RejectReply() {
-  MoveCursor(60, 24);
+  MoveCursor(DummyPosition.Column, DummyPosition.Row);
   SetTextColour(pc::Yellow);
-  WriteText("Dummy!");
+  WriteText(DummyText);
   WriteChar(7);
   WriteChar(7);
-  MoveCursor(60, 24);
+  MoveCursor(DummyPosition.Column, DummyPosition.Row);
   SetTextColour(pc::Black);
-  WriteText("      ");
+  WriteText(std::string(DummyText.size(), ' '));
 }
 
 }  // namespace
+
+std::int32_t PickAtRandom() {
+  int number = RandomBelow(27);
+  while (number == 0 || NumberTaken[number]) number = RandomBelow(27);
+  return number;
+}
 
 ReplyValue ConvertReply(std::string_view reply) {
   const auto failAt = [](std::size_t index) { return ReplyValue{0, static_cast<int>(index + 1)}; };
@@ -98,14 +96,15 @@ std::int16_t ReadMove(std::uint8_t Player) {
     ReplyValue candidate;
     if (ComputerOpponent && Player == 2) {
       Delay(ComputerThinkMs);
-      candidate.Number = PickNumber();
+      candidate.Number =
+          ChosenComputerStrategy == ComputerStrategy::LookAhead ? PickByLookAhead(Player) : PickAtRandom();
       WriteNumber(candidate.Number, 2);
     } else {
       candidate = ConvertReply(ReadLine(ReplyLength));
     }
 
     // The range comes first: NumberTaken has only the indices 1..27.
-    if (candidate.Result == 0 && candidate.Number >= 1 && candidate.Number <= 27 &&
+    if (candidate.Result == 0 && candidate.Number >= 1 && candidate.Number <= HighestCall &&
         !NumberTaken[static_cast<std::size_t>(candidate.Number)]) {
       NumberTaken[static_cast<std::size_t>(candidate.Number)] = true;
       return static_cast<std::int16_t>(candidate.Number);

@@ -26,11 +26,12 @@ std::uint8_t UpperCase(std::uint8_t key) {
 void AskPlayAgain() {
   SavedFore = RememberedFore;
   SavedBack = RememberedBack;
-  OpenPopup(13, 7, 54, 8, PlayAgainSave);
+  OpenPopup(PlayAgainTopLeft.Column, PlayAgainTopLeft.Row, PlayAgainBottomRight.Column, PlayAgainBottomRight.Row,
+            PlayAgainSave);
   SetColours(pc::Yellow, pc::Red);
   ClearWindow();
-  MoveCursor(3, 1);
-  WriteText(" Play again (same players)? ");
+  MoveCursor(PlayAgainColumn, 1);
+  WriteText(PlayAgainQuestion);
   // Any key answers, unechoed; typed-ahead keys went when the result was dismissed.
   AnswerKey = UpperCase(ReadKey());
   ClosePopup(PlayAgainSave);

@@ -24,22 +24,9 @@ constexpr std::array<std::array<int, 3>, 8> Lines = {{
     {3, 5, 7},  // diagonal from the top right
 }};
 
-// Each colour's row on the playing field, for its won boards and its count;
-// entry i is also BoardsWon's counter i.
-struct ColourRow {
-  std::uint8_t Colour;
-  int Row;
-};
-constexpr std::array<ColourRow, 3> WinnerRows = {{
-    {pc::Blue, 19},   // player 1
-    {pc::Red, 20},    // player 2
-    {pc::Green, 21},  // player 3
-}};
-
 constexpr std::uint8_t Unmarked = pc::Cyan;
 constexpr std::uint8_t MarkedBack = pc::White;
 constexpr unsigned MarkDelayMs = 15;
-constexpr int TotalColumn = 73;
 
 }  // namespace
 
@@ -91,7 +78,7 @@ void ClaimBoards() {
     for (const ColourRow& owner : WinnerRows) {
       if (Boards[n].State != owner.Colour) continue;
       SetColours(owner.Colour, MarkedBack);
-      MoveCursor(3 * n + 29, owner.Row);
+      MoveCursor(WonListColumn(n), owner.Row);
       WriteNumber(n);
     }
   }
@@ -113,7 +100,7 @@ void TallyBoards(TurnState& turn) {
   for (std::size_t i = 0; i < WinnerRows.size(); ++i) {
     SetColours(WinnerRows[i].Colour, MarkedBack);
     MoveCursor(TotalColumn, WinnerRows[i].Row);
-    WriteNumber(BoardsWon[i], 2);
+    WriteNumber(BoardsWon[i], TotalWidth);
   }
   SetColours(Unmarked, pc::Black);
 

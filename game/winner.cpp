@@ -15,7 +15,7 @@ void ShowPlayerNames() {
   // Through the console alone, so the remembered colours stay as they are.
   SetBackground(pc::White);
   for (int player = 1; player <= 3; ++player) {
-    MoveCursor(11, 18 + player);
+    MoveCursor(NamesColumn, NamesRow + player);
     SetTextColour(PlayerColours[player]);
     WriteText(PlayerNames[player]);
   }
@@ -31,14 +31,14 @@ void AnnounceWinner() {
   else if (BoardsWon[2] > BoardsWon[0] && BoardsWon[2] > BoardsWon[1])
     winner = 2;
 
-  std::string result = " (*TIE*)";
+  std::string result(TieText);
   for (int player = 1; player <= 3; ++player)
     if (winner == PlayerColours[player]) result = PlayerNames[player];
   TrimRight(result);
 
-  MoveCursor(15, 23);
+  MoveCursor(WinnerPosition.Column, WinnerPosition.Row);
   DeleteLine();  // the last turn prompt goes
-  WriteText("The winner is ");
+  WriteText(WinnerText);
   SetColours(static_cast<std::uint8_t>(winner + 128), pc::White);  // blinking
   WriteText(result);
   SetColours(pc::Cyan, pc::Black);

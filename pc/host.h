@@ -9,12 +9,15 @@
 //   MyHost host;
 //   pc::Machine machine(host, pc::ShippedConfig());
 //   const int exitCode = machine.Run(VelnMain);
+//
+// The host hands what its keyboard gives to Machine::Deliver as strokes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "pc/events.h"
 #include "pc/snapshot.h"
@@ -31,8 +34,27 @@ struct MachineConfig {
   bool logPortReads = false;                          // with the log: every 0x3DA read too
 };
 
-// The configuration players run: the colour adapter and no event log.
-MachineConfig ShippedConfig();
+enum class Adapter : std::uint8_t { Colour, Monochrome };
+
+// The configuration players run: the adapter the host shows (mode 3 and
+// equipment 0x20 for colour, mode 7 and 0x30 for monochrome) and no event log.
+MachineConfig ShippedConfig(Adapter adapter = Adapter::Colour);
+
+// What a host's keyboard gives the machine. Every host hands its strokes to
+// Machine::Deliver, which is the only way keys and breaks come in.
+struct Stroke {
+  enum class Kind : std::uint8_t {
+    None,   // nothing for the PC (a lone modifier, a key it does not have)
+    Key,    // key: the pair for the keyboard buffer
+    Text,   // key: the pair of a key that types a character, which a keyboard layout may choose
+    Break,  // Ctrl-Break
+  };
+  Kind kind = Kind::None;
+  Key key;
+  static constexpr Stroke Of(Key key) { return {Kind::Key, key}; }
+  static constexpr Stroke Break() { return {Kind::Break, {}}; }
+  friend bool operator==(const Stroke&, const Stroke&) = default;
+};
 
 class Machine;
 
@@ -52,7 +74,6 @@ class Host {
   virtual void Busy(Machine& machine) = 0;
   virtual void Bell(Machine& machine) = 0;
   virtual void Speaker(Machine& machine, unsigned hz) = 0;  // 0 turns it off
-  virtual void CursorShapeChanged(Machine& machine) { (void)machine; }
   // The program has ended with exitCode; last chance to show the screen.
   virtual void ProgramEnded(Machine& machine, int exitCode) = 0;
 };
@@ -71,20 +92,28 @@ class Machine {
   int Run(const std::function<void()>& entry);
 
   // --- keyboard ---
-  // Beyond KeyBufferCapacity waiting keys, more are dropped, as by a full
-  // keyboard buffer.
+  // A key or text goes into the keyboard buffer; beyond KeyBufferCapacity
+  // waiting keys, more are dropped, as by a full buffer. A break is
+  // Ctrl-Break: the program acts on it when it next checks.
   static constexpr std::size_t KeyBufferCapacity = 4096;
-  void PushKey(Key key);
+  void Deliver(const Stroke& stroke);
+  void Deliver(std::span<const Stroke> strokes);
   std::size_t PendingKeys() const;
-  void RequestBreak();  // Ctrl-Break: the program acts on it when it next checks
+  void RequestBreak();  // the host's own Ctrl-Break, such as when its input has ended
   bool BreakPending() const;
+  // Someone outside the program asks it to end (a window's close button, a
+  // signal): a Ctrl-Break. A program that has not ended after
+  // EndRequestsBeforeHalt of them is stopped as it stands, as Halt does,
+  // once the host call they came in returns.
+  static constexpr int EndRequestsBeforeHalt = 3;
+  void RequestEnd();
 
   // The host's output failed; the program ends with exitCode when it next writes.
   void ReportOutputFailure(int exitCode);
   // Stops the machine as it stands, from inside a host call: no exit
   // handler runs, and Run returns.
   [[noreturn]] void Halt();
-  bool Halted() const;
+  bool Halted() const;  // the host, or too many requests to end, stopped it
 
   // The displayed screen, cursor and video mode.
   ScreenSnapshot Snapshot() const;
@@ -93,7 +122,6 @@ class Machine {
   // Machine time starts at 0 at power-on; a host maps it to its own time.
   std::uint64_t NowNs() const;
   void CatchUp(std::uint64_t ns);  // the host's real time moved the clock on to ns
-  unsigned SpeakerHz() const;      // 0 while the speaker is off
   static constexpr std::uint64_t BellMs = 250;
 
   // What the machine did, when the configuration records events.

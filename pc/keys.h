@@ -1,4 +1,4 @@
-// PC keyboard scan codes, and the key a typed character arrives as.
+// PC keyboard scan codes by name, and the key of a scan code alone.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +28,6 @@ inline constexpr std::uint8_t F11 = 133;
 inline constexpr std::uint8_t F12 = 134;
 inline constexpr std::uint8_t AltEnter = 166;  // the enhanced keyboard's Alt+Enter, which has no character
 }  // namespace scan
-
-// The scan code of the key that types a letter or digit on a US keyboard
-// (0 for characters that have no key of their own).
-std::uint8_t ScanOfCharacter(std::uint8_t ch);
-
-// The key a typed character arrives as: its character with its key's scan code.
-Key KeyOf(std::uint8_t ch);
 
 // A key without a character, such as a cursor or function key, or Alt with a letter.
 inline Key ExtendedKey(std::uint8_t scanCode) { return Key{scanCode, 0}; }

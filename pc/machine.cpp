@@ -35,7 +35,14 @@ Machine::State* running = nullptr;
 
 }  // namespace
 
-MachineConfig ShippedConfig() { return MachineConfig{}; }
+MachineConfig ShippedConfig(Adapter adapter) {
+  MachineConfig config;
+  if (adapter == Adapter::Monochrome) {
+    config.videoMode = MonochromeMode;
+    config.equipment = 0x30;
+  }
+  return config;
+}
 
 Machine::State& Current() { return *running; }
 Machine::State& Internals(Machine& machine) { return *machine.state_; }
@@ -46,9 +53,13 @@ Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_uni
 Machine::~Machine() = default;
 
 int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
-void Machine::PushKey(Key key) { state_->PushKey(key); }
+void Machine::Deliver(const Stroke& stroke) { state_->Deliver(stroke); }
+void Machine::Deliver(std::span<const Stroke> strokes) {
+  for (const Stroke& stroke : strokes) state_->Deliver(stroke);
+}
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
 void Machine::RequestBreak() { state_->breakRequested = true; }
+void Machine::RequestEnd() { state_->RequestEnd(); }
 bool Machine::BreakPending() const { return state_->breakRequested; }
 void Machine::ReportOutputFailure(int exitCode) { state_->outputFailure = exitCode; }
 void Machine::Halt() { state_->Halt(); }
@@ -56,7 +67,6 @@ bool Machine::Halted() const { return state_->halted; }
 ScreenSnapshot Machine::Snapshot() const { return state_->Snapshot(); }
 std::uint64_t Machine::NowNs() const { return state_->nowNs; }
 void Machine::CatchUp(std::uint64_t ns) { state_->CatchUp(ns); }
-unsigned Machine::SpeakerHz() const { return state_->speakerHz; }
 const EventLog& Machine::Events() const { return state_->log; }
 
 // --- the inside ---
@@ -106,7 +116,6 @@ void Machine::State::SetCursorShape(std::uint8_t start, std::uint8_t end) {
   cursorStart = start;
   cursorEnd = end;
   Record({EventKind::CursorShape, nowNs, static_cast<std::uint32_t>(start * 256 + end)});
-  host.CursorShapeChanged(owner);
 }
 
 void Machine::State::StoreWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) {
@@ -167,6 +176,7 @@ std::uint8_t Machine::State::ReadPort(std::uint16_t port) {
   if (nowNs - lastBusySyncNs >= BusySyncNs) {
     lastBusySyncNs = nowNs;
     host.Busy(owner);
+    AfterHostCall();
   }
   return value;
 }
@@ -177,11 +187,32 @@ void Machine::State::SetInterrupts(bool enabled) {
 }
 
 void Machine::State::WaitForKey() {
-  while (keys.empty() && !breakRequested) host.WaitForKey(owner);
+  while (keys.empty() && !breakRequested) {
+    host.WaitForKey(owner);
+    AfterHostCall();
+  }
+}
+
+void Machine::State::Deliver(const Stroke& stroke) {
+  switch (stroke.kind) {
+    case Stroke::Kind::None: break;
+    case Stroke::Kind::Key:
+    case Stroke::Kind::Text: PushKey(stroke.key); break;
+    case Stroke::Kind::Break: breakRequested = true; break;
+  }
 }
 
 void Machine::State::PushKey(Key key) {
   if (keys.size() < KeyBufferCapacity) keys.push_back(key);
+}
+
+void Machine::State::RequestEnd() {
+  breakRequested = true;
+  if (++endRequests >= EndRequestsBeforeHalt) haltDue = true;
+}
+
+void Machine::State::AfterHostCall() {
+  if (haltDue) Halt();
 }
 
 Key Machine::State::TakeKey() {
@@ -191,12 +222,16 @@ Key Machine::State::TakeKey() {
   return key;
 }
 
-void Machine::State::PollKeys() { host.Idle(owner); }
+void Machine::State::PollKeys() {
+  host.Idle(owner);
+  AfterHostCall();
+}
 
 void Machine::State::Wait(std::uint64_t ms) {
   nowNs += ms * 1'000'000;
   lastBusySyncNs = nowNs;
   host.WaitUntil(owner, nowNs);
+  AfterHostCall();
 }
 
 void Machine::State::WaitMilliseconds(std::uint64_t ms) {
@@ -213,20 +248,21 @@ std::uint64_t Machine::State::TimeOfDayMs() const {
 }
 
 void Machine::State::SpeakerOn(unsigned hz) {
-  speakerHz = hz;
   Record({EventKind::SpeakerOn, nowNs, hz});
   host.Speaker(owner, hz);
+  AfterHostCall();
 }
 
 void Machine::State::SpeakerOff() {
-  speakerHz = 0;
   Record({EventKind::SpeakerOff, nowNs});
   host.Speaker(owner, 0);
+  AfterHostCall();
 }
 
 void Machine::State::Bell() {
   Record({EventKind::Bell, nowNs});
   host.Bell(owner);
+  AfterHostCall();
   Wait(BellMs);
 }
 

@@ -52,7 +52,9 @@ struct Machine::State {
 
   // --- keyboard ---
   bool KeyPending() const { return !keys.empty(); }
+  void Deliver(const Stroke& stroke);
   void PushKey(Key key);
+  void RequestEnd();
   void WaitForKey();  // returns once a key, or a break, is pending
   Key TakeKey();      // the oldest pending key; one must be pending
   void PollKeys();    // lets the host deliver keys; a key test found none
@@ -76,6 +78,9 @@ struct Machine::State {
   [[noreturn]] void Terminate(int code);
   [[noreturn]] void RunTimeError(int code, const char* place);
   [[noreturn]] void Halt();
+  // Every host call returns through this: requests to end that came
+  // meanwhile may stop the machine here, where no host code is left to run.
+  void AfterHostCall();
   int Run(const std::function<void()>& entry);
 
   void Record(const Event& event) {
@@ -93,7 +98,8 @@ struct Machine::State {
   std::uint8_t cursorEnd = 7;
   bool interruptsEnabled = true;
   bool breakRequested = false;  // Ctrl-Break seen, not yet acted on
-  unsigned speakerHz = 0;
+  int endRequests = 0;          // from outside the program, over the whole run
+  bool haltDue = false;         // too many of them: halt when the host call returns
   ExitProc exitHandler = nullptr;
   int exitCode = 0;
   const char* errorPlace = nullptr;  // where a run-time error happened

@@ -60,6 +60,5 @@ const char*& ErrorPlace() { return Current().errorPlace; }
 bool Ending() { return Current().ending; }
 int OutputFailure() { return Current().outputFailure; }
 void Terminate(int code) { Current().Terminate(code); }
-void RunTimeError(int code, const char* place) { Current().RunTimeError(code, place); }
 
 }  // namespace pc

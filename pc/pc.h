@@ -59,6 +59,5 @@ bool Ending();
 int OutputFailure();
 // Ends the program with code: the exit chain runs, then the machine stops.
 [[noreturn]] void Terminate(int code);
-[[noreturn]] void RunTimeError(int code, const char* place);
 
 }  // namespace pc

@@ -14,8 +14,7 @@ namespace {
 
 constexpr std::uint8_t Enter = 13;
 constexpr std::uint8_t Esc = 27;
-constexpr std::uint8_t NameLength = 20;
-constexpr std::uint8_t FieldColumn = 7;
+constexpr std::uint8_t FieldColumn = NameFieldColumn;
 constexpr std::uint8_t FieldFore = pc::Blue;
 constexpr std::uint8_t FieldBack = pc::White;
 
@@ -39,16 +38,16 @@ std::string AsName(const std::string& text) { return (text + BlankName).substr(0
 
 void EnterNames() {
   PlayerCount = 0;
-  OpenPopup(13, 4, 65, 11, NameEntrySave);
+  OpenPopup(NamePopup.Left, NamePopup.Top, NamePopup.Right, NamePopup.Bottom, NameEntrySave);
   SetColours(pc::Black, pc::Green);
   ClearWindow();
 
-  MoveCursor(3, 2);
+  MoveCursor(NameTextColumn, NameHeadingRow);
   SetColours(pc::White, pc::Red);
-  WriteText(" Enter the name of player, ");
+  WriteText(NameHeading);
   WriteLineEnd();
-  MoveCursor(3, CursorRow());
-  WriteText(" Hit enter after last name is entered.");
+  MoveCursor(NameTextColumn, CursorRow());
+  WriteText(NameHint);
   WriteLineEnd();
 
   for (int field = 1; field <= 3; ++field) {

@@ -19,9 +19,6 @@ std::uint16_t Segment = pc::ColourSegment;
 // The scan code of an extended key whose 0 has been read already.
 std::optional<std::uint8_t> HeldScan;
 
-// Characters a line being read holds at most.
-constexpr std::size_t LineCapacity = 126;
-
 std::uint8_t* CellAt(int column, int row) { return pc::ScreenMemory(Segment) + pc::CellOffset(column - 1, row - 1); }
 
 int ScreenColumn() { return pc::BiosCursorColumn() + 1; }
@@ -208,13 +205,13 @@ std::string ReadLine(std::size_t maxLength) {
   for (;;) {
     const pc::Key key = NextKey();
     if (key.ch == 0) continue;  // extended keys do not edit a line
-    if (key.ch == 13) break;
-    if (key.ch == 8 || key.ch == 19) {
+    if (key.ch == LineEndKey) break;
+    if (key.ch == EraseLastKeys[0] || key.ch == EraseLastKeys[1]) {
       if (!line.empty()) {
         line.pop_back();
         EchoErase();
       }
-    } else if (key.ch == 27 || key.ch == 1) {
+    } else if (key.ch == EraseLineKeys[0] || key.ch == EraseLineKeys[1]) {
       for (; !line.empty(); line.pop_back()) EchoErase();
     } else if (key.ch >= 32 && line.size() < LineCapacity && EchoFitsAboveLastRow()) {
       line.push_back(static_cast<char>(key.ch));

@@ -5,6 +5,7 @@
 // Positions are 1-based columns and rows within the window in force.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,9 +39,15 @@ void WriteChar(std::uint8_t code);
 void WriteNumber(long value, int width = 0);  // decimal, right-aligned in width
 void WriteLineEnd();
 
+// The keys of line input besides the characters it takes, and the
+// characters a line holds at most.
+inline constexpr std::uint8_t LineEndKey = 13;
+inline constexpr std::array<std::uint8_t, 2> EraseLastKeys = {8, 19};  // Backspace, Ctrl-S
+inline constexpr std::array<std::uint8_t, 2> EraseLineKeys = {27, 1};  // Esc, Ctrl-A
+inline constexpr std::size_t LineCapacity = 126;
 // Reads a line with echo and editing; returns its first maxLength characters.
-// Characters past 126, or whose echo would reach the window's last row
-// (where the line end would scroll the window), are refused.
+// Characters past LineCapacity, or whose echo would reach the window's last
+// row (where the line end would scroll the window), are refused.
 std::string ReadLine(std::size_t maxLength);
 bool KeyAvailable();
 // Waits for a key, no echo. A key without a character gives 0, and the next

@@ -37,9 +37,9 @@ report "$(git grep -n -E '#include "(hosts|programs)/' -- pc || true)" \
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format on ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
-# hosts/web/page.cpp is JavaScript behind Emscripten's macros: only em++ compiles it.
+# hosts/web/page.cpp and fieldpage.cpp are JavaScript behind Emscripten's macros: only em++ compiles them.
 mapfile -t units < <(git ls-files 'pc/*.cpp' 'hosts/*.cpp' 'programs/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' \
-  'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v '^hosts/web/page\.cpp$')
+  'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v -E '^hosts/web/(page|fieldpage)\.cpp$')
 echo "== clang-tidy on ${#units[@]} files"
 # clang-tidy counts the warnings it suppressed in system headers on stderr; only findings matter.
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |

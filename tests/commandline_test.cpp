@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "hosts/launch/commandline.h"
+#include "hosts/terminal/options.h"
+#include "hosts/window/options.h"
 
 namespace {
 
@@ -122,6 +124,29 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->err, "veln: unknown argument '" + c.shown + "'; " + "usage: veln [--help | --version]\n");
   }
+}
+
+// Each program's own list: --strong-computer runs the game and is found
+// among the arguments, alone or beside another option; --help lists it.
+TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
+  const pc::ProgramInfo terminal{"veln", "Veln.", "1", pc::terminal::TerminalOptions};
+  const pc::ProgramInfo window{"veln-window", "Veln.", "1", pc::window::WindowOptions};
+  for (const pc::ProgramInfo& program : {terminal, window}) {
+    SCOPED_TRACE(program.name);
+    const std::vector<const char*> strong = {"--strong-computer"};
+    EXPECT_FALSE(pc::AnswerCommandLine(strong, program));
+    EXPECT_TRUE(pc::HasOption(strong, pc::StrongComputerOption));
+    EXPECT_FALSE(pc::HasOption(std::vector<const char*>{}, pc::StrongComputerOption));
+    const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
+    ASSERT_TRUE(help);
+    EXPECT_NE(help->out.find("  --strong-computer the computer opponent looks ahead"), std::string::npos);
+  }
+  const std::vector<const char*> both = {"--square-pixels", "--strong-computer"};
+  EXPECT_FALSE(pc::AnswerCommandLine(both, window));
+  EXPECT_TRUE(pc::window::OptionsOf(both).strongComputer);
+  EXPECT_TRUE(pc::window::OptionsOf(both).squarePixels);
+  EXPECT_FALSE(pc::window::OptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
+  EXPECT_TRUE(pc::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
 }
 
 // main's argv: the program's own name is not an argument.

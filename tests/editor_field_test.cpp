@@ -9,6 +9,7 @@
 
 #include "editor/editor.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
@@ -22,23 +23,23 @@ using Keys = std::vector<pc::Key>;
 
 Keys Typed(std::string_view text) {
   Keys keys;
-  for (const char c : text) keys.push_back(pc::KeyOf(static_cast<std::uint8_t>(c)));
+  for (const char c : text) keys.push_back(pc::keyboard::KeyOf(static_cast<std::uint8_t>(c)));
   return keys;
 }
 Keys operator+(Keys keys, const Keys& more) {
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;
 }
-pc::Key Ctrl(char letter) { return pc::KeyOf(static_cast<std::uint8_t>(letter - 'A' + 1)); }
+pc::Key Ctrl(char letter) { return pc::keyboard::KeyOf(static_cast<std::uint8_t>(letter - 'A' + 1)); }
 
 const pc::Key Left = pc::ExtendedKey(pc::scan::Left);
 const pc::Key Right = pc::ExtendedKey(pc::scan::Right);
 const pc::Key Home = pc::ExtendedKey(pc::scan::Home);
 const pc::Key End = pc::ExtendedKey(pc::scan::End);
 const pc::Key Del = pc::ExtendedKey(pc::scan::Delete);
-const pc::Key Backspace = pc::KeyOf(8);
-const pc::Key Enter = pc::KeyOf(13);
-const pc::Key Esc = pc::KeyOf(27);
+const pc::Key Backspace = pc::keyboard::KeyOf(8);
+const pc::Key Enter = pc::keyboard::KeyOf(13);
+const pc::Key Esc = pc::keyboard::KeyOf(27);
 
 CodeSet Codes(std::string_view codes) {
   CodeSet set;
@@ -163,7 +164,7 @@ TEST(EditorField, KeyTable) {
       {"Ctrl-Y behind the third character keeps three", "abcdef", Keys{Right, Right, Right, Ctrl('Y')}, "abc", 3, "abc",
        17, 0},
       {"keys the table does not list are ignored without a sound", "abc",
-       Keys{Right, pc::ExtendedKey(pc::scan::Up), pc::ExtendedKey(pc::scan::Down), pc::KeyOf(9),
+       Keys{Right, pc::ExtendedKey(pc::scan::Up), pc::ExtendedKey(pc::scan::Down), pc::keyboard::KeyOf(9),
             pc::ExtendedKey(pc::scan::F1), pc::ExtendedKey(pc::scan::F12), pc::ExtendedKey(pc::scan::Insert),
             pc::Key{pc::scan::Backspace, 127}, pc::Key{0, 130}, Ctrl('B'), Ctrl('Z')},
        "abc", 1, "abc", 0, 0},

@@ -7,6 +7,7 @@
 
 #include "editor/editor.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 #include "screen/console.h"
 #include "support.h"
@@ -39,10 +40,10 @@ TEST(EditorGetKey, FoldsEveryKeyIntoOneCode) {
       {"Del", pc::ExtendedKey(pc::scan::Delete), 211},
       {"Up", pc::ExtendedKey(pc::scan::Up), 200},
       {"F1", pc::ExtendedKey(pc::scan::F1), 187},
-      {"Esc", pc::KeyOf(27), 27},
-      {"Enter", pc::KeyOf(13), 13},
-      {"Backspace", pc::KeyOf(8), 8},
-      {"a letter", pc::KeyOf('a'), 'a'},
+      {"Esc", pc::keyboard::KeyOf(27), 27},
+      {"Enter", pc::keyboard::KeyOf(13), 13},
+      {"Backspace", pc::keyboard::KeyOf(8), 8},
+      {"a letter", pc::keyboard::KeyOf('a'), 'a'},
       {"a scan code of 128 or more is not folded again", pc::ExtendedKey(pc::scan::F11), pc::scan::F11},
       {"a character above 127 from Alt and the keypad", pc::Key{0, 200}, 200},
       {"Ctrl-2, a 0 with scan code 3, is no Ctrl-C", pc::ExtendedKey(3), 131},
@@ -57,7 +58,7 @@ TEST(EditorGetKey, FoldsEveryKeyIntoOneCode) {
 
 TEST(EditorGetKey, CtrlCEndsTheProgramWithAMessageOnTheLastRow) {
   pc::HeadlessPc host;
-  host.Type("a").Press(pc::KeyOf(3)).Type("b");
+  host.Type("a").Press(pc::keyboard::KeyOf(3)).Type("b");
   std::vector<int> codes;
   const int exitCode = RunOn(host, [&] {
     SetTextColour(14);

@@ -86,6 +86,7 @@ TEST(ExitReport, OneLineOfCategoryCodeAndMessage) {
     EXPECT_EQ(EndWith(host, c.code), c.code);
     const std::string line = std::string(c.category) + " " + std::to_string(c.code) + ": " + c.message;
     EXPECT_EQ(host.Text(1, 5, static_cast<int>(line.size()) + 1), line + " ") << c.code;
+    EXPECT_EQ(ExitReportLine(c.code), line) << c.code << ": as hosts repeat it";
     EXPECT_EQ(host.CursorRow(), 6) << c.code << ": a line end follows";
     EXPECT_EQ(host.CursorColumn(), 1) << c.code;
   }
@@ -98,6 +99,7 @@ TEST(ExitReport, NothingForZeroOrNegativeCodes) {
     EXPECT_EQ(host.Row(5), std::string(80, ' ')) << code;
     EXPECT_EQ(host.CursorRow(), 5) << code;
     EXPECT_EQ(host.CursorColumn(), 1) << code;
+    EXPECT_EQ(ExitReportLine(code), "") << code;
   }
   EXPECT_EQ(ExitMessage(0), "Normal end of job");
   EXPECT_EQ(ExitCategory(0), "");

@@ -9,6 +9,7 @@
 #include "game/move.h"
 #include "game/playagain.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "players/names.h"
@@ -73,16 +74,11 @@ struct AnswerCase {
 // After any answer but N, the next game's first reply is read cleanly.
 TEST(GameAskPlayAgain, OnlyNEndsAndAnyOtherKeyGivesAFreshField) {
   const AnswerCase cases[] = {
-      {"n", pc::KeyOf('n'), false},
-      {"N", pc::KeyOf('N'), false},
-      {"Y", pc::KeyOf('Y'), true},
-      {"y", pc::KeyOf('y'), true},
-      {"Enter", pc::KeyOf('\r'), true},
-      {"Esc", pc::KeyOf(27), true},
-      {"blank", pc::KeyOf(' '), true},
-      {"Ctrl-C", pc::KeyOf(3), true},
-      {"F1", pc::ExtendedKey(pc::scan::F1), true},
-      {"Down", pc::ExtendedKey(pc::scan::Down), true},
+      {"n", pc::keyboard::KeyOf('n'), false},      {"N", pc::keyboard::KeyOf('N'), false},
+      {"Y", pc::keyboard::KeyOf('Y'), true},       {"y", pc::keyboard::KeyOf('y'), true},
+      {"Enter", pc::keyboard::KeyOf('\r'), true},  {"Esc", pc::keyboard::KeyOf(27), true},
+      {"blank", pc::keyboard::KeyOf(' '), true},   {"Ctrl-C", pc::keyboard::KeyOf(3), true},
+      {"F1", pc::ExtendedKey(pc::scan::F1), true}, {"Down", pc::ExtendedKey(pc::scan::Down), true},
   };
   for (const AnswerCase& c : cases) {
     pc::HeadlessPc host;

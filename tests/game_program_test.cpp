@@ -13,8 +13,11 @@
 #include "game/program.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
+#include "hosts/web/reader.h"
 #include "pc/keys.h"
 #include "players/names.h"
+#include "programs/veln-web/guide.h"
 #include "support.h"
 
 using testing_support::Attr;
@@ -80,6 +83,7 @@ std::string Trimmed(std::string text) {
 // machine halts there.
 struct Keyboard {
   pc::HeadlessPc& host;
+  const pc::web::ScreenGuide guide = VelnScreenGuide();
   std::deque<pc::Key> answers;
 
   std::vector<std::vector<std::uint8_t>> turns;  // per game, the colour of each turn
@@ -95,18 +99,19 @@ struct Keyboard {
   }
 
   void Next() {
-    if (host.Text(15, 7, 28) == " Play again (same players)? ") {
+    const pc::web::Stop stop = pc::web::StopOf(host.machine().Snapshot(), guide);
+    if (stop == pc::web::Stop::PlayAgain) {
       popups.push_back(Take(host));
       if (answers.empty()) return;
       host.Press(answers.front());
       answers.pop_front();
       phase = Phase::Names;
-    } else if (host.Text(15, 23, 14) == "The winner is ") {
+    } else if (stop == pc::web::Stop::Winner) {
       if (phase != Phase::Playing) return;  // already dismissed
       winnerLines.push_back(Take(host));
       host.Type(" ");
       phase = Phase::Dismissed;
-    } else if (host.Text(5, 23, 16) == "It's your turn, ") {
+    } else if (stop == pc::web::Stop::MovePrompt) {
       if (phase == Phase::Names) {
         turns.emplace_back();
         firstPrompts.push_back(Take(host));
@@ -215,7 +220,7 @@ TEST(GameProgram, OnePlayerAgainstTheComputer) {
   pc::HeadlessPc host;
   host.Type("Ann\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::KeyOf('n')};
+  keyboard.answers = {pc::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 1u);
@@ -242,7 +247,7 @@ TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
   pc::HeadlessPc host;
   host.Type("Ann\rBob\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::KeyOf('Y'), pc::KeyOf('N')};
+  keyboard.answers = {pc::keyboard::KeyOf('Y'), pc::keyboard::KeyOf('N')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);
@@ -273,7 +278,7 @@ TEST(GameProgram, ThreePlayersTakeTurnsOneTwoThree) {
   pc::HeadlessPc host;
   host.Type("Ann\rBob\rCy\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), pc::KeyOf('n')};
+  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), pc::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);

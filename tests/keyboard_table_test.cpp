@@ -10,6 +10,7 @@
 namespace {
 
 using namespace pc::keyboard;
+using pc::Stroke;
 using Kind = Stroke::Kind;
 
 Stroke Key(std::uint8_t scan, std::uint8_t ch = 0) { return {Kind::Key, {scan, ch}}; }
@@ -108,11 +109,27 @@ TEST(KeyTable, TypedCharactersInCodePage437) {
   }
 }
 
+// A keyboard that sends characters (a terminal, a script) gets each one's
+// scan code from the same table.
+TEST(KeyTable, CharactersArriveWithTheScanCodeOfTheirKey) {
+  const struct {
+    std::uint8_t ch;
+    pc::Key expected;
+  } cases[] = {
+      {'a', {0x1E, 'a'}}, {'A', {0x1E, 'A'}}, {'7', {0x08, '7'}}, {'!', {0x02, '!'}},   {'*', {0x09, '*'}},
+      {'+', {0x0D, '+'}}, {' ', {0x39, ' '}}, {'~', {0x29, '~'}}, {'\\', {0x2B, '\\'}}, {27, {0x01, 27}},
+      {13, {0x1C, 13}},   {8, {0x0E, 8}},     {9, {0x0F, 9}},                            // keys of their own
+      {1, {0x1E, 1}},     {10, {0x24, 10}},   {26, {0x2C, 26}},   {0x1D, {0x1B, 0x1D}},  // Ctrl with a key
+      {0x82, {0, 0x82}},  {0x1C, {0, 0x1C}},  {0, {0, 0}},  // no key types these (Ctrl-\ is the break)
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyOf(c.ch), c.expected) << int(c.ch);
+}
+
 TEST(Typematic, RepeatsTheLastKeyHeldAfterHalfASecondTenTimesASecond) {
   constexpr std::uint64_t Ms = 1'000'000;
   Typematic repeat;
   EXPECT_EQ(repeat.NextNs(), std::nullopt);
-  repeat.Press(0x04, pc::Key{0x1E, 'a'}, 1000 * Ms);
+  repeat.Press(0x04, Stroke::Of({0x1E, 'a'}), 1000 * Ms);
   EXPECT_EQ(repeat.NextNs(), 1500 * Ms);
   EXPECT_EQ(repeat.Due(1499 * Ms), 0);
   EXPECT_EQ(repeat.Due(1500 * Ms), 1);
@@ -120,12 +137,12 @@ TEST(Typematic, RepeatsTheLastKeyHeldAfterHalfASecondTenTimesASecond) {
   EXPECT_EQ(repeat.Due(1591 * Ms), 0);
   EXPECT_EQ(repeat.Due(1592 * Ms), 1);
   EXPECT_EQ(repeat.Due(2500 * Ms), 9);  // 11 in the first second of repeating
-  EXPECT_EQ(repeat.key(), (pc::Key{0x1E, 'a'}));
+  EXPECT_EQ(repeat.stroke(), Stroke::Of({0x1E, 'a'}));
 
-  repeat.Press(0x05, pc::Key{0x30, 'b'}, 3000 * Ms);  // a second key takes over
-  repeat.Release(0x04);                               // letting go of the first changes nothing
+  repeat.Press(0x05, Stroke::Of({0x30, 'b'}), 3000 * Ms);  // a second key takes over
+  repeat.Release(0x04);                                    // letting go of the first changes nothing
   EXPECT_EQ(repeat.Due(3600 * Ms), 2);
-  EXPECT_EQ(repeat.key(), (pc::Key{0x30, 'b'}));
+  EXPECT_EQ(repeat.stroke(), Stroke::Of({0x30, 'b'}));
   repeat.Release(0x05);
   EXPECT_EQ(repeat.Due(9000 * Ms), 0);
   EXPECT_EQ(repeat.NextNs(), std::nullopt);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hosts/headless/headless.h"
 #include "pc/machine.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -100,7 +103,7 @@ TEST(MachineKeyboard, AFullBufferDropsTheKeysBeyondIt) {
   pc::Machine& machine = host.machine();
   const std::size_t capacity = pc::Machine::KeyBufferCapacity;
   for (std::size_t i = 0; i < capacity + 1000; ++i)
-    machine.PushKey(pc::Key{0, static_cast<std::uint8_t>(i < capacity ? 'a' + i % 26 : '!')});
+    machine.Deliver(pc::Stroke::Of(pc::Key{0, static_cast<std::uint8_t>(i < capacity ? 'a' + i % 26 : '!')}));
   EXPECT_EQ(machine.PendingKeys(), capacity);
   pc::Machine::State& inside = pc::Internals(machine);
   std::size_t taken = 0;
@@ -109,8 +112,93 @@ TEST(MachineKeyboard, AFullBufferDropsTheKeysBeyondIt) {
     ++taken;
   }
   EXPECT_EQ(taken, capacity);
-  machine.PushKey(pc::Key{0, 'z'});
+  machine.Deliver(pc::Stroke::Of(pc::Key{0, 'z'}));
   EXPECT_EQ(machine.PendingKeys(), 1u) << "once read, the buffer takes keys again";
+}
+
+// Every host hands its strokes over in one call: keys and text go into the
+// buffer in order, a break is requested, nothing is nothing.
+TEST(MachineKeyboard, StrokesArriveInOrderAndABreakIsRequested) {
+  pc::HeadlessPc host;
+  pc::Machine& machine = host.machine();
+  const std::vector<pc::Stroke> strokes = {
+      pc::Stroke::Of({30, 'a'}), {pc::Stroke::Kind::Text, {0, 0x82}}, {}, pc::Stroke::Of({75, 0})};
+  machine.Deliver(strokes);
+  EXPECT_FALSE(machine.BreakPending());
+  machine.Deliver(pc::Stroke::Break());
+  EXPECT_TRUE(machine.BreakPending());
+  pc::Machine::State& inside = pc::Internals(machine);
+  ASSERT_EQ(machine.PendingKeys(), 3u) << "nothing gives no key";
+  EXPECT_EQ(inside.TakeKey(), (pc::Key{30, 'a'}));
+  EXPECT_EQ(inside.TakeKey(), (pc::Key{0, 0x82}));
+  EXPECT_EQ(inside.TakeKey(), (pc::Key{75, 0}));
+}
+
+// A host that is asked to end the program at every delay, as by a window
+// closed again and again.
+class AskingHost final : public pc::Host {
+ public:
+  void WaitUntil(pc::Machine& machine, std::uint64_t) override {
+    ++waits;
+    machine.RequestEnd();
+  }
+  void Idle(pc::Machine&) override {}
+  void WaitForKey(pc::Machine&) override {}
+  void Busy(pc::Machine&) override {}
+  void Bell(pc::Machine&) override {}
+  void Speaker(pc::Machine&, unsigned) override {}
+  void ProgramEnded(pc::Machine&, int) override { ended = true; }
+  int waits = 0;
+  bool ended = false;
+};
+
+bool exitHandlerRan = false;
+
+// Each request to end is a break the program sees; one that does not end
+// is stopped as it stands when the host call of the third returns.
+TEST(MachineBreak, TheThirdRequestToEndStopsAProgramThatGoesOn) {
+  AskingHost host;
+  pc::Machine machine(host, pc::ShippedConfig());
+  exitHandlerRan = false;
+  int breaksSeen = 0;
+  machine.Run([&] {
+    pc::ExitHandlerSlot() = [] { exitHandlerRan = true; };
+    for (;;) {
+      pc::WaitMilliseconds(10);
+      breaksSeen += pc::BreakRequested();
+      pc::ClearBreak();
+    }
+  });
+  EXPECT_TRUE(machine.Halted());
+  EXPECT_EQ(host.waits, pc::Machine::EndRequestsBeforeHalt);
+  EXPECT_EQ(breaksSeen, pc::Machine::EndRequestsBeforeHalt - 1);
+  EXPECT_FALSE(exitHandlerRan) << "a stopped machine runs no exit handler";
+  EXPECT_FALSE(host.ended);
+}
+
+TEST(MachineBreak, AProgramThatEndsWhenAskedEndsAsItChooses) {
+  AskingHost host;
+  pc::Machine machine(host, pc::ShippedConfig());
+  const int code = machine.Run([] {
+    pc::WaitMilliseconds(10);
+    if (pc::BreakRequested()) pc::Terminate(255);
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_FALSE(machine.Halted());
+  EXPECT_TRUE(host.ended);
+}
+
+TEST(MachineConfig, TheShippedAdapters) {
+  const pc::MachineConfig colour = pc::ShippedConfig();
+  EXPECT_EQ(colour.videoMode, 3);
+  EXPECT_EQ(colour.equipment & 0x30, 0x20);
+  const pc::MachineConfig mono = pc::ShippedConfig(pc::Adapter::Monochrome);
+  EXPECT_EQ(mono.videoMode, pc::MonochromeMode);
+  EXPECT_EQ(mono.equipment & 0x30, 0x30);
+  EXPECT_FALSE(mono.recordEvents);
+  AskingHost host;
+  const pc::Machine machine(host, mono);
+  EXPECT_EQ(machine.Snapshot().videoMode, pc::MonochromeMode);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
 #include "screen/console.h"
@@ -65,8 +66,8 @@ TEST(ScreenUtil, FlushKeysDiscardsEveryPendingKeyWhole) {
   };
   const Case cases[] = {
       {"none", {}},
-      {"two letters", {pc::KeyOf('a'), pc::KeyOf('b')}},
-      {"letter, then cursor up", {pc::KeyOf('a'), pc::ExtendedKey(pc::scan::Up)}},
+      {"two letters", {pc::keyboard::KeyOf('a'), pc::keyboard::KeyOf('b')}},
+      {"letter, then cursor up", {pc::keyboard::KeyOf('a'), pc::ExtendedKey(pc::scan::Up)}},
       {"two extended keys", {pc::ExtendedKey(pc::scan::F1), pc::ExtendedKey(pc::scan::Delete)}},
   };
   for (const Case& c : cases) {

@@ -9,13 +9,20 @@
 #include <string>
 
 #include "game/boards.h"
+#include "game/move.h"
 #include "game/program.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
+#include "hosts/web/reader.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
+#include "players/names.h"
+#include "programs/veln-web/guide.h"
 
 namespace {
+
+using pc::web::Stop;
 
 constexpr int GamesPerRun = 334;  // three runs, one, two and three players: over 1000 games
 
@@ -37,13 +44,10 @@ class Soak {
  private:
   std::uint32_t Below(std::uint32_t n) { return random_() % n; }
 
-  bool Shows(int column, int row, const std::string& text) const {
-    return pc_.Text(column, row, static_cast<int>(text.size())) == text;
-  }
-
   // The program waits for a key: what it waits at says what to type.
   void Next() {
-    if (Shows(15, 7, " Play again (same players)? ")) {
+    const Stop stop = pc::web::StopOf(pc_.machine().Snapshot(), guide_);
+    if (stop == Stop::PlayAgain) {
       winnerDismissed_ = false;
       ++games_;
       if (games_ == 10) memoryAtGame10 = mallinfo2().uordblks;
@@ -55,11 +59,11 @@ class Soak {
       pc::Key key = RandomKey();
       while (key.ch == 'n' || key.ch == 'N') key = RandomKey();
       pc_.Press(key);
-    } else if (Shows(15, 23, "The winner is ")) {
+    } else if (stop == Stop::Winner) {
       // One key dismisses the result; the key test after it finds nothing.
       if (!winnerDismissed_) pc_.Press(RandomKey());
       winnerDismissed_ = true;
-    } else if (Shows(5, 23, "It's your turn, ")) {
+    } else if (stop == Stop::MovePrompt) {
       AtMovePrompt();
     } else {
       std::string screen;
@@ -69,7 +73,8 @@ class Soak {
   }
 
   void AtMovePrompt() {
-    const std::string name = pc_.Text(21, 23, 20);
+    const std::string name =
+        pc_.Text(PromptPosition.Column + static_cast<int>(TurnPrompt.size()), PromptPosition.Row, NameLength);
     int taken = 0;
     for (int number = 1; number <= 27; ++number) taken += NumberTaken[number];
     if (taken == 0 && name.rfind("Player 1", 0) == 0) {  // a new game
@@ -82,10 +87,7 @@ class Soak {
     }
     lastPrompt_ = name;
     CheckInvariants(taken);
-    if (name.rfind("\x01"
-                   "Computer",
-                   0) == 0)
-      return;  // the computer needs no keys
+    if (name.rfind(ComputerName, 0) == 0) return;  // the computer needs no keys
     TypeReply();
   }
 
@@ -110,10 +112,9 @@ class Soak {
       }
       // Board n's place in the won lists, one row per colour.
       const std::string digits = std::to_string(n);
-      for (int row = 19; row <= 21; ++row) {
-        const std::uint8_t colour = PlayerColours[row - 18];
-        const std::string shown = pc_.Text(3 * n + 29, row, static_cast<int>(digits.size()));
-        EXPECT_EQ(shown == digits, board.State == colour) << "board " << n << " on row " << row;
+      for (const ColourRow& owner : WinnerRows) {
+        const std::string shown = pc_.Text(WonListColumn(n), owner.Row, static_cast<int>(digits.size()));
+        EXPECT_EQ(shown == digits, board.State == owner.Colour) << "board " << n << " on row " << owner.Row;
       }
     }
     EXPECT_GE(decided, decidedBefore_) << "a decided board never opens again";
@@ -123,7 +124,8 @@ class Soak {
         EXPECT_EQ(BoardsWon[static_cast<std::size_t>(i)], won[static_cast<std::size_t>(i)]);
         const std::string count =
             (won[static_cast<std::size_t>(i)] < 10 ? " " : "") + std::to_string(won[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(pc_.Text(73, 19 + i, 2), count) << "the count on row " << 19 + i;
+        const int row = WinnerRows[static_cast<std::size_t>(i)].Row;
+        EXPECT_EQ(pc_.Text(TotalColumn, row, TotalWidth), count) << "the count on row " << row;
       }
       EXPECT_EQ(BoardsWon[3], won[3]);
     }
@@ -148,11 +150,12 @@ class Soak {
   pc::Key RandomKey() {
     switch (Below(4)) {
       case 0: return pc::ExtendedKey(static_cast<std::uint8_t>(Below(256)));
-      case 1: return pc::KeyOf(static_cast<std::uint8_t>(Below(32)));
+      case 1: return pc::keyboard::KeyOf(static_cast<std::uint8_t>(Below(32)));
       default: return pc::Key{static_cast<std::uint8_t>(Below(256)), static_cast<std::uint8_t>(Below(256))};
     }
   }
 
+  const pc::web::ScreenGuide guide_ = VelnScreenGuide();
   std::mt19937 random_;
   pc::HeadlessPc pc_;
   int games_ = 0;

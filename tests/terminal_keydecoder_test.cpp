@@ -5,34 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "hosts/keyboard/keytable.h"
 #include "hosts/terminal/keydecoder.h"
 #include "pc/keys.h"
 
 namespace {
 
 using pc::Key;
-using pc::terminal::Input;
+using pc::Stroke;
 using pc::terminal::KeyDecoder;
 using pc::terminal::NamedKey;
 
-Input K(std::uint8_t scan, std::uint8_t ch) { return Input{Input::Kind::Key, Key{scan, ch}}; }
-Input Ext(std::uint8_t scan) { return K(scan, 0); }
-Input Ch(char c) { return Input{Input::Kind::Key, pc::KeyOf(static_cast<std::uint8_t>(c))}; }
-const Input BreakInput{Input::Kind::Break, {}};
+Stroke K(std::uint8_t scan, std::uint8_t ch) { return Stroke::Of(Key{scan, ch}); }
+Stroke Ext(std::uint8_t scan) { return K(scan, 0); }
+Stroke Ch(char c) { return Stroke::Of(pc::keyboard::KeyOf(static_cast<std::uint8_t>(c))); }
+const Stroke BreakInput = Stroke::Break();
 
 // All the bytes at once, then the escape delay passes.
-std::vector<Input> Decode(const std::string& bytes, bool utf8 = true) {
+std::vector<Stroke> Decode(const std::string& bytes, bool utf8 = true) {
   KeyDecoder decoder(utf8);
-  std::vector<Input> out;
+  std::vector<Stroke> out;
   decoder.Feed(bytes, out);
   decoder.Expire(out);
   return out;
 }
 
 // One byte per read, as a slow line delivers them; no delay passes between.
-std::vector<Input> DecodeBytewise(const std::string& bytes) {
+std::vector<Stroke> DecodeBytewise(const std::string& bytes) {
   KeyDecoder decoder(true);
-  std::vector<Input> out;
+  std::vector<Stroke> out;
   for (const char c : bytes) decoder.Feed(std::string(1, c), out);
   decoder.Expire(out);
   return out;
@@ -41,7 +42,7 @@ std::vector<Input> DecodeBytewise(const std::string& bytes) {
 struct SequenceCase {
   const char* terminal;
   std::string bytes;
-  Input key;
+  Stroke key;
 };
 
 // clang-format off
@@ -82,44 +83,74 @@ const SequenceCase SequenceCases[] = {
 
 TEST(TerminalKeyDecoder, SequencesOfEachTerminal) {
   for (const SequenceCase& c : SequenceCases) {
-    EXPECT_EQ(Decode(c.bytes), std::vector<Input>{c.key}) << c.terminal;
-    EXPECT_EQ(DecodeBytewise(c.bytes), std::vector<Input>{c.key}) << c.terminal << ", one byte a read";
+    EXPECT_EQ(Decode(c.bytes), std::vector<Stroke>{c.key}) << c.terminal;
+    EXPECT_EQ(DecodeBytewise(c.bytes), std::vector<Stroke>{c.key}) << c.terminal << ", one byte a read";
+  }
+}
+
+// The BIOS's scan codes of every named key, alone and with each modifier,
+// as the PC keyboard table gives them.
+TEST(TerminalKeyDecoder, NamedKeysWithEachModifier) {
+  using pc::terminal::Modifier;
+  using pc::terminal::PcKeyOf;
+  const struct {
+    NamedKey key;
+    std::uint8_t plain, shift, ctrl, alt;
+  } cases[] = {
+      {NamedKey::Up, 72, 72, 141, 152},       {NamedKey::Down, 80, 80, 145, 160},
+      {NamedKey::Left, 75, 75, 115, 155},     {NamedKey::Right, 77, 77, 116, 157},
+      {NamedKey::Home, 71, 71, 119, 151},     {NamedKey::End, 79, 79, 117, 159},
+      {NamedKey::PageUp, 73, 73, 132, 153},   {NamedKey::PageDown, 81, 81, 118, 161},
+      {NamedKey::Insert, 82, 82, 146, 162},   {NamedKey::Delete, 83, 83, 147, 163},
+      {NamedKey::F1, 59, 84, 94, 104},        {NamedKey::F2, 60, 85, 95, 105},
+      {NamedKey::F5, 63, 88, 98, 108},        {NamedKey::F10, 68, 93, 103, 113},
+      {NamedKey::F11, 133, 135, 137, 139},    {NamedKey::F12, 134, 136, 138, 140},
+      {NamedKey::BackTab, 15, 15, 15, 15},  // Shift-Tab, whatever else is held
+  };
+  for (const auto& c : cases) {
+    const int key = static_cast<int>(c.key);
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::None), (Key{c.plain, 0})) << key;
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::Shift), (Key{c.shift, 0})) << key;
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::Ctrl), (Key{c.ctrl, 0})) << key;
+    EXPECT_EQ(PcKeyOf(c.key, Modifier::Alt), (Key{c.alt, 0})) << key;
   }
 }
 
 TEST(TerminalKeyDecoder, SingleBytes) {
   const struct {
     std::string bytes;
-    Input key;
+    Stroke key;
   } cases[] = {
       {"a", K(30, 'a')},  {"A", K(30, 'A')}, {"5", K(6, '5')},   {" ", K(57, ' ')},
       {"\r", K(28, 13)},  {"\t", K(15, 9)},  {"\x7f", K(14, 8)}, {"\x08", K(14, 8)},
       {"\x03", K(46, 3)}, {"\x01", K(30, 1)}, {"\x1a", K(44, 26)}, {"\x13", K(31, 19)},
       {"\x1c", BreakInput},
   };
-  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), std::vector<Input>{c.key}) << int(c.bytes[0]);
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), std::vector<Stroke>{c.key}) << int(c.bytes[0]);
 }
 
 TEST(TerminalKeyDecoder, EscapeAndAltWaitForTheDelay) {
   KeyDecoder decoder(true);
-  std::vector<Input> out;
+  std::vector<Stroke> out;
   decoder.Feed("\x1b", out);
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(decoder.Waiting());
   decoder.Feed("[", out);
   decoder.Feed("A", out);  // the rest came in time: one key, no Esc
-  EXPECT_EQ(out, std::vector<Input>{Ext(72)});
+  EXPECT_EQ(out, std::vector<Stroke>{Ext(72)});
   EXPECT_FALSE(decoder.Waiting());
 
   const struct {
     std::string bytes;
-    std::vector<Input> keys;
+    std::vector<Stroke> keys;
   } cases[] = {
       {"\x1b", {K(1, 27)}},
       {"\x1b\x1b", {K(1, 27), K(1, 27)}},
       {"\x1b" "a", {Ext(30)}},            // Alt-A
       {"\x1b" "Z", {Ext(44)}},            // Alt-Shift-Z
       {"\x1b" "1", {Ext(120)}},           // Alt-1 has a scan code of its own
+      {"\x1b" "!", {Ext(120)}},           // Alt-Shift-1: Alt wins, as on the PC
+      {"\x1b" "=", {Ext(131)}},           // Alt-=
       {"\x1b[", {Ext(26)}},               // Alt-[
       {"\x1bO", {Ext(24)}},               // Alt-O
       {"\x1b\x03", {K(1, 27), K(46, 3)}},  // Esc, then Ctrl-C
@@ -135,7 +166,7 @@ TEST(TerminalKeyDecoder, UnknownSequencesAndGarbageAreDroppedWhole) {
   const struct {
     const char* what;
     std::string bytes;
-    std::vector<Input> keys;
+    std::vector<Stroke> keys;
   } cases[] = {
       {"unknown tilde key", "\x1b[99~x", {Ch('x')}},
       {"device attributes reply", "\x1b[?1;2cx", {Ch('x')}},
@@ -159,7 +190,7 @@ TEST(TerminalKeyDecoder, NothingIsLostInAnOverlongSequence) {
   const struct {
     const char* what;
     std::vector<std::string> reads;  // "" stands for the escape delay passing
-    std::vector<Input> keys;
+    std::vector<Stroke> keys;
   } cases[] = {
       {"Ctrl-\\ in the next read", {overlong, "\x1c"}, {BreakInput}},
       {"Ctrl-\\ after more digits", {overlong, "222\x1c"}, {BreakInput}},
@@ -173,7 +204,7 @@ TEST(TerminalKeyDecoder, NothingIsLostInAnOverlongSequence) {
   };
   for (const auto& c : cases) {
     KeyDecoder decoder(true);
-    std::vector<Input> out;
+    std::vector<Stroke> out;
     for (const std::string& read : c.reads) {
       if (read.empty()) {
         EXPECT_TRUE(decoder.Waiting()) << c.what << ": the host must give it the delay";
@@ -230,7 +261,7 @@ TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
   const struct {
     const char* what;
     std::string bytes;
-    std::vector<Input> keys;
+    std::vector<Stroke> keys;
   } cases[] = {
       {"e acute", "\xc3\xa9", {K(0, 0x82)}},
       {"u diaeresis", "\xc3\xbc", {K(0, 0x81)}},
@@ -242,17 +273,19 @@ TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
       {"stray continuation byte", "\x80" "a", {Ch('a')}},
       {"lead byte broken off", "\xc3" "A", {Ch('A')}},
       {"lead byte at the end", "a\xc3", {Ch('a')}},
+      {"overlong slash", "\xe0\x80\xaf" "a", {Ch('a')}},
+      {"surrogate", "\xed\xa0\x80" "b", {Ch('b')}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
     EXPECT_EQ(DecodeBytewise(c.bytes), c.keys) << c.what << ", one byte a read";
   }
-  EXPECT_EQ(Decode("\xe9", false), std::vector<Input>{K(0, 0x82)}) << "Latin-1 outside UTF-8";
+  EXPECT_EQ(Decode("\xe9", false), std::vector<Stroke>{K(0, 0x82)}) << "Latin-1 outside UTF-8";
 }
 
 TEST(TerminalKeyDecoder, TypedAheadKeysArriveInOrder) {
   EXPECT_EQ(Decode("Ann\r\x1b[B\x7f" "7\r"),
-            (std::vector<Input>{Ch('A'), Ch('n'), Ch('n'), K(28, 13), Ext(80), K(14, 8), Ch('7'), K(28, 13)}));
+            (std::vector<Stroke>{Ch('A'), Ch('n'), Ch('n'), K(28, 13), Ext(80), K(14, 8), Ch('7'), K(28, 13)}));
 }
 
 // clang-format on
@@ -261,9 +294,9 @@ TEST(TerminalKeyDecoder, TerminfoSequencesAddToTheBuiltInOnes) {
   decoder.AddSequence("\x1b[45~", NamedKey::F1);
   decoder.AddSequence("\x1b[A", NamedKey::Down);  // may not change a built-in one
   decoder.AddSequence("\x7f", NamedKey::Delete);  // plain bytes keep their meaning
-  std::vector<Input> out;
+  std::vector<Stroke> out;
   decoder.Feed("\x1b[45~\x1b[A\x7f", out);
-  EXPECT_EQ(out, (std::vector<Input>{Ext(59), Ext(72), K(14, 8)}));
+  EXPECT_EQ(out, (std::vector<Stroke>{Ext(59), Ext(72), K(14, 8)}));
 }
 
 }  // namespace

@@ -65,9 +65,9 @@ TEST(TerminalLifecycle, EventsAndWhatTheyLeave) {
        true,
        std::nullopt,
        3 * S},
-      {"the third break stops it at once",
+      {"the third break is the machine's to act on",
        {{Event::Break, 1 * S}, {Event::Break, 1 * S}, {Event::Break, 1 * S}},
-       Phase::Halting,
+       Phase::Ending,
        Output::Working,
        true,
        true,
@@ -175,6 +175,21 @@ TEST(TerminalLifecycle, RequestsWaitUntilTaken) {
   const Lifecycle::Requests again = life.TakeRequests();
   EXPECT_FALSE(again.brk);
   EXPECT_FALSE(again.outputFailure.has_value());
+}
+
+// Every break from outside reaches the machine, which stops a program that
+// does not end after the third; the breaks of a lost terminal do not count.
+TEST(TerminalLifecycle, EachBreakFromOutsideIsARequestToEnd) {
+  Lifecycle life;
+  life.OutsideBreak(0);
+  life.OutsideBreak(0);
+  EXPECT_EQ(life.TakeRequests().endRequests, 2);
+  life.OutsideBreak(0);
+  EXPECT_EQ(life.TakeRequests().endRequests, 1);
+  life.TerminalGone(0);
+  const Lifecycle::Requests gone = life.TakeRequests();
+  EXPECT_TRUE(gone.brk);
+  EXPECT_EQ(gone.endRequests, 0);
 }
 
 }  // namespace

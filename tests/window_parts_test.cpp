@@ -38,9 +38,10 @@ TEST(WindowLayout, LargestWholeScaleCentredOrShrunkToFit) {
 
 // --- keys ---
 
-using In = KeyInput::Input;
-In K(std::uint8_t scan, std::uint8_t ch = 0) { return {false, {scan, ch}}; }
-const In Break{true, {}};
+using In = pc::Stroke;
+In K(std::uint8_t scan, std::uint8_t ch = 0) { return {In::Kind::Key, {scan, ch}}; }
+In T(std::uint8_t scan, std::uint8_t ch) { return {In::Kind::Text, {scan, ch}}; }  // typed text
+const In Break = In::Break();
 
 constexpr std::uint16_t A = 0x04, E = 0x08, N = 0x11, Z = 0x1D, Left = 0x50, Enter = 0x28, Pause = 0x48, LeftAlt = 0xE2;
 using pc::keyboard::Alt;
@@ -66,7 +67,7 @@ TEST(WindowKeys, TextKeysTakeTheLayoutsCharacterOtherKeysTheirOwn) {
   input.KeyUp(Left);
   input.KeyDown(Enter, NoModifier, false, 0);
   input.KeyUp(Enter);
-  const std::vector<In> expected = {K(0x1E, 'A'), K(0x2C, 'y'), K(0x12, 0x82), K(0, 0xAB), K(75), K(0x1C, 13)};
+  const std::vector<In> expected = {T(0x1E, 'A'), T(0x2C, 'y'), T(0x12, 0x82), T(0, 0xAB), K(75), K(0x1C, 13)};
   EXPECT_EQ(input.Take(), expected);
 }
 
@@ -80,7 +81,7 @@ TEST(WindowKeys, TextThatComesWithAPcKeyOfItsOwnIsDropped) {
   input.KeyUp(A);
   input.Text("x", 0);  // ... so a later text is not dropped
   input.KeyDown(Pause, Ctrl, false, 0);
-  const std::vector<In> expected = {K(0x31), K(0x1E, 1), K(0x2D, 'x'), Break};
+  const std::vector<In> expected = {K(0x31), K(0x1E, 1), T(0x2D, 'x'), Break};
   EXPECT_EQ(input.Take(), expected);
 }
 
@@ -90,7 +91,7 @@ TEST(WindowKeys, TextThatIsNoUtf8TypesOnlyItsCharacters) {
   input.Text("\xe9t\xe9", 0);      // Latin-1, not UTF-8
   input.Text("\xed\xa0\x80!", 0);  // a surrogate
   input.Text("\xc3\xa9\xe2", 0);   // cut off after a character
-  const std::vector<In> expected = {K(0x0A, '('), K(0x14, 't'), K(0x02, '!'), K(0, 0x82)};
+  const std::vector<In> expected = {T(0x0A, '('), T(0x14, 't'), T(0x02, '!'), T(0, 0x82)};
   EXPECT_EQ(input.Take(), expected);
 }
 
@@ -105,7 +106,7 @@ TEST(WindowKeys, HeldKeysRepeatAtThePcsPaceNotTheDesktops) {
   EXPECT_EQ(input.Take().size(), 1u);
   EXPECT_EQ(input.NextRepeatNs(), 500 * Ms);
   input.Repeat(600 * Ms);
-  EXPECT_EQ(input.Take(), (std::vector<In>{K(0x1E, 'a'), K(0x1E, 'a')}));
+  EXPECT_EQ(input.Take(), (std::vector<In>{T(0x1E, 'a'), T(0x1E, 'a')}));
   input.KeyUp(A);
   input.Repeat(2000 * Ms);
   EXPECT_TRUE(input.Take().empty());

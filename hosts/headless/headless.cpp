@@ -1,14 +1,13 @@
 #include "hosts/headless/headless.h"
 
+#include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 
 namespace pc {
 
 namespace {
 std::uint64_t MsToNs(double ms) { return static_cast<std::uint64_t>(ms * 1e6); }
-}  // namespace
 
-namespace {
 MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
   config.recordEvents = recording == HeadlessPc::Recording::Events;
   return config;
@@ -18,34 +17,34 @@ MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
 HeadlessPc::HeadlessPc(MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
 
 HeadlessPc& HeadlessPc::Type(std::string_view text) {
-  for (const char c : text) Press(KeyOf(static_cast<std::uint8_t>(c)));
+  for (const char c : text) Press(keyboard::KeyOf(static_cast<std::uint8_t>(c)));
   return *this;
 }
 
 HeadlessPc& HeadlessPc::Press(Key key) {
-  script_.push_back({std::nullopt, false, key});
+  script_.push_back({std::nullopt, Stroke::Of(key)});
   return *this;
 }
 
 HeadlessPc& HeadlessPc::PressExtended(std::uint8_t scan) { return Press(ExtendedKey(scan)); }
 
 HeadlessPc& HeadlessPc::Break() {
-  script_.push_back({std::nullopt, true, {}});
+  script_.push_back({std::nullopt, Stroke::Break()});
   return *this;
 }
 
 HeadlessPc& HeadlessPc::TypeAt(double ms, std::string_view text) {
-  for (const char c : text) PressAt(ms, KeyOf(static_cast<std::uint8_t>(c)));
+  for (const char c : text) PressAt(ms, keyboard::KeyOf(static_cast<std::uint8_t>(c)));
   return *this;
 }
 
 HeadlessPc& HeadlessPc::PressAt(double ms, Key key) {
-  script_.push_back({MsToNs(ms), false, key});
+  script_.push_back({MsToNs(ms), Stroke::Of(key)});
   return *this;
 }
 
 HeadlessPc& HeadlessPc::BreakAt(double ms) {
-  script_.push_back({MsToNs(ms), true, {}});
+  script_.push_back({MsToNs(ms), Stroke::Break()});
   return *this;
 }
 
@@ -82,10 +81,7 @@ std::vector<Tone> HeadlessPc::Tones() const {
 void HeadlessPc::Deliver() {
   const Entry entry = script_.front();
   script_.pop_front();
-  if (entry.isBreak)
-    machine_.RequestBreak();
-  else
-    machine_.PushKey(entry.key);
+  machine_.Deliver(entry.stroke);
 }
 
 bool HeadlessPc::ScriptLeft() {

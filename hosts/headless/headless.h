@@ -95,8 +95,7 @@ class HeadlessPc final : public Host {
  private:
   struct Entry {
     std::optional<std::uint64_t> atNs;
-    bool isBreak = false;
-    Key key;
+    Stroke stroke;
   };
   void DeliverDue();
   void Deliver();

@@ -153,6 +153,17 @@ const Row* Find(std::uint16_t usage) {
   return nullptr;
 }
 
+// The key that types code as text, alone or with Shift: the main block's
+// before the keypad's, and never a keypad digit (NumLock decides those).
+const Row* Typing(std::uint8_t code) {
+  for (const Row& row : Rows) {
+    for (const Stroke& stroke : {row.plain, row.shift}) {
+      if (stroke.kind == Kind::Text && stroke.key.ch == code && row.numLock.kind == Kind::None) return &row;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Stroke Translate(std::uint16_t usage, unsigned modifiers) {
@@ -171,18 +182,29 @@ std::uint16_t UsageOfCode(std::string_view code) {
   return 0;
 }
 
+Key KeyOf(std::uint8_t ch) {
+  if (ch == 0) return {};
+  if (const Row* row = Typing(ch)) return Key{row->plain.key.scan, ch};
+  // Control codes: the key that gives it alone (Esc, Enter, Tab,
+  // Backspace), else the one that gives it with Ctrl.
+  for (const Row& row : Rows)
+    if (row.plain.kind == Kind::Key && row.plain.key.ch == ch) return row.plain.key;
+  for (const Row& row : Rows)
+    if (row.ctrl.kind == Kind::Key && row.ctrl.key.ch == ch) return row.ctrl.key;
+  return Key{0, ch};
+}
+
+std::uint16_t UsageOfCharacter(std::uint8_t ch) {
+  const Row* row = Typing(ch);
+  return row != nullptr ? row->usage : 0;
+}
+
 std::optional<Key> TextKey(char32_t ch, std::uint8_t scan) {
   const std::optional<std::uint8_t> code = Cp437Of(ch);
   if (!code) return std::nullopt;
   if (scan == 0) {
     // Typed with no key: the key that types it on a US keyboard, if any.
-    for (const Row& row : Rows) {
-      for (const Stroke& stroke : {row.plain, row.shift}) {
-        if (stroke.kind == Kind::Text && stroke.key.ch == *code && row.numLock.kind == Kind::None) {
-          return Key{stroke.key.scan, *code};
-        }
-      }
-    }
+    if (const Row* row = Typing(*code)) return Key{row->plain.key.scan, *code};
   }
   return Key{scan, *code};
 }

@@ -5,7 +5,7 @@
 // the modifiers held it gives the (scan code, character) pair the PC's BIOS
 // hands the program, as on a US keyboard:
 //
-//   Translate(0x04, Shift)  // A: {Kind::Text, {0x1E, 'A'}}
+//   Translate(0x04, Shift)  // A: {Kind::Text, {0x1E, 'A'}}, a pc::Stroke
 //   Translate(0x3A, Ctrl)   // F1: {Kind::Key, {94, 0}}
 //   Translate(0x48, Ctrl)   // Pause: {Kind::Break}
 //
@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/host.h"
 #include "pc/types.h"
 
 namespace pc::keyboard {
@@ -31,23 +32,22 @@ enum Modifier : unsigned {
   NumLock = 8,  // the keypad types digits (Shift turns it around, as on the PC)
 };
 
-struct Stroke {
-  enum class Kind : std::uint8_t {
-    None,   // the PC gives nothing for it (a lone modifier, an unknown key)
-    Key,    // key: the pair for the keyboard buffer
-    Text,   // key: the pair on a US layout; the character may come from the layout
-    Break,  // Ctrl-Break
-  };
-  Kind kind = Kind::None;
-  Key key;
-  friend bool operator==(const Stroke&, const Stroke&) = default;
-};
-
 Stroke Translate(std::uint16_t usage, unsigned modifiers);
 
 // The usage ID of a KeyboardEvent.code name ("KeyA", "ArrowLeft"); 0 if the
 // table has no such key.
 std::uint16_t UsageOfCode(std::string_view code);
+
+// The usage ID of the key that types a printable character on a US
+// keyboard, alone or with Shift (the main block's before the keypad's); 0
+// if none does.
+std::uint16_t UsageOfCharacter(std::uint8_t ch);
+
+// The key a character arrives as from a keyboard that sends characters (a
+// terminal, a test's script): the character with the scan code of the US
+// key that types it alone or with Shift, or gives it as a control code with
+// Ctrl (Esc, Backspace, Tab and Enter by their own keys); scan 0 if none does.
+Key KeyOf(std::uint8_t ch);
 
 // The pair a typed character gives after the key that typed it (scan 0 if
 // it came with no key, as from an input method); nothing if code page 437

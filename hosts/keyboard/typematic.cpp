@@ -2,7 +2,9 @@
 
 namespace pc::keyboard {
 
-void Typematic::Press(std::uint16_t usage, Key key, std::uint64_t nowNs) { held_ = Held{usage, key, nowNs + DelayNs}; }
+void Typematic::Press(std::uint16_t usage, Stroke stroke, std::uint64_t nowNs) {
+  held_ = Held{usage, stroke, nowNs + DelayNs};
+}
 
 void Typematic::Release(std::uint16_t usage) {
   if (held_ && held_->usage == usage) held_.reset();

@@ -4,14 +4,14 @@
 // last repeats, and only while it is held.
 //
 //   Typematic repeat;
-//   repeat.Press(0x04, key, nowNs);
-//   for (int n = repeat.Due(laterNs); n > 0; --n) machine.PushKey(repeat.key());
+//   repeat.Press(0x04, stroke, nowNs);
+//   for (int n = repeat.Due(laterNs); n > 0; --n) machine.Deliver(repeat.stroke());
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "pc/types.h"
+#include "pc/host.h"
 
 namespace pc::keyboard {
 
@@ -20,8 +20,8 @@ class Typematic {
   static constexpr std::uint64_t DelayNs = 500'000'000;
   static constexpr std::uint64_t PeriodNs = 91'743'119;  // 10.9 a second
 
-  // usage went down and gave key (its first stroke is the caller's).
-  void Press(std::uint16_t usage, Key key, std::uint64_t nowNs);
+  // usage went down and gave stroke (its first is the caller's).
+  void Press(std::uint16_t usage, Stroke stroke, std::uint64_t nowNs);
   void Release(std::uint16_t usage);
   void Stop() { held_.reset(); }
 
@@ -29,12 +29,12 @@ class Typematic {
   int Due(std::uint64_t nowNs);
   // When the next repeat falls due, if a key is held.
   std::optional<std::uint64_t> NextNs() const;
-  Key key() const { return held_ ? held_->key : Key{}; }
+  Stroke stroke() const { return held_ ? held_->stroke : Stroke{}; }
 
  private:
   struct Held {
     std::uint16_t usage = 0;
-    Key key;
+    Stroke stroke;
     std::uint64_t nextNs = 0;
   };
   std::optional<Held> held_;

@@ -115,6 +115,10 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
   return std::nullopt;
 }
 
+bool HasOption(std::span<const char* const> args, const HostOption& option) {
+  return std::any_of(args.begin(), args.end(), [&](std::string_view arg) { return arg == option.name; });
+}
+
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program) {
   const std::span<const char* const> all(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0);
   const auto answer = AnswerCommandLine(all.empty() ? all : all.subspan(1), program);

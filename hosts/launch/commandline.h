@@ -16,6 +16,11 @@ struct HostOption {
   std::string_view help;  // what it does, for --help
 };
 
+// The option every program offers a lone player: a computer opponent that
+// looks ahead instead of calling at random.
+inline constexpr HostOption StrongComputerOption{"--strong-computer",
+                                                 "the computer opponent looks ahead, not picking at random"};
+
 // The executable as its usage and version lines name it.
 struct ProgramInfo {
   std::string_view name;     // "veln"
@@ -39,6 +44,9 @@ std::string Escaped(std::string_view text);
 // The answer to args (argv without the program name), or nothing when the
 // game is to run: no arguments, or only the host's own options.
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program);
+
+// Whether args (argv without the program name) hold option.
+bool HasOption(std::span<const char* const> args, const HostOption& option);
 
 // AnswerCommandLine on main's arguments, printing its answer; the exit code
 // when the process should end here.

@@ -53,6 +53,7 @@ bool TerminalHost::Start(Machine& machine) {
 
 void TerminalHost::Tell(Machine& machine) {
   const Lifecycle::Requests requests = life_.TakeRequests();
+  for (int i = 0; i < requests.endRequests; ++i) machine.RequestEnd();
   if (requests.brk) machine.RequestBreak();
   if (requests.outputFailure) machine.ReportOutputFailure(*requests.outputFailure);
 }
@@ -177,18 +178,12 @@ void TerminalHost::ReadInput(Machine& machine) {
     return;
   }
   lastInputNs_ = RealNs();
-  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), inputs_);
+  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), strokes_);
 }
 
 void TerminalHost::Deliver(Machine& machine) {
-  for (const Input& input : inputs_) {
-    if (input.kind == Input::Kind::Break) {
-      machine.RequestBreak();
-    } else {
-      machine.PushKey(input.key);
-    }
-  }
-  inputs_.clear();
+  machine.Deliver(strokes_);
+  strokes_.clear();
 }
 
 void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs) {
@@ -216,7 +211,7 @@ void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineN
     if (fds[0].revents & POLLIN) NoteSignals(machine);
   }
   ActOnSignals(machine);
-  if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(inputs_);
+  if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(strokes_);
   Deliver(machine);
   if (blinking) Present(machine);
   life_.Tick(RealNs());
@@ -340,7 +335,7 @@ void TerminalHost::Finish(Machine& machine) {
   }
   out_.clear();
   // A terminal that took nothing more is not waited for.
-  tty_.Restore(life_.Writes() && life_.phase() != Lifecycle::Phase::Halting);
+  tty_.Restore(life_.Writes() && life_.phase() != Lifecycle::Phase::Halting && !machine.Halted());
   signals::Uninstall();
 }
 

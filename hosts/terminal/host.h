@@ -37,9 +37,6 @@ class TerminalHost final : public Host {
   // Shows the last screen, leaves it readable with the cursor below the
   // program's last line, and puts the terminal back as it was found.
   void Finish(Machine& machine);
-  // The host had to stop the machine itself (the terminal went away, or
-  // a break from outside was not acted on in time).
-  bool Forced() const { return life_.phase() == Lifecycle::Phase::Halting; }
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
   void Idle(Machine& machine) override;
@@ -86,7 +83,7 @@ class TerminalHost final : public Host {
   HostOptions options_;
   std::chrono::steady_clock::time_point start_;
   Output out_;
-  std::vector<Input> inputs_;
+  std::vector<Stroke> strokes_;
   Lifecycle life_;
   signals::Pending signals_;  // noted while writing, acted on at the next wait
 

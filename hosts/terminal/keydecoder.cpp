@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/keyboard/keytable.h"
 #include "hosts/text/codepage437.h"
 #include "hosts/text/utf8.h"
 #include "pc/keys.h"
@@ -16,49 +17,15 @@ constexpr std::size_t LongestSequence = 32;
 using enum NamedKey;
 using Kind = EscapeSequence::Kind;
 
-// PC scan codes of each named key: plain, with Shift, with Ctrl, with Alt.
-// Shift, Ctrl and Alt with F1..F10 are the BIOS's 84.., 94.. and 104..
-struct Scans {
-  NamedKey key;
-  std::uint8_t plain, shift, ctrl, alt;
+// Each named key's key in the PC keyboard table, by its KeyboardEvent.code
+// name, in the order of NamedKey. Shift-Tab is Tab with Shift, whatever
+// else is held.
+constexpr std::string_view KeyCodes[] = {
+    "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown",
+    "Insert",  "Delete",    "F1",        "F2",         "F3",   "F4",  "F5",     "F6",
+    "F7",      "F8",        "F9",        "F10",        "F11",  "F12", "Tab",
 };
-constexpr std::uint8_t ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;
-constexpr Scans FunctionKey(NamedKey key, int n) {
-  const auto at = static_cast<std::uint8_t>(n - 1);
-  return {key, static_cast<std::uint8_t>(scan::F1 + at), static_cast<std::uint8_t>(ShiftF1 + at),
-          static_cast<std::uint8_t>(CtrlF1 + at), static_cast<std::uint8_t>(AltF1 + at)};
-}
-constexpr Scans ScanTable[] = {
-    {Up, scan::Up, scan::Up, 141, 152},
-    {Down, scan::Down, scan::Down, 145, 160},
-    {Left, scan::Left, scan::Left, 115, 155},
-    {Right, scan::Right, scan::Right, 116, 157},
-    {Home, scan::Home, scan::Home, 119, 151},
-    {End, scan::End, scan::End, 117, 159},
-    {PageUp, scan::PageUp, scan::PageUp, 132, 153},
-    {PageDown, scan::PageDown, scan::PageDown, 118, 161},
-    {Insert, scan::Insert, scan::Insert, 146, 162},
-    {Delete, scan::Delete, scan::Delete, 147, 163},
-    FunctionKey(F1, 1),
-    FunctionKey(F2, 2),
-    FunctionKey(F3, 3),
-    FunctionKey(F4, 4),
-    FunctionKey(F5, 5),
-    FunctionKey(F6, 6),
-    FunctionKey(F7, 7),
-    FunctionKey(F8, 8),
-    FunctionKey(F9, 9),
-    FunctionKey(F10, 10),
-    {F11, scan::F11, 135, 137, 139},
-    {F12, scan::F12, 136, 138, 140},
-    {BackTab, scan::Tab, scan::Tab, scan::Tab, scan::Tab},  // Shift-Tab
-};
-constexpr bool InKeyOrder() {
-  for (std::size_t i = 0; i < std::size(ScanTable); ++i)
-    if (static_cast<std::size_t>(ScanTable[i].key) != i) return false;
-  return std::size(ScanTable) == static_cast<std::size_t>(BackTab) + 1;
-}
-static_assert(InKeyOrder(), "one row per named key, in the order of NamedKey");
+static_assert(std::size(KeyCodes) == static_cast<std::size_t>(BackTab) + 1, "one code per named key");
 
 struct KnownSequence {
   Kind kind;
@@ -144,40 +111,38 @@ Extent ExtentOf(std::string_view p) {
   return {Complete, at + 1};
 }
 
-Input KeyInput(Key key) { return Input{Input::Kind::Key, key}; }
-
-// Alt with a character: the PC gives the key's scan code and no character;
-// the digit row has scan codes of its own.
+// Alt with a character: what the PC gives for Alt with the key that types it.
 std::optional<Key> AltKey(char c) {
-  static constexpr std::string_view DigitRow = "1234567890-=";
-  const std::size_t at = DigitRow.find(c);
-  if (at != std::string_view::npos) return ExtendedKey(static_cast<std::uint8_t>(120 + at));
-  const std::uint8_t scan = ScanOfCharacter(static_cast<std::uint8_t>(c));
-  if (scan == 0) return std::nullopt;
-  return ExtendedKey(scan);
+  const std::uint16_t usage = keyboard::UsageOfCharacter(static_cast<std::uint8_t>(c));
+  if (usage == 0) return std::nullopt;
+  const Stroke stroke = keyboard::Translate(usage, keyboard::Alt);
+  if (stroke.kind != Stroke::Kind::Key) return std::nullopt;
+  return stroke.key;
 }
 
 // A single byte below 0x80.
-Input ByteInput(std::uint8_t byte) {
+Stroke ByteStroke(std::uint8_t byte) {
   switch (byte) {
-    case 0x1C: return Input{Input::Kind::Break, {}};  // Ctrl-\ stands for Ctrl-Break
-    case 0x7F: return KeyInput(KeyOf(8));             // Backspace sends DEL on most terminals
-    case 0x00: return KeyInput(ExtendedKey(3));       // Ctrl-@, as the PC gives it
-    default: return KeyInput(KeyOf(byte));
+    case 0x1C: return Stroke::Break();                 // Ctrl-\ stands for Ctrl-Break
+    case 0x7F: return Stroke::Of(keyboard::KeyOf(8));  // Backspace sends DEL on most terminals
+    case 0x00: return Stroke::Of(ExtendedKey(3));      // Ctrl-@, as the PC gives it
+    default: return Stroke::Of(keyboard::KeyOf(byte));
   }
 }
 
 }  // namespace
 
 Key PcKeyOf(NamedKey key, Modifier modifier) {
-  const Scans& scans = ScanTable[static_cast<std::size_t>(key)];
+  unsigned modifiers = keyboard::NoModifier;
   switch (modifier) {
-    case Modifier::Shift: return ExtendedKey(scans.shift);
-    case Modifier::Ctrl: return ExtendedKey(scans.ctrl);
-    case Modifier::Alt: return ExtendedKey(scans.alt);
+    case Modifier::Shift: modifiers = keyboard::Shift; break;
+    case Modifier::Ctrl: modifiers = keyboard::Ctrl; break;
+    case Modifier::Alt: modifiers = keyboard::Alt; break;
     case Modifier::None: break;
   }
-  return ExtendedKey(scans.plain);
+  if (key == BackTab) modifiers = keyboard::Shift;
+  const std::uint16_t usage = keyboard::UsageOfCode(KeyCodes[static_cast<std::size_t>(key)]);
+  return keyboard::Translate(usage, modifiers).key;
 }
 
 std::optional<EscapeSequence> ParseEscapeSequence(std::string_view bytes) {
@@ -244,7 +209,7 @@ void KeyDecoder::AddSequence(std::string_view bytes, NamedKey key) {
   sequences_.emplace(plain, Target{key, modifier, 0});
 }
 
-void KeyDecoder::Feed(std::string_view bytes, std::vector<Input>& out) {
+void KeyDecoder::Feed(std::string_view bytes, std::vector<Stroke>& out) {
   for (const char c : bytes) {
     if (skipping_) {
       // The rest of an overlong sequence: its parameters and its final
@@ -267,7 +232,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<Input>& out) {
   }
 }
 
-void KeyDecoder::Expire(std::vector<Input>& out) {
+void KeyDecoder::Expire(std::vector<Stroke>& out) {
   skipping_ = false;
   while (!pending_.empty()) pending_.erase(0, DecodeOne(out, true));
 }
@@ -275,31 +240,31 @@ void KeyDecoder::Expire(std::vector<Input>& out) {
 // Decodes the key at the front of pending_; returns the bytes it took, or 0
 // when it is not complete yet. With expired, nothing more will come and
 // something is always taken.
-std::size_t KeyDecoder::DecodeOne(std::vector<Input>& out, bool expired) {
+std::size_t KeyDecoder::DecodeOne(std::vector<Stroke>& out, bool expired) {
   const auto byte = static_cast<std::uint8_t>(pending_[0]);
   if (byte == Esc) return DecodeEscape(out, expired);
   if (byte >= 0x80) {
     if (utf8_) return DecodeUtf8(out, expired);
     // Other locales: taken as Latin-1, one byte a character.
-    if (const auto code = Cp437Of(byte)) out.push_back(KeyInput(KeyOf(*code)));
+    if (const auto code = Cp437Of(byte)) out.push_back(Stroke::Of(keyboard::KeyOf(*code)));
     return 1;
   }
-  out.push_back(ByteInput(byte));
+  out.push_back(ByteStroke(byte));
   return 1;
 }
 
-std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
+std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
   const std::string_view p = pending_;
   if (p.size() == 1) {
     if (!expired) return 0;
-    out.push_back(KeyInput(KeyOf(27)));
+    out.push_back(Stroke::Of(keyboard::KeyOf(27)));
     return 1;
   }
   const char second = p[1];
   if (second == '[' || second == 'O') {
     if (p.size() == 2) {
       if (!expired) return 0;
-      if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(KeyInput(*key));
+      if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(Stroke::Of(*key));
       return 2;
     }
     const Extent extent = ExtentOf(p);
@@ -312,46 +277,46 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Input>& out, bool expired) {
     return extent.length;
   }
   if (second == 0x7F) {
-    out.push_back(KeyInput(ExtendedKey(scan::Backspace)));  // Alt-Backspace
+    out.push_back(Stroke::Of(ExtendedKey(scan::Backspace)));  // Alt-Backspace
     return 2;
   }
   if (second == '\r') {
-    out.push_back(KeyInput(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
+    out.push_back(Stroke::Of(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
     return 2;
   }
   if (second > 0x20 && second < 0x7F) {
-    if (const auto key = AltKey(second)) out.push_back(KeyInput(*key));
+    if (const auto key = AltKey(second)) out.push_back(Stroke::Of(*key));
     return 2;
   }
   // Esc followed by a key of its own (another Esc, a control code, a
   // non-ASCII character): the Esc key, then that key.
-  out.push_back(KeyInput(KeyOf(27)));
+  out.push_back(Stroke::Of(keyboard::KeyOf(27)));
   return 1;
 }
 
-std::size_t KeyDecoder::DecodeUtf8(std::vector<Input>& out, bool expired) {
+std::size_t KeyDecoder::DecodeUtf8(std::vector<Stroke>& out, bool expired) {
   const utf8::Decoded decoded = utf8::Decode(pending_);
   switch (decoded.kind) {
     case utf8::Decoded::Kind::Incomplete: return expired ? decoded.length : 0;
     case utf8::Decoded::Kind::Invalid: return decoded.length;  // dropped
     case utf8::Decoded::Kind::Character: break;
   }
-  if (const auto code = Cp437Of(decoded.ch)) out.push_back(KeyInput(KeyOf(*code)));
+  if (const auto code = Cp437Of(decoded.ch)) out.push_back(Stroke::Of(keyboard::KeyOf(*code)));
   return decoded.length;
 }
 
 // A complete escape sequence: its key, or nothing when it is unknown.
-void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Input>& out) const {
+void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Stroke>& out) const {
   if (sequence.keyless) return;
   Modifier modifier = Modifier::None;
   const auto found = sequences_.find(PlainOf(sequence, modifier));
   if (found == sequences_.end()) return;
   const Target& target = found->second;
   if (target.character != 0) {
-    out.push_back(KeyInput(KeyOf(target.character)));
+    out.push_back(Stroke::Of(keyboard::KeyOf(target.character)));
     return;
   }
-  out.push_back(KeyInput(PcKeyOf(target.key, std::max(modifier, target.modifier))));
+  out.push_back(Stroke::Of(PcKeyOf(target.key, std::max(modifier, target.modifier))));
 }
 
 }  // namespace pc::terminal

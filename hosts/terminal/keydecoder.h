@@ -10,7 +10,7 @@
 // break key) always comes through.
 //
 //   KeyDecoder decoder(true);
-//   std::vector<Input> keys;
+//   std::vector<Stroke> keys;
 //   decoder.Feed("\x1b[A", keys);   // keys: Up (scan 72, character 0)
 //   decoder.Feed("\x1b", keys);     // nothing yet: Esc, or a sequence?
 //   decoder.Expire(keys);           // the escape delay passed: Esc
@@ -24,16 +24,10 @@
 #include <tuple>
 #include <vector>
 
+#include "pc/host.h"
 #include "pc/types.h"
 
 namespace pc::terminal {
-
-struct Input {
-  enum class Kind { Key, Break };
-  Kind kind = Kind::Key;
-  Key key;
-  friend bool operator==(const Input&, const Input&) = default;
-};
 
 // The keys that have no character.
 // clang-format off
@@ -72,7 +66,7 @@ class KeyDecoder {
 
   // Decodes bytes; complete keys are appended to out, an incomplete
   // sequence waits for the next call.
-  void Feed(std::string_view bytes, std::vector<Input>& out);
+  void Feed(std::string_view bytes, std::vector<Stroke>& out);
 
   // Bytes wait for the rest of a sequence: the caller gives them the
   // escape delay, then calls Expire.
@@ -80,7 +74,7 @@ class KeyDecoder {
 
   // Nothing more came: a lone Esc is the Esc key, Esc with one character is
   // that key with Alt, and the rest of an unfinished sequence is dropped.
-  void Expire(std::vector<Input>& out);
+  void Expire(std::vector<Stroke>& out);
 
  private:
   // What a sequence is looked up by, its modifier taken out.
@@ -99,10 +93,10 @@ class KeyDecoder {
   };
   static Plain PlainOf(const EscapeSequence& sequence, Modifier& modifier);
 
-  std::size_t DecodeOne(std::vector<Input>& out, bool expired);
-  std::size_t DecodeEscape(std::vector<Input>& out, bool expired);
-  std::size_t DecodeUtf8(std::vector<Input>& out, bool expired);
-  void Interpret(const EscapeSequence& sequence, std::vector<Input>& out) const;
+  std::size_t DecodeOne(std::vector<Stroke>& out, bool expired);
+  std::size_t DecodeEscape(std::vector<Stroke>& out, bool expired);
+  std::size_t DecodeUtf8(std::vector<Stroke>& out, bool expired);
+  void Interpret(const EscapeSequence& sequence, std::vector<Stroke>& out) const;
 
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropping to its end

@@ -13,7 +13,7 @@ void Lifecycle::AskToEnd(std::uint64_t nowNs) {
 
 void Lifecycle::OutsideBreak(std::uint64_t nowNs) {
   AskToEnd(nowNs);
-  if (++outsideBreaks_ >= BreaksBeforeHalt) phase_ = Phase::Halting;
+  ++requests_.endRequests;
 }
 
 void Lifecycle::TerminalGone(std::uint64_t nowNs) {

@@ -3,10 +3,10 @@
 // no input or output itself; the host asks it what to do.
 //
 //   Lifecycle life;
-//   life.OutsideBreak(now);      // SIGTERM: the program is asked to end...
-//   life.TakeRequests().brk;     // ...through a Ctrl-Break, and
-//   life.Tick(now + 3 s);        // has until the grace deadline to do it:
-//   life.phase();                // Halting, the host stops the machine
+//   life.OutsideBreak(now);           // SIGTERM: the program is asked to end...
+//   life.TakeRequests().endRequests;  // ...through the machine (1), and
+//   life.Tick(now + 3 s);             // has until the grace deadline to do it:
+//   life.phase();                     // Halting, the host stops the machine
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,9 @@ class Lifecycle {
     Gone,    // the terminal hung up: nothing is sent, not even by the crash handler
   };
 
-  // How long the program has to end after it was asked to.
+  // How long the program has to end after it was asked to. (The machine
+  // stops a program that was asked too often, Machine::RequestEnd.)
   static constexpr std::uint64_t GraceNs = 2'000'000'000;
-  // Breaks from outside that did not end the program; the next one stops it.
-  static constexpr int BreaksBeforeHalt = 3;
   static constexpr int OutputFailureCode = 101;  // the console's I/O error
 
   // A SIGINT, SIGTERM or SIGQUIT, or a SIGHUP with the terminal still there.
@@ -46,10 +45,11 @@ class Lifecycle {
   // Time passed.
   void Tick(std::uint64_t nowNs);
 
-  // What the machine is to be told since the last call: a Ctrl-Break, and
-  // the exit code of a failed output.
+  // What the machine is to be told since the last call: a Ctrl-Break, the
+  // requests to end from outside, and the exit code of a failed output.
   struct Requests {
     bool brk = false;
+    int endRequests = 0;
     std::optional<int> outputFailure;
   };
   Requests TakeRequests();
@@ -58,7 +58,6 @@ class Lifecycle {
   Output output() const { return output_; }
   bool Writes() const { return output_ == Output::Working; }
   bool Reads() const { return inputOpen_; }
-  int outsideBreaks() const { return outsideBreaks_; }
   std::optional<std::uint64_t> deadlineNs() const { return deadlineNs_; }
 
  private:
@@ -67,7 +66,6 @@ class Lifecycle {
   Phase phase_ = Phase::Live;
   Output output_ = Output::Working;
   bool inputOpen_ = true;
-  int outsideBreaks_ = 0;
   std::optional<std::uint64_t> deadlineNs_;
   Requests requests_;
 };

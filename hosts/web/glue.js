@@ -1,7 +1,8 @@
 // The page around the game: it starts a run of the WebAssembly module,
 // gives it the page's clock, keys, canvas, text layer, live region and
 // speaker (Module.page, called from page.cpp), and offers a new run when
-// one has ended. It keeps no state of the game: a new run is a new module.
+// one has ended. It keeps no state of the game: a new run is a new module,
+// and one module runs at a time.
 (() => {
   'use strict';
   const Width = 640;
@@ -16,24 +17,63 @@
   const ended = document.getElementById('ended');
   const report = document.getElementById('report');
   const again = document.getElementById('again');
+  const panel = document.getElementById('panel');
+  const controls = document.getElementById('controls');
   const squarePixels = document.getElementById('square');
+  const sharpPixels = document.getElementById('sharp');
   const showText = document.getElementById('show-text');
+  const strongComputer = document.getElementById('strong');
 
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
 
-  // --- The screen at the largest whole-number scale that fits the stage
-  // (the room the panel leaves), the PC monitor's 4:3 shape unless square
-  // pixels are asked for.
-  function fit() {
+  // --- The picture. The module draws the screen's 640x400 image into
+  // `image`; the canvas shows it scaled (scale.js) to fill the stage, the
+  // room the panel leaves, in the PC monitor's 4:3 shape unless square
+  // pixels are asked for. Sharp pixels show each image pixel as a block of
+  // whole device pixels, as near the shape as whole numbers come.
+  const image = new Uint8ClampedArray(Width * Height * 4);
+  let scaler = null;
+  const makePixels = (width, height) => context.createImageData(width, height);
+
+  function shownSize() {
     const aspect = squarePixels.checked ? 1 : 1.2;
-    const fits = Math.min(stage.clientWidth / Width, stage.clientHeight / (Height * aspect));
-    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.25);
-    canvas.style.width = `${Width * scale}px`;
-    canvas.style.height = `${Height * aspect * scale}px`;
+    const ratio = window.devicePixelRatio || 1;
+    const room = [stage.clientWidth * ratio, stage.clientHeight * ratio];
+    if (sharpPixels.checked) {
+      for (let across = Math.floor(room[0] / Width); across >= 1; across--) {
+        const down = Math.max(1, Math.round(across * aspect));
+        if (Height * down <= room[1]) return [Width * across, Height * down, ratio];
+      }
+    }
+    const fits = Math.min(room[0] / Width, room[1] / (Height * aspect));
+    return [Math.max(1, Math.floor(Width * fits)), Math.max(1, Math.floor(Height * aspect * fits)), ratio];
   }
+
+  function paint(x, y, width, height) {
+    const part = scaler.draw(image, x, y, width, height, makePixels);
+    context.putImageData(part.pixels, part.x, part.y);
+  }
+
+  function fit() {
+    const [width, height, ratio] = shownSize();
+    canvas.style.width = `${width / ratio}px`;
+    canvas.style.height = `${height / ratio}px`;
+    if (scaler !== null && scaler.shownWidth === width && scaler.shownHeight === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    scaler = VelnScale.scaler(Width, Height, width, height);
+    try {
+      paint(0, 0, Width, Height);
+    } catch (error) {
+      // A canvas that cannot draw stops the run; after one there is nothing to say.
+      if (run !== null) end(run, `Veln stopped: the page could not draw the screen (${error}).`);
+    }
+  }
+  new ResizeObserver(fit).observe(stage);
   window.addEventListener('resize', fit);
   squarePixels.addEventListener('change', fit);
+  sharpPixels.addEventListener('change', fit);
   showText.addEventListener('change', () => textLayer.classList.toggle('shown', showText.checked));
 
   // --- The speaker: a square wave, started with the first key as browsers
@@ -82,36 +122,72 @@
   document.addEventListener('securitypolicyviolation', (event) => refused.push(event));
   function whyNotStarted(error) {
     if (window.location.protocol === 'file:') {
-      return 'this page was opened from a file, and the browser loads no WebAssembly from files. ' +
-        'Serve its folder over HTTP (for example with "python3 -m http.server" in it) and open it from there.';
+      return (
+        'this page was opened from a file, and the browser loads no WebAssembly from files. ' +
+        'Serve its folder over HTTP (for example with "python3 -m http.server" in it) and open it from there.'
+      );
     }
     const policy = refused.find((event) => /^(script-src|default-src|connect-src)/.test(event.effectiveDirective));
     if (policy !== undefined || /Content.Security.Policy/i.test(String(error))) {
-      return "this site's Content-Security-Policy does not let the page load or compile its WebAssembly. " +
-        "The page needs script-src 'self' 'wasm-unsafe-eval' (and connect-src 'self' where connect-src is set).";
+      return (
+        "this site's Content-Security-Policy does not let the page load or compile its WebAssembly. " +
+        "The page needs script-src 'self' 'wasm-unsafe-eval' (and connect-src 'self' where connect-src is set)."
+      );
     }
     return String(error);
   }
 
-  // --- One run: its own queue of keys and its own module.
+  // --- One run: its own queue of keys and its own module. A run that is
+  // over, or no longer the page's run, gets no keys, draws nothing and is
+  // never woken again, so that its module stays stopped for good.
   let run = null;
 
-  function start() {
-    const state = {keys: [], wake: null, translate: null, over: false};
+  function end(state, line) {
+    if (state.over || run !== state) return;
+    state.over = true;
+    silence();
+    report.textContent = line;
+    ended.hidden = false;
+    announce(line);
+    again.focus();
+  }
+
+  // A call from the module that fails ends the run, saying what failed.
+  function guarded(state, what, call) {
+    return (...args) => {
+      if (state.over || run !== state) return undefined;
+      try {
+        return call(...args);
+      } catch (error) {
+        end(state, `Veln stopped: the page could not ${what} (${error}).`);
+        return undefined;
+      }
+    };
+  }
+
+  // A new run, once the last one is over, or in its place when replacing:
+  // the run it replaces falls silent and never wakes again.
+  function start({replacing = false} = {}) {
+    if (run !== null && !run.over && !replacing) return;
+    const state = {keys: [], early: [], wake: null, translate: null, over: false};
     run = state;
+    silence();
     ended.hidden = true;
-    fit();
+    for (const row of rows) row.textContent = '';
+    live.replaceChildren();
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
-      // when keyWakes, at the next key.
+      // when keyWakes, at the next key; never once the run is over.
       wait(ms, keyWakes) {
         return new Promise((resolve) => {
+          if (state.over || run !== state) return;
           let timer = null;
+          // A run that a new one has replaced stays asleep.
           const done = () => {
             if (timer !== null) clearTimeout(timer);
             timer = null;
             state.wake = null;
-            resolve();
+            if (!state.over && run === state) resolve();
           };
           if (keyWakes) {
             if (state.keys.length > 0) return done();
@@ -127,63 +203,123 @@
           }
         });
       },
-      takeKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
-      bindKeys(translate) {
+      takeKey: () => (state.keys.length > 0 && !state.over ? state.keys.shift() : -1),
+      // Read once, as the run starts: which computer a lone player meets.
+      strongComputer: () => strongComputer.checked,
+      bindKeys: guarded(state, 'read the keys', (translate) => {
         state.translate = translate;
-      },
-      draw(pixels, x, y, width, height) {
-        context.putImageData(new ImageData(pixels, Width, Height), 0, 0, x, y, width, height);
-      },
-      setRow(row, text) {
+        // Keys typed while the module was loading count as typed now.
+        for (const key of state.early.splice(0)) deliver(state, key);
+      }),
+      draw: guarded(state, 'draw the screen', (pixels, x, y, width, height) => {
+        for (let row = y; row < y + height; row++) {
+          const from = (row * Width + x) * 4;
+          image.set(pixels.subarray(from, from + width * 4), from);
+        }
+        paint(x, y, width, height);
+      }),
+      setRow: guarded(state, 'show the screen as text', (row, text) => {
         rows[row].textContent = text;
-      },
-      announce,
-      tone(hz) {
+      }),
+      announce: guarded(state, 'announce', announce),
+      tone: guarded(state, 'sound the speaker', (hz) => {
         silence();
         if (hz === 0 || audio === null) return;
         tone = oscillator(hz);
         tone.start();
-      },
-      beep(hz, ms) {
+      }),
+      beep: guarded(state, 'sound the speaker', (hz, ms) => {
         if (audio === null) return;
         const osc = oscillator(hz);
         osc.start();
         osc.stop(audio.currentTime + ms / 1000);
-      },
-      ended(code, line) {
-        state.over = true;
-        silence();
-        report.textContent = line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`;
-        ended.hidden = false;
-        fit();
-        announce(report.textContent);
-        again.focus();
-      },
-    };
-    const stopped = (what) => {
-      state.over = true;
-      silence();
-      report.textContent = what;
-      ended.hidden = false;
-      fit();
-      announce(what);
-      again.focus();
+      }),
+      ended: (code, line) => end(state, line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`),
     };
     let loaded = false;
-    const failedToStart = (error) => stopped(`Veln could not start: ${whyNotStarted(error)}`);
-    createVeln({page, onAbort: (what) => (loaded ? stopped(`Veln stopped: ${what}`) : failedToStart(what))}).then(
-      () => {
-        loaded = true;
-      },
-      failedToStart,
-    );
+    const failedToStart = (error) => end(state, `Veln could not start: ${whyNotStarted(error)}`);
+    createVeln({
+      page,
+      onAbort: (what) => (loaded ? end(state, `Veln stopped: ${what}`) : failedToStart(what)),
+    }).then(() => {
+      loaded = true;
+    }, failedToStart);
     game.focus();
   }
 
-  // --- Keys go to the game while it has the focus, the browser's own
-  // (Backspace, Tab, F1, Ctrl with a letter) too.
-  game.addEventListener('keydown', (event) => {
-    if (run === null || run.over || run.translate === null || event.isComposing || event.metaKey) return;
+  // A running module that fails where no call of the page sees it (a trap
+  // in the WebAssembly, a wait that failed) surfaces here, as an error or a
+  // rejected promise of the module's resumed stack.
+  const failed = (event, error) => {
+    if (run === null || run.over) return;
+    end(run, `Veln stopped: ${error}`);
+    event.preventDefault(); // said on the page
+  };
+  window.addEventListener('error', (event) => failed(event, event.error ?? event.message));
+  window.addEventListener('unhandledrejection', (event) => failed(event, event.reason));
+
+  // --- Keys. The game keeps every key it reads, Tab and the browser's
+  // Backspace, F1 and Ctrl with a letter too; keys that only the browser
+  // uses pass to it, and F10, which the game never acts on, takes the focus
+  // from the game to the controls.
+  const LeaveKey = 'F10';
+  const BrowserKeys = new Set(['F5', 'F6', 'F11', 'F12']);
+  const BrowserCtrlKeys = new Set(['KeyL', 'KeyR', 'KeyP', 'KeyW', 'KeyT', 'KeyN', 'Minus', 'Equal', 'Digit0',
+    'NumpadAdd', 'NumpadSubtract', 'Numpad0', 'Tab', 'PageUp', 'PageDown']);
+  const BrowserAltKeys = new Set(['ArrowLeft', 'ArrowRight', 'Home']);
+  function forBrowser(event, modifiers) {
+    if (BrowserKeys.has(event.code)) return true;
+    if ((modifiers & 6) === 2 && BrowserCtrlKeys.has(event.code)) return true;
+    return (modifiers & 6) === 4 && BrowserAltKeys.has(event.code);
+  }
+
+  function modifiersOf(event) {
+    const altGraph = event.getModifierState('AltGraph');
+    return (
+      (event.shiftKey ? 1 : 0) |
+      (event.ctrlKey && !altGraph ? 2 : 0) |
+      (event.altKey && !altGraph ? 4 : 0) |
+      (event.getModifierState('NumLock') ? 8 : 0)
+    );
+  }
+
+  // A key for the run: its KeyboardEvent.code (empty for text that came with
+  // no key), modifiers and the character it typed (0 if none).
+  function deliver(state, key) {
+    if (state.over) return;
+    if (state.translate === null) {
+      state.early.push(key);
+      return;
+    }
+    const stroke = state.translate(key.code, key.modifiers, key.typed);
+    if (stroke < 0) return;
+    state.keys.push(stroke);
+    if (state.wake !== null) state.wake();
+  }
+  function deliverText(text) {
+    if (run === null) return;
+    for (const ch of text) deliver(run, {code: '', modifiers: 0, typed: ch.codePointAt(0)});
+  }
+  const deliverKey = (code) => run !== null && deliver(run, {code, modifiers: 0, typed: 0});
+
+  // Whether the current run takes this key; false lets the browser have it.
+  function takesKey(event) {
+    if (run === null || run.over || event.metaKey) return false;
+    // A dead key or an input method's key types nothing itself: what it
+    // composes arrives as text (below), or as the next key.
+    if (event.isComposing || event.key === 'Dead' || event.key === 'Process' || event.keyCode === 229) return false;
+    return true;
+  }
+
+  function onGameKey(event) {
+    if (event.code === LeaveKey && !event.ctrlKey && !event.altKey) {
+      event.preventDefault();
+      controls.focus();
+      return;
+    }
+    if (!takesKey(event)) return;
+    const modifiers = modifiersOf(event);
+    if (forBrowser(event, modifiers)) return;
     if (event.altKey && event.code === 'Enter') {
       event.preventDefault();
       if (document.fullscreenElement) document.exitFullscreen();
@@ -191,21 +327,70 @@
       return;
     }
     startAudio();
-    const altGraph = event.getModifierState('AltGraph');
-    const modifiers =
-      (event.shiftKey ? 1 : 0) |
-      (event.ctrlKey && !altGraph ? 2 : 0) |
-      (event.altKey && !altGraph ? 4 : 0) |
-      (event.getModifierState('NumLock') ? 8 : 0);
     const typed = [...event.key].length === 1 && (modifiers & 6) === 0 ? event.key.codePointAt(0) : 0;
-    const stroke = run.translate(event.code, modifiers, typed);
-    if (stroke < 0) return;
+    const key = {code: event.code, modifiers, typed};
+    // Before the module can say which keys the PC has, the page keeps them all.
+    if (run.translate !== null && run.translate(key.code, key.modifiers, key.typed) < 0) return;
     event.preventDefault();
-    run.keys.push(stroke);
-    if (run.wake !== null) run.wake();
-  });
-  canvas.addEventListener('pointerdown', () => game.focus());
-  again.addEventListener('click', start);
+    deliver(run, key);
+  }
+  game.addEventListener('keydown', onGameKey);
 
+  // Text that came with no key of its own: a phone's keyboard, a dead key's
+  // or an input method's composition. The field stays empty.
+  game.addEventListener('input', (event) => {
+    if (event.isComposing) return;
+    startAudio();
+    if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') deliverKey('Enter');
+    else if (event.inputType === 'deleteContentBackward') deliverKey('Backspace');
+    else if (event.data) deliverText(event.data);
+    game.value = '';
+  });
+  game.addEventListener('compositionend', (event) => {
+    deliverText(event.data || '');
+    game.value = '';
+  });
+
+  // The keys a phone's keyboard lacks, as buttons that leave the focus (and
+  // the phone's keyboard) where it was.
+  for (const button of document.querySelectorAll('[data-key]')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      startAudio();
+      deliverKey(button.dataset.key);
+      if (document.activeElement === button || document.activeElement === document.body) game.focus();
+    });
+  }
+
+  // A game key typed while a control has the focus goes to the game, and
+  // the focus with it: the control keeps only the keys it uses itself.
+  const ControlKeys = new Set(['Tab', 'Space', 'Enter', 'NumpadEnter', 'Escape', 'ArrowUp', 'ArrowDown',
+    'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown']);
+  panel.addEventListener('keydown', (event) => {
+    const target = event.target;
+    if (event.defaultPrevented || target.matches('select, textarea, input:not([type=checkbox]):not([type=radio])')) {
+      return;
+    }
+    const keepsEnter = target.matches('button, summary, a');
+    if (ControlKeys.has(event.code) && (keepsEnter || !event.code.endsWith('Enter'))) return;
+    if (event.code === LeaveKey || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (run === null || run.over) return; // no game to go back to
+    game.focus();
+    onGameKey(event);
+  });
+
+  canvas.addEventListener('pointerdown', () => game.focus());
+  stage.addEventListener('pointerdown', () => game.focus());
+  again.addEventListener('click', () => start());
+  // Another computer opponent is another run, which replaces the one running.
+  strongComputer.addEventListener('change', () => start({replacing: true}));
+
+  // --- Offline: a service worker keeps the page's files, so that the page
+  // loads and plays again without the network.
+  if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
+
+  fit();
   start();
 })();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
@@ -31,9 +32,10 @@ bool Blinks(const ScreenSnapshot& screen) {
 
 }  // namespace
 
-WebHost::WebHost()
+WebHost::WebHost(ScreenGuide guide)
     : startMs_(PageNowMs()),
-      rgba_(static_cast<std::size_t>(pixels::ImageWidth) * pixels::ImageHeight * RgbaBytes, 0xFF) {}
+      rgba_(static_cast<std::size_t>(pixels::ImageWidth) * pixels::ImageHeight * RgbaBytes, 0xFF),
+      announcer_(std::move(guide)) {}
 
 std::uint64_t WebHost::RealNs() const {
   const double ms = PageNowMs() - startMs_;
@@ -75,18 +77,20 @@ void WebHost::Present(Machine& machine, Waiting waiting) {
   if (!shown_ || shown_->cells != screen.cells) UpdateText(screen);
   blinking_ = Blinks(screen);
   for (const std::string& line : announcer_.Observe(screen, waiting)) PageAnnounce(line);
+  if (const std::optional<FieldView> field = announcer_.TakeField()) PageShowField(FieldJson(*field));
   shown_ = screen;
   shownWaiting_ = waiting;
 }
 
 void WebHost::Deliver(Machine& machine) {
   for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const keyboard::Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == keyboard::Stroke::Kind::Break) {
-      machine.RequestBreak();
-    } else {
-      machine.PushKey(stroke.key);
+    const Stroke stroke = UnpackStroke(packed);
+    if (stroke.kind == Stroke::Kind::Break) {
+      announcer_.Break();
+    } else if (stroke.kind != Stroke::Kind::None) {
+      for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
     }
+    machine.Deliver(stroke);
   }
 }
 

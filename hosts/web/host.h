@@ -26,7 +26,8 @@ namespace pc::web {
 
 class WebHost final : public Host {
  public:
-  WebHost();
+  // guide: the game's texts and places, for the screen reader.
+  explicit WebHost(ScreenGuide guide);
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
   void Idle(Machine& machine) override;

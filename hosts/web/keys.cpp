@@ -2,9 +2,13 @@
 
 namespace pc::web {
 
-using keyboard::Stroke;
-
 std::optional<Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed) {
+  if (code.empty()) {
+    // Text that came with no key: a phone's keyboard, an input method.
+    const std::optional<Key> key = typed != 0 ? keyboard::TextKey(typed, 0) : std::nullopt;
+    if (!key) return std::nullopt;
+    return Stroke{Stroke::Kind::Text, *key};
+  }
   const std::uint16_t usage = keyboard::UsageOfCode(code);
   if (usage == 0) return std::nullopt;
   Stroke stroke = keyboard::Translate(usage, modifiers);

@@ -12,11 +12,12 @@
 namespace pc::web {
 
 // code is KeyboardEvent.code; typed the character of KeyboardEvent.key
-// when it is one character (0 otherwise). Nothing for keys the PC does not have.
-std::optional<keyboard::Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed);
+// when it is one character (0 otherwise); an empty code is text typed with no
+// key. Nothing for keys the PC does not have, or text code page 437 lacks.
+std::optional<Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed);
 
 // A stroke as one non-negative number, and back.
-int PackStroke(const keyboard::Stroke& stroke);
-keyboard::Stroke UnpackStroke(int packed);
+int PackStroke(const Stroke& stroke);
+Stroke UnpackStroke(int packed);
 
 }  // namespace pc::web

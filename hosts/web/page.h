@@ -18,6 +18,9 @@ double PageTimeOfDayMs();
 // stack waits meanwhile.
 void PageWait(double ms, bool keyWakes);
 
+// Whether the page asks for the computer opponent that looks ahead.
+bool PageStrongComputer();
+
 // Lets the page translate its keys through the key table.
 void PageBindKeys();
 
@@ -29,6 +32,8 @@ int PageTakeKey();
 void PageDraw(const std::uint8_t* rgba, int x, int y, int width, int height);
 void PageSetRow(int row, const std::string& text);
 void PageAnnounce(const std::string& text);
+// The playing field as structure for assistive technology (FieldJson's text).
+void PageShowField(const std::string& json);
 
 void PageTone(unsigned hz);  // 0 silences the speaker
 void PageBeep(unsigned hz, unsigned ms);

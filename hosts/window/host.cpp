@@ -26,9 +26,6 @@ constexpr std::uint64_t SpinWaitNs = 50'000'000;
 // from this one, makes up for it. Catching up would stretch each tone and
 // delay by its wake-up time.
 constexpr std::uint64_t LateWakeNs = 50'000'000;
-// Closing the window asks for Ctrl-Break; a program that did not act on
-// this many is stopped.
-constexpr int ClosesBeforeHalt = 3;
 // The PC's beep: 896 Hz (the timer divided by 1331); it sounds for most of
 // the bell's time, so that two bells in a row are heard as two.
 constexpr unsigned BellHz = 896;
@@ -222,21 +219,9 @@ void WindowHost::Pump(const Machine& machine, std::optional<std::uint64_t> deadl
 }
 
 void WindowHost::Deliver(Machine& machine) {
-  for (const KeyInput::Input& input : keys_.Take()) {
-    if (input.isBreak) {
-      machine.RequestBreak();
-    } else {
-      machine.PushKey(input.key);
-    }
-  }
+  machine.Deliver(keys_.Take());
   keyDown_ = false;
-  for (; closes_ > 0; --closes_) {
-    machine.RequestBreak();
-    if (++breaks_ >= ClosesBeforeHalt) {
-      forced_ = true;
-      machine.Halt();
-    }
-  }
+  for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }
 
 void WindowHost::WaitUntil(Machine& machine, std::uint64_t untilNs) {
@@ -304,7 +289,7 @@ void WindowHost::ProgramEnded(Machine& machine, int exitCode) {
 }
 
 void WindowHost::Linger(const Machine& machine) {
-  if (forced_ || toldToQuit_) return;
+  if (machine.Halted() || toldToQuit_) return;
   SDL_SetWindowTitle(window_, EndedTitle);
   keys_.Take();
   keyDown_ = false;

@@ -40,13 +40,11 @@ class WindowHost final : public Host {
   // if there is no display to open a window on; the message says which
   // display and why.
   bool Start();
-  // After the program's end with an error to report: its last screen stays,
-  // titled so, until a key or the close button (not when a signal from
-  // outside ended it).
+  // After the program's end with an error to report: its last screen
+  // stays, under a title that says so, until a key or the close button
+  // (not when a signal from outside ended it, nor when the machine was
+  // stopped because the program did not end).
   void Linger(const Machine& machine);
-  // The host stopped the machine itself: the window was closed again and
-  // again while the program did not act on the break.
-  bool Forced() const { return forced_; }
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
   void Idle(Machine& machine) override;
@@ -65,7 +63,7 @@ class WindowHost final : public Host {
   // next key repeat or the next change of the blink, and acts on what came.
   void Pump(const Machine& machine, std::optional<std::uint64_t> deadlineNs);
   void Handle(const SDL_Event& event);
-  // Hands the keys and breaks that came to the machine.
+  // Hands the strokes that came, and the requests to end, to the machine.
   void Deliver(Machine& machine);
   void KeepPace(Machine& machine);  // waits until real time has reached the machine's
   void ToggleFullScreen();
@@ -82,9 +80,7 @@ class WindowHost final : public Host {
   bool redraw_ = true;       // the window's content is lost (exposed, resized): draw it all
   int closes_ = 0;           // the close button (or a signal from outside), not yet handed on
   bool toldToQuit_ = false;  // a signal from outside: no lingering after the end
-  int breaks_ = 0;           // breaks handed on from closing the window
-  bool forced_ = false;
-  bool keyDown_ = false;  // a key went down since the last look
+  bool keyDown_ = false;     // a key went down since the last look
   std::uint64_t lastIdleClockNs_ = 0;
 
   int lostExitCode_ = 0;

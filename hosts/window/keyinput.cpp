@@ -10,20 +10,20 @@ void KeyInput::KeyDown(std::uint16_t usage, unsigned modifiers, bool repeat, std
     dropText_ = true;
     return;
   }
-  const keyboard::Stroke stroke = keyboard::Translate(usage, modifiers);
+  const Stroke stroke = keyboard::Translate(usage, modifiers);
   switch (stroke.kind) {
-    case keyboard::Stroke::Kind::None: return;
-    case keyboard::Stroke::Kind::Text:
+    case Stroke::Kind::None: return;
+    case Stroke::Kind::Text:
       textUsage_ = usage;
       textScan_ = stroke.key.scan;
       dropText_ = false;
       return;
-    case keyboard::Stroke::Kind::Key:
-      inputs_.push_back({false, stroke.key});
-      typematic_.Press(usage, stroke.key, nowNs);
+    case Stroke::Kind::Key:
+      strokes_.push_back(stroke);
+      typematic_.Press(usage, stroke, nowNs);
       break;
-    case keyboard::Stroke::Kind::Break:
-      inputs_.push_back({true, {}});
+    case Stroke::Kind::Break:
+      strokes_.push_back(stroke);
       typematic_.Stop();
       break;
   }
@@ -45,8 +45,9 @@ void KeyInput::Text(std::string_view text, std::uint64_t nowNs) {
   for (const char32_t ch : utf8::Characters(text)) {
     const std::optional<Key> key = keyboard::TextKey(ch, textUsage_ != 0 ? textScan_ : 0);
     if (key) {
-      inputs_.push_back({false, *key});
-      if (textUsage_ != 0) typematic_.Press(textUsage_, *key, nowNs);
+      const Stroke typed{Stroke::Kind::Text, *key};
+      strokes_.push_back(typed);
+      if (textUsage_ != 0) typematic_.Press(textUsage_, typed, nowNs);
     }
     textUsage_ = 0;  // further characters of the same event came with no key
   }
@@ -59,12 +60,12 @@ void KeyInput::FocusLost() {
 }
 
 void KeyInput::Repeat(std::uint64_t nowNs) {
-  for (int n = typematic_.Due(nowNs); n > 0; --n) inputs_.push_back({false, typematic_.key()});
+  for (int n = typematic_.Due(nowNs); n > 0; --n) strokes_.push_back(typematic_.stroke());
 }
 
-std::vector<KeyInput::Input> KeyInput::Take() {
-  std::vector<Input> out;
-  out.swap(inputs_);
+std::vector<Stroke> KeyInput::Take() {
+  std::vector<Stroke> out;
+  out.swap(strokes_);
   return out;
 }
 

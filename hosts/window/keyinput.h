@@ -11,7 +11,7 @@
 //   KeyInput input;
 //   input.KeyDown(0x04, Shift, false, nowNs);  // A with Shift: nothing yet
 //   input.Text("A", nowNs);                    // {0x1E, 'A'}
-//   for (const KeyInput::Input& key : input.Take()) ...
+//   machine.Deliver(input.Take());
 #pragma once
 
 #include <cstdint>
@@ -20,18 +20,13 @@
 #include <vector>
 
 #include "hosts/keyboard/typematic.h"
+#include "pc/host.h"
 #include "pc/types.h"
 
 namespace pc::window {
 
 class KeyInput {
  public:
-  struct Input {
-    bool isBreak = false;
-    Key key;
-    friend bool operator==(const Input&, const Input&) = default;
-  };
-
   // A key went down; repeat is set for the desktop's own repeats.
   void KeyDown(std::uint16_t usage, unsigned modifiers, bool repeat, std::uint64_t nowNs);
   void KeyUp(std::uint16_t usage);
@@ -44,10 +39,10 @@ class KeyInput {
   std::optional<std::uint64_t> NextRepeatNs() const { return typematic_.NextNs(); }
 
   // The keys and breaks since the last call, in order.
-  std::vector<Input> Take();
+  std::vector<Stroke> Take();
 
  private:
-  std::vector<Input> inputs_;
+  std::vector<Stroke> strokes_;
   keyboard::Typematic typematic_;
   std::uint16_t textUsage_ = 0;  // the key whose text is awaited (0: none)
   std::uint8_t textScan_ = 0;

@@ -1,13 +1,11 @@
 #include "hosts/window/options.h"
 
-#include <algorithm>
-#include <string_view>
-
 namespace pc::window {
 
 Options OptionsOf(std::span<const char* const> args) {
   Options options;
-  options.squarePixels = std::ranges::any_of(args, [](std::string_view arg) { return arg == SquarePixelsOption.name; });
+  options.squarePixels = HasOption(args, SquarePixelsOption);
+  options.strongComputer = HasOption(args, StrongComputerOption);
   return options;
 }
 

@@ -10,10 +10,11 @@ namespace pc::window {
 
 inline constexpr HostOption SquarePixelsOption{
     "--square-pixels", "show the PC's pixels square (640x400), not as on its 4:3 monitor (640x480)"};
-inline constexpr HostOption WindowOptions[] = {SquarePixelsOption};
+inline constexpr HostOption WindowOptions[] = {SquarePixelsOption, StrongComputerOption};
 
 struct Options {
   bool squarePixels = false;
+  bool strongComputer = false;  // for the game, which the program tells
 };
 
 // The options among args (argv without the program name), which

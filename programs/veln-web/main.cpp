@@ -2,27 +2,25 @@
 #include <string>
 
 #include "exitreport/exitreport.h"
+#include "game/lookahead.h"
 #include "game/program.h"
+#include "hosts/launch/run.h"
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
 #include "pc/host.h"
+#include "programs/veln-web/guide.h"
 
 int main() {
   pc::web::PageBindKeys();
-  pc::web::WebHost host;
+  if (pc::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
+  pc::web::WebHost host(VelnScreenGuide());
   pc::MachineConfig config = pc::ShippedConfig();
   config.timeOfDayStartMs = static_cast<std::uint64_t>(pc::web::PageTimeOfDayMs());
   pc::Machine machine(host, config);
-  int code = 0;
-  std::string report;
-  try {
-    code = machine.Run(VelnMain);
-    // The page repeats the line the exit report wrote on the screen.
-    if (code > 0) report = ExitCategory(code) + " " + std::to_string(code) + ": " + ExitMessage(code);
-  } catch (...) {
-    code = 70;
-    report = "internal error; the program was stopped";
-  }
-  host.Finish(machine, code, report);
+  const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
+  // The page repeats the line the exit report wrote on the screen.
+  const std::string report =
+      end.how == pc::RunEnd::How::Failed ? std::string(pc::RunEnd::FailureNote) : ExitReportLine(end.exitCode);
+  host.Finish(machine, end.exitCode, report);
   return 0;
 }

@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
+#include "game/lookahead.h"
 #include "game/program.h"
 #include "hosts/launch/commandline.h"
 #include "hosts/launch/localclock.h"
+#include "hosts/launch/run.h"
 #include "hosts/terminal/host.h"
 #include "hosts/terminal/keydecoder.h"
+#include "hosts/terminal/options.h"
 #include "hosts/terminal/renderer.h"
 #include "hosts/terminal/termcodes.h"
 #include "hosts/terminal/tty.h"
@@ -50,9 +54,13 @@ ColourDepth DepthOf(int colours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pc::ProgramInfo program{"veln", "Veln, a number game for one to three players, in this terminal.",
-                                VELN_VERSION};
+  const pc::ProgramInfo program{"veln", "Veln, a number game for one to three players, in this terminal.", VELN_VERSION,
+                                TerminalOptions};
   if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
+  const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+  if (pc::HasOption(args.empty() ? args : args.subspan(1), pc::StrongComputerOption)) {
+    ChosenComputerStrategy = ComputerStrategy::LookAhead;
+  }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("veln: standard input and output must be a terminal; the game runs in an 80x25 terminal.\n", stderr);
     return 2;
@@ -91,11 +99,9 @@ int main(int argc, char** argv) {
 
   Tty tty(STDIN_FILENO, STDOUT_FILENO);
   TerminalHost host(tty, Renderer(codes, depth, utf8), std::move(decoder), options);
-  pc::MachineConfig config = pc::ShippedConfig();
   // Without colours the game runs on a monochrome PC, whichever look it gets.
   const bool monochrome = depth == ColourDepth::Monochrome || depth == ColourDepth::Colourless;
-  config.videoMode = monochrome ? 7 : 3;
-  config.equipment = monochrome ? 0x30 : 0x20;
+  pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
   config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   pc::Machine machine(host, config);
   if (!host.Start(machine)) {
@@ -103,16 +109,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  int code = 0;
-  try {
-    code = machine.Run(VelnMain);
-  } catch (...) {
-    host.Finish(machine);
-    std::fputs("veln: internal error; the program was stopped.\n", stderr);
-    return 70;
-  }
+  const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
   host.Finish(machine);
-  if (!fallbackNote.empty()) std::fputs(fallbackNote.c_str(), stderr);
-  if (host.Forced()) return 255;
-  return code;
+  if (end.how == pc::RunEnd::How::Failed) {
+    std::fprintf(stderr, "veln: %s.\n", pc::RunEnd::FailureNote);
+  } else if (!fallbackNote.empty()) {
+    std::fputs(fallbackNote.c_str(), stderr);
+  }
+  return end.exitCode;
 }

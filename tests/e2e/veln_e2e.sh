@@ -18,7 +18,8 @@ fail() {
   exit 1
 }
 
-# start [COLUMNS ROWS [ENV...]]: runs veln in the pane. The wrapper runs it
+# start [COLUMNS ROWS [ENV...]]: runs veln in the pane, with the arguments
+# in VELN_ARGS. The wrapper runs it
 # as a shell with job control does (so a stop is a real stop: it notes the
 # terminal's mode, clears the screen and continues veln with fg), and keeps
 # the pane open after veln ends so its last screen can be read.
@@ -28,7 +29,7 @@ start() {
   cat > "$WORK/wrapper" <<WRAPPER
 set -m
 stty -g > $WORK/before
-env TERM=$TERM_TYPE $* '$VELN'
+env TERM=$TERM_TYPE $* '$VELN' ${VELN_ARGS:-}
 code=\$?
 while [ \$code = 148 ]; do
   stty -g > $WORK/stopped
@@ -194,6 +195,25 @@ scenario_dummy_and_paint() {
   wait_for "It's your turn, ☺Computer☺."
   colours | sed -n 4p | grep -qE $'\e\\[38;5;19m(\e\\[48;5;248m)? ?'"$number" \
     || fail "board 1's cell $number is not painted blue on grey: $(colours | sed -n 4p | cat -v)"
+  keys 'C-\'
+  expect_exit 255
+}
+
+scenario_strong_computer() {
+  # The computer that looks ahead calls as the random one does: a free
+  # number echoed after its prompt, then Ann's turn again.
+  VELN_ARGS=--strong-computer start
+  enter_names
+  keys "1" Enter
+  wait_for "It's your turn, ☺Computer☺."
+  local pick i
+  for ((i = 0; i < 100; i++)); do
+    pick=$(row 23 | sed -nE 's/.*Which number do you choose\? +([0-9]+) *$/\1/p')
+    [[ -n $pick ]] && break
+    sleep 0.05
+  done
+  [[ -n $pick && $pick -ge 2 && $pick -le 26 ]] || fail "the computer's call: '$(row 23)'"
+  wait_for "It's your turn, Ann."
   keys 'C-\'
   expect_exit 255
 }

@@ -44,10 +44,11 @@ function watch() {
 }
 
 // Opens the page in a fresh browser; returns {page, close}.
-async function open(folder, {watched = true, viewport = {width: 1400, height: 1100}, headers = {}} = {}) {
+// device adds options of the browser's context (isMobile, hasTouch).
+async function open(folder, {watched = true, viewport = {width: 1400, height: 1100}, headers = {}, device = {}} = {}) {
   const server = await serve(folder, {headers});
   const browser = await chromium.launch({executablePath: Chromium, headless: true});
-  const page = await browser.newPage({viewport});
+  const page = await browser.newPage({viewport, ...device});
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (watched) await page.addInitScript(watch);

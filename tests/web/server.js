@@ -11,6 +11,7 @@ const Types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Resolves to {url, close} once the server listens. headers are sent
@@ -38,7 +39,11 @@ function serve(folder, {headers = {}} = {}) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise((done) => server.close(done)),
+        close: () =>
+          new Promise((done) => {
+            server.close(done);
+            server.closeAllConnections(); // a browser's kept-alive ones too
+          }),
       });
     });
   });

@@ -3,10 +3,21 @@
 //   node veln_web_test.js PAGE_DIR SCENARIO [EXPECTED_TOOL]
 //   node veln_web_test.js --list      (the scenarios, one a line)
 //
-// start_screen    the canvas is the pixel renderer's image of the start screen
-//                 with the name pop-up, at the largest whole scale that fits, 4:3
-//                 or square; the text layer holds its 25 rows; the name prompt is
-//                 announced; nothing is loaded from elsewhere
+// start_screen    in sharp pixels the canvas is the pixel renderer's image of the
+//                 start screen with the name pop-up, each pixel a block of whole
+//                 canvas pixels; the text layer holds its 25 rows; the name prompt
+//                 is announced; nothing is loaded from elsewhere
+// field_size      the field fills at least 85% of the viewport's limiting dimension
+//                 beside the controls, unstretched by the browser
+// keys_and_focus  browser keys reach the browser, F10 leaves the game, the next game
+//                 key after a control reaches the game
+// new_run         a new run starts clean, one module at a time, early keys kept
+// failures        a failing canvas, a trap and a failed wait end the run visibly
+// composed_keys   dead keys and input methods type the composed character or nothing
+// offline         a reload with the server gone plays a turn
+// phone           844x390 with touch: a tap, text without key events, on-screen keys
+// lighthouse      Lighthouse's installable checks and accessibility 100
+// even_rows       the page's scaling keeps every row and column's weight (no page)
 // game_to_n       names typed (the field editor beeps at 220 Hz past its 20
 //                 characters), a rejected reply shows "Dummy!", a whole game
 //                 against the computer to the winner line, play again: N
@@ -15,6 +26,8 @@
 //                 a new run starts
 // policy_messages the page's style applies under the strict policy; a policy that
 //                 forbids WebAssembly, and a page opened from a file, say so
+// strong_computer the box for the strong computer starts a new run, which asks the
+//                 page for it, drops the run before and plays against that computer
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
 'use strict';
@@ -63,24 +76,40 @@ function readPpm(file) {
   return data.subarray(header[0].length);
 }
 
-// The canvas's pixels differing from each of some RGB images, all
-// counted on one reading of the canvas (the cursor may blink in between two).
+// The canvas's pixels differing from each of some 640x400 RGB images shown
+// at whole-number scales (each image pixel a block of across x down canvas
+// pixels), all counted on one reading of the canvas (the cursor may blink
+// in between two).
 function differingPixels(page, imagesBase64) {
   return page.evaluate((images) => {
     const canvas = document.getElementById('screen');
+    const across = canvas.width / 640;
+    const down = canvas.height / 400;
+    if (!Number.isInteger(across) || !Number.isInteger(down)) return images.map(() => -1);
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return images.map((expected) => {
       const rgb = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
       let differing = 0;
-      for (let p = 0; p < rgb.length / 3; p++) {
-        if (shown[p * 4] !== rgb[p * 3] || shown[p * 4 + 1] !== rgb[p * 3 + 1] || shown[p * 4 + 2] !== rgb[p * 3 + 2]) {
-          differing++;
+      for (let y = 0; y < canvas.height; y++) {
+        for (let x = 0; x < canvas.width; x++) {
+          const p = ((y * canvas.width + x) * 4);
+          const q = (Math.floor(y / down) * 640 + Math.floor(x / across)) * 3;
+          if (shown[p] !== rgb[q] || shown[p + 1] !== rgb[q + 1] || shown[p + 2] !== rgb[q + 2]) differing++;
         }
       }
       return differing;
     });
   }, imagesBase64);
 }
+
+// The canvas's size on the page and in its own pixels, and the viewport's.
+const sizes = (page) =>
+  page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {box: {left: box.left, top: box.top, width: box.width, height: box.height},
+      pixels: [canvas.width, canvas.height], viewport: [window.innerWidth, window.innerHeight]};
+  });
 
 // --- Scenarios ---
 
@@ -89,7 +118,9 @@ async function startScreen(page) {
   execFileSync(expectedTool, [dir]);
   await heard(page, /^Enter the name of player, Hit enter after last name is entered\.$/);
   await heard(page, /^Player 1$/);
-  // The cursor blinks: the canvas shows one of its two halves, exactly.
+  // In sharp pixels, each pixel of the image is a block of whole canvas
+  // pixels; the cursor blinks: the canvas shows one of its two halves, exactly.
+  await page.locator('#sharp').check();
   const halves = ['on', 'off'].map((half) => readPpm(path.join(dir, `start-cursor-${half}.ppm`)).toString('base64'));
   const differing = await differingPixels(page, halves);
   assert.ok(Math.min(...differing) === 0, `the canvas differs from the start screen (${dir}) in ${differing} pixels`);
@@ -97,11 +128,47 @@ async function startScreen(page) {
   assert.deepEqual(await textRows(page), rows);
   fs.rmSync(dir, {recursive: true});
 
-  // In 1400x1100 the screen fits twice: 1280x960 as on the PC's monitor, 1280x800 in square pixels.
-  const size = () => page.evaluate(() => [document.getElementById('screen').style.width, document.getElementById('screen').style.height]);
-  assert.deepEqual(await size(), ['1280px', '960px']);
+  // In 1400x1100 whole numbers fit twice across: 1280x960 would not fit
+  // in height beside the panel, so the rows are two pixels high too.
+  assert.deepEqual((await sizes(page)).pixels, [1280, 800]);
   await page.locator('#square').check();
-  assert.deepEqual(await size(), ['1280px', '800px']);
+  assert.deepEqual((await sizes(page)).pixels, [1280, 800]);
+}
+
+// The field fills the room beside the controls: at least 85% of the
+// viewport's limiting dimension, in the PC's 4:3 or in square pixels. The
+// canvas holds as many pixels as it shows (the page scales the picture, so
+// every row and column keeps the same weight), whole multiples of the
+// image in sharp pixels; on a phone the whole field is in view.
+async function fieldSize(page, browser) {
+  await heard(page, /^Player 1$/);
+  const cases = [
+    {viewport: [1400, 1000], aspect: 4 / 3},
+    {viewport: [1920, 950], aspect: 4 / 3},
+    {viewport: [1400, 1000], aspect: 1.6, square: true},
+    {viewport: [844, 390], aspect: 4 / 3},
+    {viewport: [1920, 950], sharp: true},
+  ];
+  for (const {viewport, aspect, square = false, sharp = false} of cases) {
+    const label = `${viewport.join('x')}${square ? ' square' : ''}${sharp ? ' sharp' : ''}`;
+    await page.setViewportSize({width: viewport[0], height: viewport[1]});
+    await page.locator('#square').setChecked(square);
+    await page.locator('#sharp').setChecked(sharp);
+    // The resize observer's turn comes before the second frame.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const {box, pixels} = await sizes(page);
+    assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= viewport[0] && box.top + box.height <= viewport[1],
+      `${label}: the field is out of view: ${JSON.stringify(box)}`);
+    assert.deepEqual(pixels, [Math.round(box.width), Math.round(box.height)], `${label}: the browser would stretch the picture`);
+    if (sharp) {
+      assert.ok(pixels[0] % 640 === 0 && pixels[1] % 400 === 0, `${label}: ${pixels} are not whole multiples of 640x400`);
+      continue;
+    }
+    assert.ok(Math.abs(box.width / box.height - aspect) < 0.01, `${label}: shape ${box.width}x${box.height}`);
+    const limiting = viewport[0] / viewport[1] > aspect ? [box.height, viewport[1]] : [box.width, viewport[0]];
+    assert.ok(limiting[0] >= 0.85 * limiting[1], `${label}: the field takes ${limiting[0]} of ${limiting[1]}`);
+  }
+  assert.ok(browser.errors.length === 0);
 }
 
 const Called = /^(.*) calls (\d+)$/;
@@ -120,7 +187,7 @@ async function gameToN(page) {
   let next = await heard(page, /^It's your turn, a{20}\. Which number do you choose\?$/);
   await page.keyboard.type('x');
   await press(page, 'Enter');
-  next = await heard(page, /^Dummy!$/, next);
+  next = await heard(page, /^Dummy! x is not a number\.$/, next);
   const rowsAtDummy = await textRows(page);
   assert.match(rowsAtDummy[23], /Dummy!$/);
 
@@ -144,8 +211,8 @@ async function gameToN(page) {
   }
   const lines = await said(page);
   const winner = lines[next];
-  assert.match(winner, /^The winner is (a{20}|☺Computer☺| \(\*TIE\*\))!$/);
-  assert.equal((await textRows(page))[22].trim(), winner);
+  assert.match(winner, /^The winner is (a{20}|Computer| \(\*TIE\*\))!$/);
+  assert.equal((await textRows(page))[22].trim().replace('☺Computer☺', 'Computer'), winner);
 
   await press(page, 'Space');
   const question = await heard(page, /^Play again \(same players\)\?$/, next);
@@ -189,7 +256,7 @@ async function hiddenTab(page) {
   await press(page, 'Enter');
   next = await heard(page, /^Ann calls 26$/, next);
   // The computer's call starts its marking sweep of 12 x 9 steps of 15 ms.
-  next = await heard(page, /^☺Computer☺ calls \d+$/, next, 10 * Second);
+  next = await heard(page, /^Computer calls \d+$/, next, 10 * Second);
   await page.evaluate(() => {
     window.veln.hidden = true;
     document.dispatchEvent(new Event('visibilitychange'));
@@ -213,6 +280,291 @@ async function hiddenTab(page) {
   await press(page, 'Enter');
   await heard(page, new RegExp(`^Ann calls ${number}$`), prompt);
   assert.ok(!(await said(page)).slice(prompt).includes('Dummy!'));
+}
+
+// The page's keys: F10 takes the focus from the game and Tab then reaches
+// the controls; browser keys the game does not read are not prevented;
+// after a control is used, by mouse or by keys, the next game key reaches
+// the game.
+async function keysAndFocus(page) {
+  await heard(page, /^Player 1$/);
+  await page.evaluate(() => {
+    window.prevented = {};
+    // After the page's own handlers; the test then keeps the browser from acting on them.
+    window.keep = (event) => {
+      window.prevented[event.key] = event.defaultPrevented;
+      event.preventDefault();
+    };
+    window.addEventListener('keydown', window.keep);
+  });
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  for (const key of ['F5', 'F6', 'F12', 'Control+KeyL', 'Control+KeyR', 'Control+Minus', 'Alt+ArrowLeft']) {
+    await page.keyboard.press(key);
+  }
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'game', 'Tab stays with the game');
+  const prevented = await page.evaluate(() => window.prevented);
+  for (const key of ['F5', 'F6', 'F12', 'l', 'r', '-', 'ArrowLeft']) assert.equal(prevented[key], false, `${key} was prevented`);
+  assert.equal(prevented.Tab, true);
+  await page.evaluate(() => window.removeEventListener('keydown', window.keep));
+
+  await page.keyboard.press('F10');
+  assert.notEqual(await focused(), 'game');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'sharp', 'Tab after F10 reaches the first control');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Space'); // the control's own key
+  assert.equal(await page.locator('#square').isChecked(), true);
+  await page.keyboard.type('Ann');
+  assert.equal(await focused(), 'game');
+  await page.locator('#show-text').click(); // by mouse
+  await page.keyboard.type('e');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Anne'));
+  assert.equal(await page.evaluate(() => window.veln.said.filter((line) => line.text === 'Player 1').length), 1);
+}
+
+// A new run starts from a clean text layer and live region; however often
+// "Start a new run" is clicked, one module runs; keys typed while it loads count.
+async function newRun(page) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  await heard(page, /^It's your turn, Ann\./);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Backslash');
+  await page.keyboard.up('Control');
+  const end = await heard(page, /^Veln has ended: User break 255: User break$/);
+  await page.evaluate(() => {
+    const again = document.getElementById('again');
+    for (let i = 0; i < 3; i++) again.click();
+  });
+  await page.keyboard.type('Cy');
+  await heard(page, /^Player 1$/, end);
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Cy'));
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => window.modules.length), 2, 'one module a run');
+  const rows = await textRows(page);
+  assert.equal(rows[22].trim(), '', `row 23: ${rows[22]}`);
+  assert.equal(rows[23].trim(), '', `row 24: ${rows[23]}`);
+  const region = await page.evaluate(() => document.getElementById('live').textContent);
+  assert.ok(!/User break|Ann/.test(region), `the live region still says ${region}`);
+  // The first run stays stopped: the text has no line of it.
+  assert.equal(rows[6].includes('CyCy'), false);
+}
+
+// Whatever fails in a running module ends the run visibly: a message that
+// says what failed, the same line announced, and "Start a new run".
+async function failures(page) {
+  const cases = [
+    {what: 'putImageData throws', says: /^Veln stopped: the page could not draw the screen \(Error: no canvas\)\.$/,
+      fail: () => {
+        CanvasRenderingContext2D.prototype.putImageData = () => {
+          throw new Error('no canvas');
+        };
+      }},
+    {what: 'a trap', says: /^Veln stopped: RuntimeError: memory access out of bounds$/,
+      fail: () => {
+        const module = window.modules.at(-1);
+        module.page.takeKey = () => module._veln_stroke(0x7ffffff0, 0, 0);
+      }},
+    {what: 'a rejected wait', says: /^Veln stopped: Error: the wait failed$/,
+      fail: () => {
+        window.modules.at(-1).page.wait = () => Promise.reject(new Error('the wait failed'));
+      }},
+  ];
+  const putImageData = await page.evaluateHandle(() => CanvasRenderingContext2D.prototype.putImageData);
+  let next = 0;
+  for (const {what, says, fail} of cases) {
+    next = await heard(page, /^Player 1$/, next);
+    await page.evaluate(fail);
+    await page.keyboard.type('A');
+    next = await heard(page, says, next, 10 * Second);
+    assert.match(await page.locator('#report').innerText(), says, what);
+    assert.equal(await page.locator('#again').isVisible(), true, what);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again', what);
+    await page.evaluate((original) => {
+      CanvasRenderingContext2D.prototype.putImageData = original;
+    }, putImageData);
+    await page.locator('#again').click();
+  }
+  await heard(page, /^Player 1$/, next);
+}
+
+// A dead key and an input method's composition type the composed
+// character, in code page 437, or nothing; never the key's own character.
+async function composedKeys(page) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  await heard(page, /^It's your turn, Ann\./);
+  const cdp = await page.context().newCDPSession(page);
+  const key = async (type, key, code, keyCode) =>
+    cdp.send('Input.dispatchKeyEvent', {type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode});
+  // A dead acute on the Quote key, then the é it composes.
+  await key('keyDown', 'Dead', 'Quote', 222);
+  await key('keyUp', 'Dead', 'Quote', 222);
+  await cdp.send('Input.insertText', {text: 'é'});
+  // An input method: its keys are "Process"; it composes ü, then a character code page 437 lacks.
+  for (const text of ['ü', 'あ']) {
+    await key('rawKeyDown', 'Process', 'KeyA', 229);
+    await cdp.send('Input.imeSetComposition', {text, selectionStart: 1, selectionEnd: 1});
+    await key('keyUp', 'a', 'KeyA', 65);
+    await cdp.send('Input.insertText', {text});
+  }
+  await page.keyboard.type('1');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[22].textContent.includes('1'));
+  const rows = await textRows(page);
+  assert.match(rows[22], /Which number do you choose\? éü1 *$/);
+}
+
+// With the service worker's files, a reload with the server gone plays a turn.
+async function offline(page, browser) {
+  await heard(page, /^Player 1$/);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 50));
+  });
+  // Every file once through the worker (the first load came before it).
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  await browser.server.close();
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  const turn = await heard(page, /^It's your turn, Ann\./);
+  await page.keyboard.type('5');
+  await press(page, 'Enter');
+  await heard(page, /^Ann calls 5$/, turn);
+}
+
+// A phone in landscape: a tap opens the text field, text comes as input
+// events with no key events, and the on-screen keys give what the phone's
+// keyboard lacks.
+async function phone(page) {
+  await heard(page, /^Player 1$/);
+  await page.evaluate(() => document.activeElement.blur());
+  const box = await page.locator('#screen').boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  assert.equal(await page.evaluate(() => `${document.activeElement.tagName}#${document.activeElement.id}`), 'INPUT#game');
+  await page.evaluate(() => {
+    window.keyEvents = 0;
+    document.addEventListener('keydown', () => window.keyEvents++, true);
+  });
+  await page.keyboard.insertText('Ann');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Ann'));
+  assert.equal(await page.evaluate(() => window.keyEvents), 0, 'the text came with no key events');
+  await press(page, 'Enter');
+  await heard(page, /^Player 2$/);
+  await page.locator('[data-key=Enter]').tap();
+  const turn = await heard(page, /^It's your turn, Ann\./);
+  await page.keyboard.insertText('7x');
+  await page.locator('[data-key=Backspace]').tap();
+  await page.locator('[data-key=Enter]').tap();
+  await heard(page, /^Ann calls 7$/, turn);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'game', 'the on-screen keys leave the focus');
+}
+
+// Lighthouse 11.7.1 (the lockfile's): the web app's installable checks pass
+// and accessibility scores 100.
+async function lighthouseChecks(page, browser) {
+  await heard(page, /^Player 1$/);
+  const {default: lighthouse} = await import(require('url').pathToFileURL(require.resolve('lighthouse')));
+  const launcher = await import(require('url').pathToFileURL(require.resolve('chrome-launcher')));
+  const chrome = await launcher.launch({
+    chromePath: process.env.VELN_CHROMIUM || '/usr/bin/chromium',
+    chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu'],
+  });
+  try {
+    const result = await lighthouse(browser.server.url, {port: chrome.port, onlyCategories: ['pwa', 'accessibility'],
+      logLevel: 'error', output: 'json'});
+    const {audits, categories} = result.lhr;
+    const failing = (ids) => ids.filter((id) => audits[id].score !== 1).map((id) => `${id}: ${audits[id].explanation ?? ''}`);
+    const pwa = categories.pwa.auditRefs.filter((ref) => audits[ref.id].scoreDisplayMode !== 'manual').map((ref) => ref.id);
+    if (process.env.VELN_VERBOSE) console.log(pwa.map((id) => `${id} ${audits[id].score}`), categories.accessibility.score, categories.pwa.score);
+    assert.ok(pwa.includes('installable-manifest'));
+    assert.deepEqual(failing(pwa), [], 'PWA checks');
+    const a11y = categories.accessibility.auditRefs.filter((ref) => ref.weight > 0).map((ref) => ref.id);
+    assert.deepEqual(failing(a11y), [], 'accessibility checks');
+    assert.equal(categories.accessibility.score, 1);
+  } finally {
+    await chrome.kill();
+  }
+}
+
+// The page's scaling (scale.js) gives every row and column of the image the
+// same weight at fractional scales, and is exact at whole-number ones.
+function evenRows() {
+  const VelnScale = require(path.join(__dirname, '../../hosts/web/scale.js'));
+  for (const [from, to] of [[640, 1267], [400, 950], [400, 374], [640, 499], [400, 800], [640, 640]]) {
+    const weights = new Array(from).fill(0);
+    for (const {first, shares} of VelnScale.coverage(from, to)) {
+      assert.ok(Math.abs(shares.reduce((a, b) => a + b) - 1) < 1e-9);
+      shares.forEach((share, i) => (weights[first + i] += share));
+    }
+    for (const weight of weights) assert.ok(Math.abs(weight - to / from) < 1e-9, `${from} to ${to}: a weight of ${weight}`);
+    if (to % from === 0) {
+      assert.ok(VelnScale.coverage(from, to).every(({shares}) => shares.length === 1), `${from} to ${to} mixes pixels`);
+    }
+  }
+  // One white row among black ones: it reaches the picture with the same
+  // brightness wherever it lies, and only the rows beside it.
+  const [width, height, shownWidth, shownHeight] = [8, 10, 13, 23];
+  const scaler = VelnScale.scaler(width, height, shownWidth, shownHeight);
+  const makePixels = (w, h) => ({width: w, height: h, data: new Uint8ClampedArray(w * h * 4)});
+  for (let row = 0; row < height; row++) {
+    const image = new Uint8ClampedArray(width * height * 4);
+    image.fill(255, row * width * 4, (row + 1) * width * 4);
+    const part = scaler.draw(image, 0, row, width, 1, makePixels);
+    let sum = 0;
+    for (let p = 0; p < part.pixels.data.length; p += 4) sum += part.pixels.data[p];
+    const expected = (255 * shownWidth * shownHeight) / height;
+    assert.ok(Math.abs(sum - expected) <= shownWidth, `row ${row}: ${sum}, not ${expected}`);
+    assert.ok(part.pixels.height <= Math.ceil(shownHeight / height) + 1);
+  }
+}
+
+async function strongComputer(page) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Box');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Box'));
+  // What each new run's program asks of the page.
+  await page.evaluate(() => {
+    const create = window.createVeln;
+    window.veln.asked = [];
+    window.createVeln = (options) => {
+      const ask = options.page.strongComputer;
+      options.page.strongComputer = () => {
+        const strong = ask();
+        window.veln.asked.push(strong);
+        return strong;
+      };
+      return create(options);
+    };
+  });
+  const before = (await said(page)).length;
+  await page.locator('#strong').check();
+  await heard(page, /^Player 1$/, before);
+  assert.deepEqual(await page.evaluate(() => window.veln.asked), [true]);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'game');
+  assert.ok(!(await textRows(page))[6].includes('Box'), 'the new run starts with an empty name field');
+
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  let next = await heard(page, /^It's your turn, Ann\./, before);
+  await page.keyboard.type('26');
+  await press(page, 'Enter');
+  next = await heard(page, /^Ann calls 26$/, next);
+  next = await heard(page, /^Computer calls \d+$/, next, 10 * Second);
+  const call = Number((await said(page))[next].match(Called)[2]);
+  assert.ok(call >= 1 && call <= 25, `the computer called ${call}`);
+  await heard(page, /^It's your turn, Ann\./, next);
+  const prompts = (await said(page)).slice(before).filter((line) => line.startsWith("It's your turn"));
+  assert.equal(prompts.length, 3, `one run alone plays: ${prompts}`);
+
+  await page.locator('#strong').uncheck();
+  await page.waitForFunction(() => window.veln.asked.length === 2);
+  assert.deepEqual(await page.evaluate(() => window.veln.asked), [true, false]);
 }
 
 // What the page says when its WebAssembly cannot start: the site's
@@ -243,7 +595,18 @@ async function policyMessages(page, browser) {
   }
 }
 
-const Scenarios = {policy_messages: policyMessages, start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, hidden_tab: hiddenTab};
+const Scenarios = {
+  policy_messages: policyMessages,
+  field_size: fieldSize,
+  keys_and_focus: keysAndFocus,
+  new_run: newRun,
+  failures,
+  composed_keys: composedKeys,
+  offline,
+  phone,
+  lighthouse: lighthouseChecks,
+  even_rows: evenRows,
+  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab};
 
 if (pageDir === '--list') {
   console.log(Object.keys(Scenarios).join('\n'));
@@ -256,8 +619,22 @@ if (pageDir === '--list') {
     console.error(`usage: node veln_web_test.js PAGE_DIR {${Object.keys(Scenarios).join('|')}} [EXPECTED_TOOL]`);
     process.exit(2);
   }
-  const browser = await open(pageDir, {headers: StrictPolicy});
+  const device = scenario === 'phone' ? {viewport: {width: 844, height: 390}, device: {isMobile: true, hasTouch: true}} : {};
+  const browser = await open(pageDir, {headers: StrictPolicy, ...device});
   await browser.page.addInitScript(() => {
+    // Each module the page starts, as createVeln made it.
+    window.modules = [];
+    let create;
+    Object.defineProperty(window, 'createVeln', {
+      configurable: true,
+      get: () => create,
+      set(made) {
+        create = (options) => {
+          window.modules.push(options);
+          return made(options);
+        };
+      },
+    });
     window.vetoed = [];
     document.addEventListener('securitypolicyviolation', (event) => window.vetoed.push(`${event.violatedDirective} ${event.blockedURI}`));
   });
@@ -268,7 +645,7 @@ if (pageDir === '--list') {
   let failed = false;
   try {
     await browser.page.goto(browser.server.url);
-    await browser.page.locator('#game').focus();
+    if (scenario !== 'phone') await browser.page.locator('#game').focus();
     await run(browser.page, browser);
     assert.deepEqual(browser.errors, []);
     assert.deepEqual(await browser.page.evaluate(() => window.vetoed), [], 'the policy refuses nothing');

@@ -6,6 +6,7 @@
 //   veln_pictures check PICTURES FRAMES   compares PICTURES' and the sweep's
 //                                     frames in FRAMES (apngdis output)
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -62,6 +63,34 @@ Image Halved(const Image& from, int size) {
   return image;
 }
 
+// Scaled to shown x shown pixels, each pixel the average of the pixels it
+// covers weighted by the area it covers (so every row and column keeps the
+// same weight), placed in a size x size black square.
+Image Fitted(const Image& from, int shown, int size) {
+  Image image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
+  const int offset = (size - shown) / 2;
+  const double ratioX = static_cast<double>(from.width) / shown, ratioY = static_cast<double>(from.height) / shown;
+  for (int y = 0; y < shown; ++y)
+    for (int x = 0; x < shown; ++x) {
+      double sum[3] = {0, 0, 0};
+      for (int sy = static_cast<int>(y * ratioY); sy < from.height && sy < (y + 1) * ratioY; ++sy) {
+        const double rows = std::min((y + 1) * ratioY, sy + 1.0) - std::max(y * ratioY, static_cast<double>(sy));
+        for (int sx = static_cast<int>(x * ratioX); sx < from.width && sx < (x + 1) * ratioX; ++sx) {
+          const double share =
+              rows * (std::min((x + 1) * ratioX, sx + 1.0) - std::max(x * ratioX, static_cast<double>(sx)));
+          const pc::Rgb colour = from.At(sx, sy);
+          sum[0] += colour.r * share, sum[1] += colour.g * share, sum[2] += colour.b * share;
+        }
+      }
+      const double area = ratioX * ratioY;
+      image.Set(
+          offset + x, offset + y,
+          {static_cast<std::uint8_t>(std::lround(sum[0] / area)), static_cast<std::uint8_t>(std::lround(sum[1] / area)),
+           static_cast<std::uint8_t>(std::lround(sum[2] / area))});
+    }
+  return image;
+}
+
 std::vector<Picture> Stills(const pictures::Scenes& scenes) {
   std::vector<Picture> stills = {
       {"names.png", pc::pixels::RenderScreen(scenes.names)},
@@ -75,6 +104,11 @@ std::vector<Picture> Stills(const pictures::Scenes& scenes) {
            (scenes.iconRow - 2) * pc::pixels::CellHeight, 14 * pc::pixels::CellWidth, 7 * pc::pixels::CellHeight);
   stills.push_back({"icon-64.png", Halved(board, 64)});
   stills.push_back({"icon-256.png", Enlarged(board, 2, 256)});
+  // The web page's icons; the maskable one keeps the board inside the
+  // circle a launcher may cut out of it (80% of its width).
+  stills.push_back({"icon-192.png", Fitted(board, 168, 192)});
+  stills.push_back({"icon-512.png", Enlarged(board, 4, 512)});
+  stills.push_back({"icon-maskable-512.png", Enlarged(board, 2, 512)});
   return stills;
 }
 

@@ -7,6 +7,8 @@
 #include "game/program.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
+#include "hosts/web/reader.h"
+#include "programs/veln-web/guide.h"
 
 namespace pictures {
 
@@ -40,17 +42,19 @@ int BoardsWonBy(std::uint8_t colour) {
 struct Players {
   pc::HeadlessPc& host;
   Scenes& scenes;
+  const pc::web::ScreenGuide guide = VelnScreenGuide();
   int turn = 0;
   bool typed = false;  // the number is on the prompt, Enter not yet pressed
   bool sweeping = false;
   bool haveGame = false;
 
   void Next() {
-    if (host.Text(15, 23, 14) == "The winner is ") {
+    const pc::web::Stop stop = pc::web::StopOf(host.machine().Snapshot(), guide);
+    if (stop == pc::web::Stop::Winner) {
       scenes.winner = ScreenOf(host);
       return;
     }
-    if (host.Text(5, 23, 16) != "It's your turn, ") return;
+    if (stop != pc::web::Stop::MovePrompt) return;
     if (typed) {
       if (turn == SweepTurn) {
         scenes.sweep.push_back({ScreenOf(host), host.NowMs()});

@@ -1,0 +1,15 @@
+#include "hosts/launch/run.h"
+
+namespace pc {
+
+RunEnd RunProgram(Machine& machine, const std::function<void()>& program) {
+  try {
+    const int code = machine.Run(program);
+    if (machine.Halted()) return {RunEnd::How::Stopped, RunEnd::StoppedCode};
+    return {RunEnd::How::Ended, code};
+  } catch (...) {
+    return {RunEnd::How::Failed, RunEnd::FailedCode};
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+// The run of a program on a machine, and the exit code the process ends
+// with, as every program that puts a host and the game together reports it.
+//
+//   const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
+//   host.Finish(machine);
+//   if (end.how == pc::RunEnd::How::Failed) std::fprintf(stderr, "veln: %s.\n", pc::RunEnd::FailureNote);
+//   return end.exitCode;
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "pc/host.h"
+
+namespace pc {
+
+struct RunEnd {
+  enum class How : std::uint8_t {
+    Ended,    // the program ended; exitCode is its own
+    Stopped,  // the machine was stopped as it stood (the host, or the program did not end when asked): 255
+    Failed,   // something inside went wrong (an exception left the machine): 70, as sysexits' EX_SOFTWARE
+  };
+  static constexpr int StoppedCode = 255;
+  static constexpr int FailedCode = 70;
+  static constexpr const char* FailureNote = "internal error; the program was stopped";
+
+  How how = How::Ended;
+  int exitCode = 0;
+};
+
+RunEnd RunProgram(Machine& machine, const std::function<void()>& program);
+
+}  // namespace pc
