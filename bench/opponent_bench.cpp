@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,19 +109,33 @@ std::int32_t PickGreedy(std::uint8_t Player) {
   return best;
 }
 
-// The processor time this process has spent, which a busy machine's other
-// work does not add to; WebAssembly has only the wall clock.
 #ifdef __EMSCRIPTEN__
-constexpr const char* TimeKind = "wall time in WebAssembly";
-double PickClockMs() { return emscripten_get_now(); }
+constexpr const char* Where = "WebAssembly under node";
+double WallMs() { return emscripten_get_now(); }
+// clang-format off
+EM_JS(double, ProcessorMs, (), {
+  const used = process.cpuUsage();
+  return (used.user + used.system) / 1000;
+});
+// clang-format on
 #else
-constexpr const char* TimeKind = "processor time";
-double PickClockMs() {
+constexpr const char* Where = "native";
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+double ProcessorMs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 #endif
+
+// A pick's processor time, which a busy machine's other work does not add
+// to, and its wall time, which it does.
+struct PickTime {
+  double processor;
+  double wall;
+};
 
 using Picker = std::function<std::int32_t(std::uint8_t)>;
 
@@ -128,7 +143,7 @@ struct Tally {
   long won = 0;  // by player 2
   long lost = 0;
   long tied = 0;
-  std::vector<double> pickMs;  // the look-ahead player's picks
+  std::vector<PickTime> picks;  // the look-ahead player's
 };
 
 // Plays one game on a fresh deal; the result for player 2.
@@ -136,9 +151,9 @@ void PlayGame(const Picker& first, const Picker& second, bool timeSecond, Tally&
   DealBoards();
   for (std::uint8_t player = 1; !AllDecided(); player = player == 1 ? 2 : 1) {
     const Picker& pick = player == 1 ? first : second;
-    const double start = PickClockMs();
+    const PickTime start{ProcessorMs(), WallMs()};
     const std::int32_t number = pick(player);
-    if (player == 2 && timeSecond) tally.pickMs.push_back(PickClockMs() - start);
+    if (player == 2 && timeSecond) tally.picks.push_back({ProcessorMs() - start.processor, WallMs() - start.wall});
     if (number < 1 || number > 27 || NumberTaken[static_cast<std::size_t>(number)]) {
       std::fprintf(stderr, "player %d called %d, which is not free\n", player, number);
       std::exit(1);
@@ -195,16 +210,16 @@ void Add(Tally& total, const Tally& part) {
   total.won += part.won;
   total.lost += part.lost;
   total.tied += part.tied;
-  total.pickMs.insert(total.pickMs.end(), part.pickMs.begin(), part.pickMs.end());
+  total.picks.insert(total.picks.end(), part.picks.begin(), part.picks.end());
 }
 
 #ifndef __EMSCRIPTEN__
 void Send(int out, const Tallies& tallies) {
   for (const Tally& tally : tallies) {
-    const std::array<long, 4> counts = {tally.won, tally.lost, tally.tied, static_cast<long>(tally.pickMs.size())};
+    const std::array<long, 4> counts = {tally.won, tally.lost, tally.tied, static_cast<long>(tally.picks.size())};
     if (write(out, counts.data(), sizeof counts) != sizeof counts) std::exit(1);
-    const auto bytes = static_cast<ssize_t>(tally.pickMs.size() * sizeof(double));
-    if (write(out, tally.pickMs.data(), static_cast<std::size_t>(bytes)) != bytes) std::exit(1);
+    const auto bytes = static_cast<ssize_t>(tally.picks.size() * sizeof(PickTime));
+    if (write(out, tally.picks.data(), static_cast<std::size_t>(bytes)) != bytes) std::exit(1);
   }
 }
 
@@ -223,8 +238,8 @@ bool Receive(int in, Tallies& totals) {
   for (Tally& total : totals) {
     std::array<long, 4> counts{};
     if (!ReadAll(in, counts.data(), sizeof counts)) return false;
-    Tally part{counts[0], counts[1], counts[2], std::vector<double>(static_cast<std::size_t>(counts[3]))};
-    if (!ReadAll(in, part.pickMs.data(), part.pickMs.size() * sizeof(double))) return false;
+    Tally part{counts[0], counts[1], counts[2], std::vector<PickTime>(static_cast<std::size_t>(counts[3]))};
+    if (!ReadAll(in, part.picks.data(), part.picks.size() * sizeof(PickTime))) return false;
     Add(total, part);
   }
   return true;
@@ -279,12 +294,19 @@ int main(int argc, char** argv) {
                 static_cast<double>(t.won) / all, t.lost, static_cast<double>(t.lost) / all, t.tied,
                 static_cast<double>(t.tied) / all);
   }
-  std::vector<double> ms;
-  for (const Tally& t : totals) ms.insert(ms.end(), t.pickMs.begin(), t.pickMs.end());
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    std::printf("look-ahead pick, %s: %zu picks, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", TimeKind,
-                ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
+  std::vector<PickTime> picks;
+  for (const Tally& t : totals) picks.insert(picks.end(), t.picks.begin(), t.picks.end());
+  struct Clock {
+    const char* kind;
+    double PickTime::*ms;
+  };
+  for (const Clock clock : {Clock{"processor", &PickTime::processor}, Clock{"wall", &PickTime::wall}}) {
+    std::vector<double> ms(picks.size());
+    std::transform(picks.begin(), picks.end(), ms.begin(), [clock](const PickTime& pick) { return pick.*clock.ms; });
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) continue;
+    std::printf("look-ahead pick, %s, %s time: %zu picks, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
+                Where, clock.kind, ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
   }
   return 0;
 }

@@ -65,5 +65,17 @@ a board, and the most boards win the game.
 .
 This package plays it in a desktop window through SDL, with the PC's own
 font, colours, blink and speaker tones.")
+# Its fonts are compiled in from fonts-pc (hosts/pixels): Built-Using names
+# the version this build read, added by a script once CPack has built it.
+execute_process(COMMAND dpkg-query -W -f=\${Version} fonts-pc OUTPUT_VARIABLE VELN_FONTS_PC_VERSION
+                RESULT_VARIABLE fonts_pc_query ERROR_QUIET)
+if(TARGET veln-window)
+  if(fonts_pc_query EQUAL 0 AND NOT VELN_FONTS_PC_VERSION STREQUAL "")
+    set(CPACK_VELN_WINDOW_BUILT_USING "fonts-pc (= ${VELN_FONTS_PC_VERSION})")
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/BuiltUsing.cmake)
+  else()
+    message(WARNING "dpkg-query knows no fonts-pc: the package veln-window would not say which fonts it is built with")
+  endif()
+endif()
 
 include(CPack)

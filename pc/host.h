@@ -45,8 +45,8 @@ MachineConfig ShippedConfig(Adapter adapter = Adapter::Colour);
 struct Stroke {
   enum class Kind : std::uint8_t {
     None,   // nothing for the PC (a lone modifier, a key it does not have)
-    Key,    // key: the pair for the keyboard buffer
-    Text,   // key: the pair of a key that types a character, which a keyboard layout may choose
+    Key,    // key: a key that types no text (a named key, a control code, Ctrl or Alt with a key)
+    Text,   // key: a printable character typed, and the scan code of the key that typed it
     Break,  // Ctrl-Break
   };
   Kind kind = Kind::None;

@@ -1,5 +1,7 @@
-# The Debian packages each command needs.
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncurses-term console-data libpng-dev)
+# The Debian packages each command needs. The window's and the page's fonts
+# are the PC's ROM fonts of fonts-pc, rasterised by FreeType at build time.
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncurses-term fonts-pc libfreetype-dev
+  libpng-dev)
 # The windowed game (./play.sh --window) builds on SDL2; the terminal game
 # does not, so a player on a server installs no graphics libraries.
 WINDOW_PACKAGES=(libsdl2-dev libx11-dev)
@@ -21,12 +23,13 @@ WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # The windowed game's tests: an X server without a screen, a window manager
 # to close the window as a desktop does, and the tools that type keys, take
-# screenshots and read the window's icon.
+# screenshots and read the window's icon, and the X idle time.
 WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick x11-utils xprintidle)
-# Tests: GoogleTest, tmux for the end-to-end runs, clang with the fuzzer
+# Tests: GoogleTest, python3-debian for the check of the packages' copyright
+# file, tmux for the end-to-end runs, clang with the fuzzer
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks, the packaging tools that check the
 # packages, the pictures' tools, Google Benchmark for the benchmarks that are
 # built beside the tests, and the web page's and the window's tools.
-TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" libgtest-dev zlib1g-dev
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" libgtest-dev python3-debian
   libbenchmark-dev tmux python3 clang-14 libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")

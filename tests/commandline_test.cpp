@@ -32,7 +32,7 @@ TEST(CommandLine, AnswersEachArgumentList) {
   const std::vector<Case> cases = {
       {"no argument", Terminal, {}, true, 0, "", ""},
       {"help", Terminal, {"--help"}, false, 0, usage + "\nVeln in a test.\n", ""},
-      {"version", Terminal, {"--version"}, false, 0, "veln 9.8.7\n", ""},
+      {"version", Terminal, {"--version"}, false, 0, "veln 9.8.7\nCopyright (c) 2026 the Veln developers.\n", ""},
       {"unknown", Terminal, {"--colour"}, false, 2, "", "veln: unknown argument '--colour'; " + usage + "\n"},
       {"single dash", Terminal, {"-h"}, false, 2, "", "veln: unknown argument '-h'; " + usage + "\n"},
       {"empty", Terminal, {""}, false, 2, "", "veln: unknown argument ''; " + usage + "\n"},
@@ -147,6 +147,19 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   EXPECT_TRUE(pc::window::OptionsOf(both).squarePixels);
   EXPECT_FALSE(pc::window::OptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
   EXPECT_TRUE(pc::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
+}
+
+// As GNU programs do: the version, then the copyright, the licence and
+// what the licence means, one line each.
+TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {
+  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{"--version"}, Window);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->out,
+            "veln-window 9.8.7\n"
+            "Copyright (c) 2026 the Veln developers.\n"
+            "License MIT: <https://opensource.org/license/mit>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // main's argv: the program's own name is not an argument.

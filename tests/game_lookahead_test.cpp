@@ -94,8 +94,9 @@ TEST(GameComputerPick, LookingAheadCallsOnlyFreeNumbersAndRepeatsForTheSameRando
         SetColours(3, 0);
         GameOver = false;
         for (int turn = 1; !GameOver; ++turn) {
-          Call(1, turn == 3 ? 27 : PickAtRandom());
-          calls.push_back(NumberTaken[27] && turn == 3 ? 27 : 0);
+          const int other = turn == 3 ? 27 : PickAtRandom();
+          calls.push_back(other);
+          Call(1, other);
           if (GameOver) break;
           const std::array<bool, 28> taken = NumberTaken;
           const std::int32_t pick = PickByLookAhead(2);

@@ -123,6 +123,10 @@ TEST(KeyTable, CharactersArriveWithTheScanCodeOfTheirKey) {
       {0x82, {0, 0x82}},  {0x1C, {0, 0x1C}},  {0, {0, 0}},  // no key types these (Ctrl-\ is the break)
   };
   for (const auto& c : cases) EXPECT_EQ(KeyOf(c.ch), c.expected) << int(c.ch);
+  EXPECT_EQ(Typed('a'), Text(0x1E, 'a'));
+  EXPECT_EQ(Typed(0x82), (Stroke{Kind::Text, {0, 0x82}}));
+  EXPECT_EQ(Typed(13), Key(0x1C, 13)) << "control codes are keys";
+  EXPECT_EQ(Typed(0x7F), Key(0x0E, 0x7F));
 }
 
 TEST(Typematic, RepeatsTheLastKeyHeldAfterHalfASecondTenTimesASecond) {

@@ -1,69 +1,136 @@
-// The compiled-in font against the console font file it was generated from.
+// The compiled-in fonts against FreeType's own rendering of the font files
+// they were generated from, and a few glyphs drawn out by hand.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "hosts/pixels/pixels.h"
+#include "hosts/pixels/font.h"
+#include "hosts/text/codepage437.h"
+#include "pc/snapshot.h"
 
 namespace {
 
-// The font file's glyphs in its own order: a PSF1 header of 4 bytes, then
-// 16 bytes a glyph. In this font glyph i is code page 437 code i.
-std::vector<std::uint8_t> FontFileGlyphs() {
-  gzFile file = gzopen(VELN_CONSOLE_FONT, "rb");
-  EXPECT_NE(file, nullptr) << VELN_CONSOLE_FONT;
-  if (file == nullptr) return {};
-  std::vector<std::uint8_t> bytes(4 + 256 * 16);
-  const int read = gzread(file, bytes.data(), static_cast<unsigned>(bytes.size()));
-  gzclose(file);
-  EXPECT_EQ(read, static_cast<int>(bytes.size()));
-  EXPECT_EQ(bytes[0], 0x36);
-  EXPECT_EQ(bytes[1], 0x04);
-  EXPECT_EQ(bytes[3], 16) << "glyph height";
-  bytes.erase(bytes.begin(), bytes.begin() + 4);
-  return bytes;
-}
+using pc::pixels::Font;
+using Rows = std::array<std::uint16_t, pc::pixels::MaxGlyphRows>;
 
-std::array<std::uint8_t, 16> FileGlyph(const std::vector<std::uint8_t>& glyphs, int index) {
-  std::array<std::uint8_t, 16> glyph{};
-  std::copy_n(glyphs.begin() + index * 16, 16, glyph.begin());
-  return glyph;
-}
+struct FontFile {
+  const char* name;
+  const Font& font;
+  const char* file;
+  int pixels;  // FreeType's pixel size
+  int width, height;
+};
 
-bool Blank(const std::array<std::uint8_t, 16>& glyph) {
-  return std::all_of(glyph.begin(), glyph.end(), [](std::uint8_t row) { return row == 0; });
-}
+const FontFile Fonts[] = {
+    {"VGA", pc::pixels::VgaFont, "Px_IBM_VGA8.ttf", 16, 8, 16},
+    {"CGA", pc::pixels::CgaFont, "Px_IBM_CGA.ttf", 8, 8, 8},
+    {"MDA", pc::pixels::MdaFont, "Px_IBM_MDA.ttf", 16, 9, 14},
+};
 
-TEST(PixelFont, KnownCodesAreTheFontFilesGlyphs) {
-  const auto glyphs = FontFileGlyphs();
-  ASSERT_FALSE(glyphs.empty());
-  // Letters and a digit, a smiley, a card suit, lines and blocks, accents, Greek, symbols.
-  for (const int code :
-       {0x41, 0x67, 0x30, 0x01, 0x03, 0x10, 0x7F, 0x82, 0xB0, 0xB3, 0xC9, 0xCD, 0xDB, 0xDF, 0xE1, 0xF8})
-    EXPECT_EQ(pc::pixels::Glyph(static_cast<std::uint8_t>(code)), FileGlyph(glyphs, code)) << "code " << code;
-  const std::array<std::uint8_t, 16> full = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(pc::pixels::Glyph(0xDB), full) << "the full block fills its cell";
-}
-
-// Every glyph the font draws is drawn; the codes that show nothing are blank.
-TEST(PixelFont, NoGlyphIsLostAndTheBlanksAreBlank) {
-  const auto glyphs = FontFileGlyphs();
-  ASSERT_FALSE(glyphs.empty());
-  for (int code = 1; code < 256; ++code) {
-    const auto glyph = pc::pixels::Glyph(static_cast<std::uint8_t>(code));
-    if (!Blank(FileGlyph(glyphs, code))) {
-      EXPECT_FALSE(Blank(glyph)) << "code " << code;
+// The 256 glyphs as FreeType draws them in monochrome, in the cell whose
+// top lies the face's ascender above the baseline; the adapter shows the
+// cell's rows and nothing beyond them.
+std::vector<Rows> FreeTypeGlyphs(const FontFile& spec) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  std::vector<Rows> glyphs;
+  EXPECT_EQ(FT_Init_FreeType(&library), 0);
+  const std::string path = std::string(VELN_PC_FONTS) + "/" + spec.file;
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+    ADD_FAILURE() << "cannot read " << path;
+    FT_Done_FreeType(library);
+    return glyphs;
+  }
+  EXPECT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixels)), 0);
+  const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+  for (int code = 0; code < 256; ++code) {
+    Rows rows{};
+    EXPECT_EQ(
+        FT_Load_Char(face, pc::UnicodeOfCp437(static_cast<std::uint8_t>(code)), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO),
+        0);
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+      const int row = ascender - face->glyph->bitmap_top + static_cast<int>(y);
+      if (row < 0 || row >= spec.height) continue;
+      for (unsigned x = 0; x < bitmap.width; ++x) {
+        if (((bitmap.buffer[y * static_cast<unsigned>(bitmap.pitch) + x / 8] >> (7 - x % 8)) & 1) == 0) continue;
+        const int column = face->glyph->bitmap_left + static_cast<int>(x);
+        rows[static_cast<std::size_t>(row)] |= static_cast<std::uint16_t>(1u << (spec.width - 1 - column));
+      }
     }
-    if (!pc::ShowsGlyph(static_cast<std::uint8_t>(code))) {
-      EXPECT_TRUE(Blank(glyph)) << "code " << code;
+    glyphs.push_back(rows);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return glyphs;
+}
+
+TEST(PixelFont, EveryGlyphIsFreeTypesRendering) {
+  for (const FontFile& spec : Fonts) {
+    EXPECT_EQ(spec.font.width, spec.width) << spec.name;
+    EXPECT_EQ(spec.font.height, spec.height) << spec.name;
+    const std::vector<Rows> expected = FreeTypeGlyphs(spec);
+    ASSERT_EQ(expected.size(), 256u) << spec.name;
+    for (int code = 0; code < 256; ++code) {
+      const Rows& glyph = spec.font.glyphs[static_cast<std::size_t>(code)];
+      EXPECT_EQ(glyph, expected[static_cast<std::size_t>(code)]) << spec.name << " code " << code;
+      // What shows a glyph draws one; what shows nothing is blank.
+      EXPECT_EQ(glyph != Rows{}, pc::ShowsGlyph(static_cast<std::uint8_t>(code))) << spec.name << " code " << code;
     }
   }
-  EXPECT_TRUE(Blank(pc::pixels::Glyph(0)));
+}
+
+// A few glyphs drawn out, so that a fault the generator and FreeType's
+// placement above would share (a cell shifted by a row, say) shows too.
+TEST(PixelFont, KnownGlyphs) {
+  struct Case {
+    const char* what;
+    const Font& font;
+    std::uint8_t code;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"VGA A", pc::pixels::VgaFont, 'A', {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6}},
+      {"VGA heart", pc::pixels::VgaFont, 0x03, {0, 0, 0, 0, 0x6C, 0xFE, 0xFE, 0xFE, 0xFE, 0x7C, 0x38, 0x10}},
+      {"VGA cross",
+       pc::pixels::VgaFont,
+       0xC5,
+       {0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0xFF, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18}},
+      {"CGA A", pc::pixels::CgaFont, 'A', {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0}},
+      {"CGA cross", pc::pixels::CgaFont, 0xC5, {0x18, 0x18, 0x18, 0x18, 0xFF, 0x18, 0x18, 0x18}},
+      // The monochrome adapter's 9 columns: the 9th blank for letters, the
+      // 8th repeated for the lines; the conversion's stray dot above Y is
+      // outside the cell.
+      {"MDA A", pc::pixels::MdaFont, 'A', {0, 0, 0x010, 0x038, 0x06C, 0x0C6, 0x0C6, 0x0FE, 0x0C6, 0x0C6, 0x0C6}},
+      {"MDA Y", pc::pixels::MdaFont, 'Y', {0, 0, 0x186, 0x186, 0x186, 0x0CC, 0x078, 0x030, 0x030, 0x030, 0x078}},
+      {"MDA cross",
+       pc::pixels::MdaFont,
+       0xC5,
+       {0x030, 0x030, 0x030, 0x030, 0x030, 0x030, 0x030, 0x1FF, 0x030, 0x030, 0x030, 0x030, 0x030, 0x030}},
+      {"MDA full block",
+       pc::pixels::MdaFont,
+       0xDB,
+       {0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.font.glyphs[c.code], c.rows) << c.what;
+}
+
+// The monochrome adapter makes its 9th column itself: a copy of the 8th
+// for 0xC0-0xDF, so that horizontal lines and blocks join, blank for all
+// other codes.
+TEST(PixelFont, MonochromeNinthColumn) {
+  for (int code = 0; code < 256; ++code) {
+    for (int row = 0; row < 14; ++row) {
+      const unsigned bits = pc::pixels::MdaFont.glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)];
+      const unsigned expected = code >= 0xC0 && code <= 0xDF ? (bits >> 1) & 1 : 0;
+      EXPECT_EQ(bits & 1, expected) << "code " << code << " row " << row;
+    }
+  }
 }
 
 }  // namespace

@@ -1,19 +1,24 @@
 // The pixel renderer: a fixture screen drawn cell for cell as the adapters
-// drew it, boxes that join, the blink's clock, and the cells it redraws.
+// drew it in each look, boxes that join, the blink's clock, and the cells
+// it redraws.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "hosts/pixels/font.h"
+#include "hosts/pixels/palette.h"
 #include "hosts/pixels/pixels.h"
 
 namespace {
 
 using pc::Rgb;
+using pc::pixels::Appearance;
 using pc::pixels::BlinkPhase;
 using pc::pixels::CellPos;
 using pc::pixels::Image;
+using pc::pixels::Look;
 using pc::pixels::Renderer;
 
 constexpr Rgb Black{0x00, 0x00, 0x00};
@@ -55,14 +60,30 @@ struct Expected {
   Rgb solid;
 };
 
-void ExpectCell(const Image& image, const Expected& cell, int row, const std::string& what) {
-  const auto& glyph = pc::pixels::Glyph(cell.code);
-  for (int y = 0; y < 16; ++y) {
+// The font a look draws with, and the picture rows each font row takes.
+struct LookFont {
+  const pc::pixels::Font& font;
+  int repeat;
+};
+
+LookFont FontOf(Look look) {
+  if (look == Look::Cga) return {pc::pixels::CgaFont, 2};
+  if (look == Look::Monochrome) return {pc::pixels::MdaFont, 1};
+  return {pc::pixels::VgaFont, 1};
+}
+
+void ExpectCell(const Image& image, Look look, const Expected& cell, int row, const std::string& what) {
+  const LookFont font = FontOf(look);
+  const int width = font.font.width;
+  const int height = font.font.height * font.repeat;
+  const auto& glyph = font.font.glyphs[cell.code];
+  for (int y = 0; y < height; ++y) {
     const bool solid = std::find(cell.solidRows.begin(), cell.solidRows.end(), y) != cell.solidRows.end();
-    for (int x = 0; x < 8; ++x) {
-      const bool lit = cell.glyphShown && (glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+    for (int x = 0; x < width; ++x) {
+      const bool lit =
+          cell.glyphShown && (glyph[static_cast<std::size_t>(y / font.repeat)] >> (width - 1 - x) & 1) != 0;
       const Rgb expected = solid ? cell.solid : lit ? cell.fore : cell.back;
-      ASSERT_EQ(image.At(cell.column * 8 + x, row * 16 + y), expected)
+      ASSERT_EQ(image.At(cell.column * width + x, row * height + y), expected)
           << what << ": cell " << cell.column << " pixel " << x << "," << y;
     }
   }
@@ -70,6 +91,7 @@ void ExpectCell(const Image& image, const Expected& cell, int row, const std::st
 
 struct Fixture {
   std::string what;
+  Appearance appearance;
   std::uint8_t mode;
   BlinkPhase phase;
   int cursorColumn;  // -1: no cursor
@@ -80,8 +102,13 @@ struct Fixture {
 TEST(PixelRenderer, FixtureFrameCellForCell) {
   const BlinkPhase shown{true, true}, hidden{false, false};
   const std::vector<int> none;
+  const Appearance colour{Look::Colour, false}, cga{Look::Cga, false}, mono{Look::Monochrome, false};
+  const Appearance colourBlind{Look::Colour, true};
+  constexpr Rgb BlindBlue = pc::pixels::ColourBlindBlue, BlindRed = pc::pixels::ColourBlindRed;
+  constexpr Rgb BlindGreen = pc::pixels::ColourBlindGreen;
   const std::vector<Fixture> fixtures = {
       {"colour, shown half, underline cursor",
+       colour,
        3,
        shown,
        4,
@@ -95,6 +122,7 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
            {4, 'x', 0x02, true, Green, Black, {12, 13, 14, 15}, Green},  // cursor lines 6-7 of 8
        }},
       {"colour, hidden half",
+       colour,
        3,
        hidden,
        4,
@@ -107,6 +135,7 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
            {4, 'x', 0x02, true, Green, Black, none, {}},  // the cursor blinks off
        }},
       {"colour, block cursor",
+       colour,
        3,
        shown,
        1,
@@ -116,6 +145,7 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
            {1, 'g', 0x1E, true, Yellow, Blue, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, Yellow},
        }},
       {"colour, cursor hidden by its shape",
+       colour,
        3,
        shown,
        1,
@@ -124,7 +154,55 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
        {
            {1, 'g', 0x1E, true, Yellow, Blue, none, {}},
        }},
+      // The players' three colours change and nothing else: the marks
+      // (numbers on grey), a label's background, the unmarked cyan.
+      {"colour for colour-blind players",
+       colourBlind,
+       3,
+       shown,
+       -1,
+       0x20,
+       7,
+       {
+           {0, '1', 0xF1, true, BlindBlue, LightGrey, none, {}},
+           {1, '2', 0xF4, true, BlindRed, LightGrey, none, {}},
+           {2, '3', 0xF2, true, BlindGreen, LightGrey, none, {}},
+           {3, 'P', 0x47, true, LightGrey, BlindRed, none, {}},
+           {4, '9', 0x03, true, {0x00, 0xAA, 0xAA}, Black, none, {}},
+           {5, 'A', 0x0E, true, Yellow, Black, none, {}},
+           {6, 0xDB, 0x06, true, Brown, Black, none, {}},
+       }},
+      // The CGA's 8x8 font, each of its scan lines shown twice: the cursor's
+      // lines 6-7 are picture rows 12-15.
+      {"CGA, shown half",
+       cga,
+       3,
+       shown,
+       4,
+       6,
+       7,
+       {
+           {0, 'A', 0x0F, true, White, Black, none, {}},
+           {1, 'g', 0x1E, true, Yellow, Blue, none, {}},
+           {2, 0xC5, 0x07, true, LightGrey, Black, none, {}},
+           {3, 'B', 0x81, true, Blue, Black, none, {}},
+           {4, 'x', 0x02, true, Green, Black, {12, 13, 14, 15}, Green},
+       }},
+      {"CGA, hidden half",
+       cga,
+       3,
+       hidden,
+       4,
+       6,
+       7,
+       {
+           {3, 'B', 0x81, false, Blue, Black, none, {}},
+           {4, 'x', 0x02, true, Green, Black, none, {}},
+       }},
+      // The monochrome adapter's 9x14 cells: the underline on its scan line
+      // 13, the cursor on lines 12-13, each line one picture row.
       {"monochrome",
+       mono,
        7,
        shown,
        6,
@@ -133,14 +211,17 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
        {
            {0, 'A', 0x07, true, Phosphor, Black, none, {}},
            {1, 'A', 0x0F, true, BrightPhosphor, Black, none, {}},
-           {2, 'A', 0x01, true, Phosphor, Black, {14, 15}, Phosphor},  // underline on the last line of 14
-           {3, 'A', 0x70, true, Black, Phosphor, none, {}},            // inverse
-           {4, 'A', 0x00, false, Black, Black, none, {}},              // invisible
+           {2, 'A', 0x01, true, Phosphor, Black, {13}, Phosphor},  // underline
+           {3, 'A', 0x70, true, Black, Phosphor, none, {}},        // inverse
+           {4, 'A', 0x00, false, Black, Black, none, {}},          // invisible
            {5, 'A', 0x88, false, Black, Black, none, {}},
-           {6, 'A', 0x07, true, Phosphor, Black, {13, 14, 15}, Phosphor},  // cursor lines 12-13 of 14
-           {7, 'A', 0x81, true, Phosphor, Black, {14, 15}, Phosphor},
+           {6, 'A', 0x07, true, Phosphor, Black, {12, 13}, Phosphor},  // cursor lines 12-13 of 14
+           {7, 'A', 0x81, true, Phosphor, Black, {13}, Phosphor},
+           {8, 0xC4, 0x07, true, Phosphor, Black, none, {}},  // a line reaches the 9th column
+           {9, 0xDB, 0x70, true, Black, Phosphor, none, {}},
        }},
       {"monochrome, hidden half",
+       mono,
        7,
        hidden,
        6,
@@ -154,73 +235,98 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
   for (const Fixture& fixture : fixtures) {
     pc::ScreenSnapshot screen = Blank(fixture.mode);
     for (const Expected& cell : fixture.cells) Put(screen, cell.column, 3, cell.code, cell.attribute);
-    screen.cursorColumn = fixture.cursorColumn;
+    screen.cursorColumn = fixture.cursorColumn < 0 ? 0 : fixture.cursorColumn;
     screen.cursorRow = 3;
     screen.cursorStart = fixture.cursorStart;
     screen.cursorEnd = fixture.cursorEnd;
     screen.cursorVisible = (fixture.cursorStart & 0x20) == 0;
-    const Image image = pc::pixels::RenderScreen(screen, fixture.phase);
-    ASSERT_EQ(image.width, 640);
-    ASSERT_EQ(image.height, 400);
-    for (const Expected& cell : fixture.cells) ExpectCell(image, cell, 3, fixture.what);
+    const Image image = pc::pixels::RenderScreen(screen, fixture.phase, fixture.appearance);
+    const pc::pixels::Geometry geometry = pc::pixels::GeometryOf(fixture.appearance.look);
+    ASSERT_EQ(image.width, geometry.width) << fixture.what;
+    ASSERT_EQ(image.height, geometry.height) << fixture.what;
+    for (const Expected& cell : fixture.cells) ExpectCell(image, fixture.appearance.look, cell, 3, fixture.what);
   }
 }
 
-// The cursor's lines scaled from the adapter's cell to 16 rows, wrapping
-// when the start lies below the end.
+TEST(PixelRenderer, LooksSizes) {
+  using pc::pixels::Geometry;
+  EXPECT_EQ(pc::pixels::GeometryOf(Look::Colour), (Geometry{8, 16, 640, 400}));
+  EXPECT_EQ(pc::pixels::GeometryOf(Look::Cga), (Geometry{8, 16, 640, 400})) << "640x200, each scan line twice";
+  EXPECT_EQ(pc::pixels::GeometryOf(Look::Monochrome), (Geometry{9, 14, 720, 350}));
+  EXPECT_EQ(pc::pixels::RenderScreen(Blank(7)).width, 720) << "mode 7 on its own adapter";
+  EXPECT_EQ(pc::pixels::RenderScreen(Blank(3)).width, 640);
+}
+
+// The cursor's lines scaled from the adapter's cell to the look's rows,
+// wrapping when the start lies below the end.
 TEST(PixelRenderer, CursorShapes) {
   struct Case {
+    Look look;
     std::uint8_t mode, start, end;
     std::uint16_t rows;  // bit n: pixel row n
   };
   const Case cases[] = {
-      {3, 6, 7, 0xF000},   {3, 0, 7, 0xFFFF},  {3, 0, 0, 0x0003},
-      {3, 7, 1, 0xC00F},   {3, 9, 12, 0x0000},  // below the cell: nothing
-      {7, 12, 13, 0xE000}, {7, 0, 13, 0xFFFF}, {7, 0, 0, 0x0001},
+      {Look::Colour, 3, 6, 7, 0xF000},       {Look::Colour, 3, 0, 7, 0xFFFF},      {Look::Colour, 3, 0, 0, 0x0003},
+      {Look::Colour, 3, 7, 1, 0xC00F},       {Look::Colour, 3, 9, 12, 0x0000},  // below the cell: nothing
+      {Look::Cga, 3, 6, 7, 0xF000},          {Look::Cga, 3, 0, 0, 0x0003},         {Look::Cga, 3, 7, 1, 0xC00F},
+      {Look::Monochrome, 7, 12, 13, 0x3000}, {Look::Monochrome, 7, 0, 13, 0x3FFF}, {Look::Monochrome, 7, 0, 0, 0x0001},
+      {Look::Monochrome, 7, 13, 1, 0x2003},
   };
   for (const Case& c : cases) {
     pc::ScreenSnapshot screen = Blank(c.mode);
     screen.cursorVisible = true;
     screen.cursorStart = c.start;
     screen.cursorEnd = c.end;
-    const Image image = pc::pixels::RenderScreen(screen);
+    const Image image = pc::pixels::RenderScreen(screen, {}, {c.look, false});
     std::uint16_t rows = 0;
-    for (int y = 0; y < 16; ++y)
+    for (int y = 0; y < pc::pixels::GeometryOf(c.look).cellHeight; ++y)
       if (image.At(3, y) != Black) rows = static_cast<std::uint16_t>(rows | 1u << y);
-    EXPECT_EQ(rows, c.rows) << "mode " << int{c.mode} << " lines " << int{c.start} << "-" << int{c.end};
+    EXPECT_EQ(rows, c.rows) << "look " << int(c.look) << " lines " << int{c.start} << "-" << int{c.end};
   }
 }
 
-// A double-lined box: wherever a line leaves a cell, the neighbour's line
-// goes on at the same rows (or columns), with no gap between.
+// Boxes of single and double lines: wherever a line leaves a cell, the
+// neighbour's line goes on at the same rows (or columns), with no gap
+// between, in every look (on the monochrome adapter through its 9th column).
 TEST(PixelRenderer, BoxLinesJoinAcrossCells) {
-  const std::uint8_t box[3][4] = {{0xC9, 0xCD, 0xCD, 0xBB}, {0xBA, ' ', ' ', 0xBA}, {0xC8, 0xCD, 0xCD, 0xBC}};
-  pc::ScreenSnapshot screen = Blank();
-  for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 4; ++column) Put(screen, 10 + column, 5 + row, box[row][column], 0x07);
-  const Image image = pc::pixels::RenderScreen(screen);
-  auto lit = [&](int x, int y) { return image.At(x, y) != Black; };
-  // Along the top and bottom rows, the last column of a cell against the first of the next.
-  for (const int row : {5, 7})
-    for (int column = 10; column < 13; ++column) {
-      int strokes = 0;
-      for (int y = row * 16; y < row * 16 + 16; ++y) {
-        EXPECT_EQ(lit(column * 8 + 7, y), lit(column * 8 + 8, y))
-            << "cells " << column << "," << row << " pixel row " << y;
-        strokes += lit(column * 8 + 7, y) && !lit(column * 8 + 7, y - 1);
-      }
-      EXPECT_EQ(strokes, 2) << "a double line between cells " << column << " and " << column + 1 << " of row " << row;
+  const std::uint8_t boxes[2][3][4] = {
+      {{0xC9, 0xCD, 0xCB, 0xBB}, {0xCC, 0xCD, 0xCE, 0xB9}, {0xC8, 0xCD, 0xCA, 0xBC}},  // double
+      {{0xDA, 0xC4, 0xC2, 0xBF}, {0xC3, 0xC4, 0xC5, 0xB4}, {0xC0, 0xC4, 0xC1, 0xD9}},  // single, as the boards
+  };
+  for (const Look look : {Look::Colour, Look::Cga, Look::Monochrome}) {
+    for (int kind = 0; kind < 2; ++kind) {
+      const int strokes = kind == 0 ? 2 : 1;
+      pc::ScreenSnapshot screen = Blank(look == Look::Monochrome ? 7 : 3);
+      for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) Put(screen, 10 + column, 5 + row, boxes[kind][row][column], 0x07);
+      const Image image = pc::pixels::RenderScreen(screen, {}, {look, false});
+      const pc::pixels::Geometry cell = pc::pixels::GeometryOf(look);
+      const auto lit = [&](int x, int y) { return image.At(x, y) != Black; };
+      const std::string what = "look " + std::to_string(int(look)) + (kind == 0 ? " double" : " single");
+      // Along each row, the last column of a cell against the first of the next.
+      for (int row = 5; row < 8; ++row)
+        for (int column = 10; column < 13; ++column) {
+          const int edge = (column + 1) * cell.cellWidth;
+          int found = 0;
+          for (int y = row * cell.cellHeight; y < (row + 1) * cell.cellHeight; ++y) {
+            EXPECT_EQ(lit(edge - 1, y), lit(edge, y)) << what << " cells " << column << "," << row << " row " << y;
+            found += lit(edge - 1, y) && !lit(edge - 1, y - 1);
+          }
+          EXPECT_EQ(found, strokes) << what << ": lines between cells " << column << " and " << column + 1;
+        }
+      // Down each column with vertical lines, the last row of a cell against the first of the one below.
+      for (const int column : {10, 12, 13})
+        for (int row = 5; row < 7; ++row) {
+          const int edge = (row + 1) * cell.cellHeight;
+          int found = 0;
+          for (int x = column * cell.cellWidth; x < (column + 1) * cell.cellWidth; ++x) {
+            EXPECT_EQ(lit(x, edge - 1), lit(x, edge)) << what << " cells " << column << "," << row << " pixel " << x;
+            found += lit(x, edge - 1) && !lit(x - 1, edge - 1);
+          }
+          EXPECT_EQ(found, strokes) << what << ": lines between rows " << row << " and " << row + 1;
+        }
     }
-  // Down the left and right columns, the last row of a cell against the first of the one below.
-  for (const int column : {10, 13})
-    for (int row = 5; row < 7; ++row) {
-      int strokes = 0;
-      for (int x = column * 8; x < column * 8 + 8; ++x) {
-        EXPECT_EQ(lit(x, row * 16 + 15), lit(x, row * 16 + 16)) << "cells " << column << "," << row << " pixel " << x;
-        strokes += lit(x, row * 16 + 15) && !lit(x - 1, row * 16 + 15);
-      }
-      EXPECT_EQ(strokes, 2) << "a double line between rows " << row << " and " << row + 1 << " of column " << column;
-    }
+  }
 }
 
 TEST(PixelRenderer, BlinkClock) {
@@ -306,6 +412,15 @@ TEST(PixelRenderer, RedrawsOnlyTheCellsThatChanged) {
   Put(mono, 70, 20, 'B', 0x07);
   EXPECT_EQ(renderer.Render(mono, shown).bounds, (pc::pixels::Rect{24, 32, 68 * 8, 19 * 16}));
   EXPECT_TRUE(renderer.Render(mono, shown).bounds.Empty());
+
+  // A new look redraws every cell, in the new look's size.
+  renderer.SetAppearance({Look::Monochrome, false});
+  EXPECT_EQ(renderer.Render(mono, shown).cells.size(), 2000u) << "a new look";
+  EXPECT_EQ(renderer.image(), pc::pixels::RenderScreen(mono, shown)) << "mode 7 in its own look";
+  Put(mono, 3, 2, 'B', 0x07);
+  EXPECT_EQ(renderer.Render(mono, shown).bounds, (pc::pixels::Rect{27, 28, 9, 14})) << "a 9x14 cell";
+  renderer.SetAppearance({Look::Monochrome, true});
+  EXPECT_EQ(renderer.Render(mono, shown).cells.size(), 2000u) << "new colours";
 }
 
 }  // namespace

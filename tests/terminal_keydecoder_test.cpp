@@ -18,7 +18,8 @@ using pc::terminal::NamedKey;
 
 Stroke K(std::uint8_t scan, std::uint8_t ch) { return Stroke::Of(Key{scan, ch}); }
 Stroke Ext(std::uint8_t scan) { return K(scan, 0); }
-Stroke Ch(char c) { return Stroke::Of(pc::keyboard::KeyOf(static_cast<std::uint8_t>(c))); }
+Stroke T(std::uint8_t scan, std::uint8_t ch) { return {Stroke::Kind::Text, Key{scan, ch}}; }  // a character typed
+Stroke Ch(char c) { return {Stroke::Kind::Text, pc::keyboard::KeyOf(static_cast<std::uint8_t>(c))}; }
 const Stroke BreakInput = Stroke::Break();
 
 // All the bytes at once, then the escape delay passes.
@@ -121,7 +122,7 @@ TEST(TerminalKeyDecoder, SingleBytes) {
     std::string bytes;
     Stroke key;
   } cases[] = {
-      {"a", K(30, 'a')},  {"A", K(30, 'A')}, {"5", K(6, '5')},   {" ", K(57, ' ')},
+      {"a", T(30, 'a')},  {"A", T(30, 'A')}, {"5", T(6, '5')},   {" ", T(57, ' ')},
       {"\r", K(28, 13)},  {"\t", K(15, 9)},  {"\x7f", K(14, 8)}, {"\x08", K(14, 8)},
       {"\x03", K(46, 3)}, {"\x01", K(30, 1)}, {"\x1a", K(44, 26)}, {"\x13", K(31, 19)},
       {"\x1c", BreakInput},
@@ -198,7 +199,7 @@ TEST(TerminalKeyDecoder, NothingIsLostInAnOverlongSequence) {
       {"Ctrl-C", {overlong, "2\x03"}, {K(46, 3)}},
       {"Esc starts a new sequence", {overlong, "\x1b[A"}, {Ext(72)}},
       {"the final byte ends it", {overlong, "9~x"}, {Ch('x')}},
-      {"a character that cannot be in it", {overlong, "\xc3\xa9"}, {K(0, 0x82)}},
+      {"a character that cannot be in it", {overlong, "\xc3\xa9"}, {T(0, 0x82)}},
       {"the escape delay ends it", {overlong, "", "5"}, {Ch('5')}},
       {"the escape delay ends it, Ctrl-\\ after", {overlong, "", "\x1c"}, {BreakInput}},
   };
@@ -263,10 +264,10 @@ TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
     std::string bytes;
     std::vector<Stroke> keys;
   } cases[] = {
-      {"e acute", "\xc3\xa9", {K(0, 0x82)}},
-      {"u diaeresis", "\xc3\xbc", {K(0, 0x81)}},
-      {"pound sign", "\xc2\xa3", {K(0, 0x9C)}},
-      {"box line", "\xe2\x94\x80", {K(0, 0xC4)}},
+      {"e acute", "\xc3\xa9", {T(0, 0x82)}},
+      {"u diaeresis", "\xc3\xbc", {T(0, 0x81)}},
+      {"pound sign", "\xc2\xa3", {T(0, 0x9C)}},
+      {"box line", "\xe2\x94\x80", {T(0, 0xC4)}},
       {"euro sign, not in the code page", "\xe2\x82\xac" "a", {Ch('a')}},
       {"emoji", "\xf0\x9f\x98\x80" "a", {Ch('a')}},
       {"smiley glyph is not Ctrl-A", "\xe2\x98\xba", {}},
@@ -280,7 +281,7 @@ TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
     EXPECT_EQ(DecodeBytewise(c.bytes), c.keys) << c.what << ", one byte a read";
   }
-  EXPECT_EQ(Decode("\xe9", false), std::vector<Stroke>{K(0, 0x82)}) << "Latin-1 outside UTF-8";
+  EXPECT_EQ(Decode("\xe9", false), std::vector<Stroke>{T(0, 0x82)}) << "Latin-1 outside UTF-8";
 }
 
 TEST(TerminalKeyDecoder, TypedAheadKeysArriveInOrder) {

@@ -15,24 +15,29 @@ namespace {
 using namespace pc::window;
 
 TEST(WindowLayout, LargestWholeScaleCentredOrShrunkToFit) {
+  using pc::pixels::Look;
   struct Case {
+    Look look;
     bool square;
     Size area;
     Placement expected;
   };
   const Case cases[] = {
-      {false, {640, 480}, {0, 0, 640, 480}},        // 4:3: 640x400 pixels each 1.2 tall
-      {true, {640, 400}, {0, 0, 640, 400}},         // square pixels
-      {false, {1920, 1080}, {320, 60, 1280, 960}},  // scale 2, centred
-      {true, {1920, 1080}, {320, 140, 1280, 800}},
-      {true, {1919, 1199}, {319, 199, 1280, 800}},  // one pixel short of 3: scale 2
-      {false, {700, 1000}, {30, 260, 640, 480}},
-      {false, {320, 1000}, {0, 380, 320, 240}},  // smaller than scale 1: shrunk, shape kept
-      {true, {1000, 200}, {340, 0, 320, 200}},
+      {Look::Colour, false, {640, 480}, {0, 0, 640, 480}},        // 4:3: 640x400 pixels each 1.2 tall
+      {Look::Colour, true, {640, 400}, {0, 0, 640, 400}},         // square pixels
+      {Look::Colour, false, {1920, 1080}, {320, 60, 1280, 960}},  // scale 2, centred
+      {Look::Colour, true, {1920, 1080}, {320, 140, 1280, 800}},
+      {Look::Colour, true, {1919, 1199}, {319, 199, 1280, 800}},  // one pixel short of 3: scale 2
+      {Look::Colour, false, {700, 1000}, {30, 260, 640, 480}},
+      {Look::Colour, false, {320, 1000}, {0, 380, 320, 240}},  // smaller than scale 1: shrunk, shape kept
+      {Look::Colour, true, {1000, 200}, {340, 0, 320, 200}},
+      {Look::Cga, false, {640, 480}, {0, 0, 640, 480}},               // 640x200, each line twice, on the same monitor
+      {Look::Monochrome, false, {1920, 1080}, {240, 0, 1440, 1080}},  // 720x350 on a 4:3 monitor
+      {Look::Monochrome, true, {1920, 1080}, {240, 190, 1440, 700}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Place(ShapeOf(c.square), c.area), c.expected)
-        << (c.square ? "square " : "4:3 ") << c.area.width << "x" << c.area.height;
+    EXPECT_EQ(Place(ShapeOf(c.look, c.square), c.area), c.expected)
+        << int(c.look) << (c.square ? " square " : " 4:3 ") << c.area.width << "x" << c.area.height;
   }
 }
 

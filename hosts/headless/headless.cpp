@@ -17,7 +17,7 @@ MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
 HeadlessPc::HeadlessPc(MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
 
 HeadlessPc& HeadlessPc::Type(std::string_view text) {
-  for (const char c : text) Press(keyboard::KeyOf(static_cast<std::uint8_t>(c)));
+  for (const char c : text) script_.push_back({std::nullopt, keyboard::Typed(static_cast<std::uint8_t>(c))});
   return *this;
 }
 
@@ -34,7 +34,7 @@ HeadlessPc& HeadlessPc::Break() {
 }
 
 HeadlessPc& HeadlessPc::TypeAt(double ms, std::string_view text) {
-  for (const char c : text) PressAt(ms, keyboard::KeyOf(static_cast<std::uint8_t>(c)));
+  for (const char c : text) script_.push_back({MsToNs(ms), keyboard::Typed(static_cast<std::uint8_t>(c))});
   return *this;
 }
 

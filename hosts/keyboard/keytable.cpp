@@ -194,6 +194,11 @@ Key KeyOf(std::uint8_t ch) {
   return Key{0, ch};
 }
 
+Stroke Typed(std::uint8_t ch) {
+  const bool printable = ch >= 0x20 && ch != 0x7F;
+  return {printable ? Kind::Text : Kind::Key, KeyOf(ch)};
+}
+
 std::uint16_t UsageOfCharacter(std::uint8_t ch) {
   const Row* row = Typing(ch);
   return row != nullptr ? row->usage : 0;

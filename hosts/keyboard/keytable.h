@@ -1,4 +1,5 @@
-// The PC keyboard as a table, for every host that reads a real keyboard.
+// The PC keyboard as a table, for every host: what each key and each typed
+// character gives the program, scan code and character.
 //
 // A physical key is named by its USB HID usage ID (keyboard page), which is
 // also SDL's scancode and what a browser's KeyboardEvent.code names; with
@@ -48,6 +49,8 @@ std::uint16_t UsageOfCharacter(std::uint8_t ch);
 // key that types it alone or with Shift, or gives it as a control code with
 // Ctrl (Esc, Backspace, Tab and Enter by their own keys); scan 0 if none does.
 Key KeyOf(std::uint8_t ch);
+// That key as a stroke: text for a printable character, a key for a control code.
+Stroke Typed(std::uint8_t ch);
 
 // The pair a typed character gives after the key that typed it (scan 0 if
 // it came with no key, as from an input method); nothing if code page 437

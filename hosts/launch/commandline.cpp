@@ -14,6 +14,13 @@ namespace {
 constexpr int UsageErrorCode = 2;
 constexpr std::string_view Help = "--help";
 constexpr std::string_view Version = "--version";
+// After the version, as GNU programs print them: the copyright, the licence
+// (the LICENSE file) and what it means.
+constexpr std::string_view VersionNotice =
+    "Copyright (c) 2026 the Veln developers.\n"
+    "License MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 std::string Usage(const ProgramInfo& program) {
   std::string usage = "usage: " + std::string(program.name);
@@ -98,7 +105,7 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
   const std::string name(program.name);
   if (args.size() == 1 && args[0] == Help) return CommandLineAnswer{0, HelpText(program), ""};
   if (args.size() == 1 && args[0] == Version) {
-    return CommandLineAnswer{0, name + " " + std::string(program.version) + "\n", ""};
+    return CommandLineAnswer{0, name + " " + std::string(program.version) + "\n" + std::string(VersionNotice), ""};
   }
   const auto refuse = [&](const std::string& problem) {
     return CommandLineAnswer{UsageErrorCode, "", name + ": " + problem + "; " + Usage(program) + "\n"};

@@ -1,8 +1,8 @@
-// The displayed text screen in pixels, as the PC's adapter draws it: 8x16
-// glyphs of code page 437, the CGA's sixteen colours or the monochrome
-// adapter's phosphor, blinking text and the blinking cursor. Every host
-// that shows pixels (a window, a page, a picture) draws through this one
-// renderer, so all of them show the same image.
+// The displayed text screen in pixels, as the PC's adapter draws it: code
+// page 437 in the adapter's own font, the sixteen colours or the
+// monochrome adapter's phosphor, blinking text and the blinking cursor.
+// Every host that shows pixels (a window, a page, a picture) draws through
+// this one renderer, so all of them show the same image.
 #pragma once
 
 #include <array>
@@ -15,6 +15,34 @@
 
 namespace pc::pixels {
 
+// --- Looks ---
+// The adapters the picture can look like. The colour adapter's 8x16 font
+// at 640x400 is the default; the CGA's own 8x8 font at 640x200 shows each
+// scan line twice, so its picture is 640x400 too; the monochrome adapter
+// (video mode 7) shows its 9x14 font at 720x350.
+enum class Look : std::uint8_t { Colour, Cga, Monochrome };
+
+struct Geometry {
+  int cellWidth = 0;  // pixels of one cell in the picture
+  int cellHeight = 0;
+  int width = 0;  // the whole picture
+  int height = 0;
+  friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+Geometry GeometryOf(Look look);
+// The look a screen has on its own adapter: the monochrome one in mode 7.
+Look NativeLook(const ScreenSnapshot& screen);
+
+// How a host shows the screen: the look, and the colours.
+struct Appearance {
+  Look look = Look::Colour;
+  // Colours that colour-blind players tell apart: the players' marks stay
+  // distinct under each kind of dichromacy (hosts/pixels/palette.h).
+  bool colourBlind = false;
+  friend bool operator==(const Appearance&, const Appearance&) = default;
+};
+
+// The default look's sizes, for pictures drawn in it.
 inline constexpr int CellWidth = 8;
 inline constexpr int CellHeight = 16;
 inline constexpr int ImageWidth = ScreenColumns * CellWidth;  // 640
@@ -33,6 +61,9 @@ struct Image {
   void Set(int x, int y, Rgb colour);
   friend bool operator==(const Image&, const Image&) = default;
 };
+
+// A black picture of width x height pixels.
+Image BlackImage(int width, int height);
 
 // --- Blink ---
 // The adapter counts frames at 59.92 Hz: blinking text toggles every 16
@@ -56,13 +87,11 @@ BlinkPhase PhaseAt(std::chrono::nanoseconds sinceStart);
 std::chrono::nanoseconds NextPhaseChange(std::chrono::nanoseconds sinceStart);
 
 // --- Colours ---
-// The colour adapter's are pc::CgaColours. The monochrome monitor's phosphor at normal and at bright intensity.
+// The colour adapter's are pc::CgaColours (or, for colour-blind players,
+// pixels::ColourBlindColours). The monochrome monitor's phosphor at normal
+// and at bright intensity.
 inline constexpr Rgb MonoNormal{0x00, 0xAA, 0x00};
 inline constexpr Rgb MonoBright{0x55, 0xFF, 0x55};
-
-// --- Font ---
-// Code page 437 code's glyph: 16 rows top first, bit 7 the leftmost pixel.
-const std::array<std::uint8_t, CellHeight>& Glyph(std::uint8_t code);
 
 // --- Rendering ---
 struct CellPos {
@@ -78,10 +107,8 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// The pixel rectangle of one cell.
-constexpr Rect CellRect(CellPos cell) {
-  return {cell.column * CellWidth, cell.row * CellHeight, CellWidth, CellHeight};
-}
+// The pixel rectangle of one cell in a look.
+Rect CellRect(Look look, CellPos cell);
 
 // What one frame changed: the cells whose pixels were redrawn, row by row,
 // and the smallest pixel rectangle holding all of them (empty if none).
@@ -93,18 +120,27 @@ struct Changes {
 
 // Keeps the image of the last frame and redraws only the cells whose look
 // changed: their character or attribute, the blink of their text, the
-// cursor on them, or the video mode.
+// cursor on them, or the video mode. The look decides the font and the
+// picture's size, the screen's video mode its colours and the scan lines
+// its cursor and underline count in.
 class Renderer {
  public:
+  explicit Renderer(Appearance appearance = {});
+
   // Draws the screen as shown at phase; the first frame (and the one after
-  // Invalidate) redraws and reports every cell.
+  // Invalidate or a new appearance) redraws and reports every cell.
   const Changes& Render(const ScreenSnapshot& screen, BlinkPhase phase);
   void Invalidate() { valid_ = false; }
+  // From the next frame on: the image takes the new look's size.
+  void SetAppearance(Appearance appearance);
 
+  const Appearance& appearance() const { return appearance_; }
   const Image& image() const { return image_; }
   const Changes& changes() const { return changes_; }
 
  private:
+  Appearance appearance_;
+  Geometry geometry_;
   Image image_;
   Changes changes_;
   std::array<std::uint64_t, ScreenColumns * ScreenRows> looks_{};
@@ -113,7 +149,9 @@ class Renderer {
   bool valid_ = false;
 };
 
-// One frame from nothing, for pictures and tests.
+// One frame from nothing, for pictures and tests: in the screen's own
+// look unless one is given.
 Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase = {});
+Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase, Appearance appearance);
 
 }  // namespace pc::pixels

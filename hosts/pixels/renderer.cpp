@@ -1,55 +1,76 @@
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "hosts/adapter/monochrome.h"
 #include "hosts/pixels/font.h"
+#include "hosts/pixels/palette.h"
 #include "hosts/pixels/pixels.h"
 
 namespace pc::pixels {
 
 namespace {
 
-// Colour numbers: the CGA's 16, then the monochrome phosphor's two levels.
+// Colour numbers: the sixteen colours, then the monochrome phosphor's two levels.
 constexpr int MonoNormalIndex = 16;
 constexpr int MonoBrightIndex = 17;
-constexpr Rgb Palette[18] = {
-    CgaColours[0],  CgaColours[1],  CgaColours[2],  CgaColours[3],  CgaColours[4],  CgaColours[5],
-    CgaColours[6],  CgaColours[7],  CgaColours[8],  CgaColours[9],  CgaColours[10], CgaColours[11],
-    CgaColours[12], CgaColours[13], CgaColours[14], CgaColours[15], MonoNormal,     MonoBright,
-};
+using FullPalette = std::array<Rgb, 18>;
+
+FullPalette FullPaletteOf(bool colourBlind) {
+  FullPalette palette{};
+  std::copy_n(PaletteOf(colourBlind).begin(), 16, palette.begin());
+  palette[MonoNormalIndex] = MonoNormal;
+  palette[MonoBrightIndex] = MonoBright;
+  return palette;
+}
 
 // Scan lines a character row has on each adapter; the cursor shape and the
-// underline count in these and are scaled to the font's 16.
+// underline count in these and are scaled to the cell's rows in the look.
 constexpr int ColourCellLines = 8;
 constexpr int MonoCellLines = 14;
 constexpr int MonoUnderlineLine = 13;
 
-// The pixel rows that adapter scan lines first..last cover.
-std::uint16_t RowsOfLines(int first, int last, int cellLines) {
+struct LookFont {
+  const Font* font;
+  int lineRepeat;  // picture rows a scan line of the font takes
+};
+
+LookFont FontOf(Look look) {
+  switch (look) {
+    case Look::Cga: return {&CgaFont, 2};
+    case Look::Monochrome: return {&MdaFont, 1};
+    case Look::Colour: break;
+  }
+  return {&VgaFont, 1};
+}
+
+// The pixel rows that adapter scan lines first..last cover in a cell of cellRows.
+std::uint16_t RowsOfLines(int first, int last, int cellLines, int cellRows) {
   std::uint16_t rows = 0;
   for (int line = first; line <= std::min(last, cellLines - 1); ++line)
-    for (int row = line * CellHeight / cellLines; row < (line + 1) * CellHeight / cellLines; ++row)
+    for (int row = line * cellRows / cellLines; row < (line + 1) * cellRows / cellLines; ++row)
       rows = static_cast<std::uint16_t>(rows | (1u << row));
   return rows;
 }
 
 // The cursor's pixel rows: the shape's lines, wrapping round the cell's end
 // when the start lies below the end, as the adapter's line counter does.
-std::uint16_t CursorRows(const ScreenSnapshot& screen, BlinkPhase phase) {
+std::uint16_t CursorRows(const ScreenSnapshot& screen, BlinkPhase phase, int cellRows) {
   if (!screen.cursorVisible || !phase.cursorShown) return 0;
   const int lines = screen.Monochrome() ? MonoCellLines : ColourCellLines;
   const int start = screen.cursorStart & 0x1F;
   const int end = screen.cursorEnd & 0x1F;
-  if (start <= end) return RowsOfLines(start, end, lines);
-  return static_cast<std::uint16_t>(RowsOfLines(start, lines - 1, lines) | RowsOfLines(0, end, lines));
+  if (start <= end) return RowsOfLines(start, end, lines, cellRows);
+  return static_cast<std::uint16_t>(RowsOfLines(start, lines - 1, lines, cellRows) |
+                                    RowsOfLines(0, end, lines, cellRows));
 }
 
 // Everything a cell's pixels depend on, packed so that two frames compare
 // with one test: glyph, foreground, background, the rows drawn solid in the
 // foreground (underline) and the cursor's rows and colour.
-struct Look {
+struct CellLook {
   std::uint8_t glyph = 0;
   std::uint8_t fore = 0;
   std::uint8_t back = 0;
@@ -63,15 +84,17 @@ struct Look {
   }
 };
 
-Look LookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, BlinkPhase phase, std::uint16_t cursorRows) {
-  Look look;
+CellLook CellLookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, BlinkPhase phase,
+                    std::uint16_t cursorRows, int cellRows) {
+  CellLook look;
   const bool hidden = (attribute & 0x80) != 0 && !phase.textShown;
   if (monochrome) {
     const MonochromeLook mono = MonochromeLookOf(attribute);
     const std::uint8_t phosphor = mono.bright ? MonoBrightIndex : MonoNormalIndex;
     look.fore = mono.invisible || mono.reverse ? 0 : phosphor;
     look.back = mono.reverse ? MonoNormalIndex : 0;
-    if (mono.underline && !hidden) look.solidRows = RowsOfLines(MonoUnderlineLine, MonoUnderlineLine, MonoCellLines);
+    if (mono.underline && !hidden)
+      look.solidRows = RowsOfLines(MonoUnderlineLine, MonoUnderlineLine, MonoCellLines, cellRows);
     look.cursorColour = mono.invisible ? MonoNormalIndex : look.fore;
   } else {
     look.fore = attribute & 0x0F;
@@ -85,24 +108,46 @@ Look LookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, BlinkPha
   return look;
 }
 
-void DrawCell(Image& image, CellPos cell, const Look& look) {
-  const auto& glyph = FontGlyphs[look.glyph];
-  const Rgb back = Palette[look.back];
+void DrawCell(Image& image, const Geometry& geometry, const LookFont& font, const FullPalette& palette, CellPos cell,
+              const CellLook& look) {
+  const auto& glyph = font.font->glyphs[look.glyph];
+  const Rgb back = palette[look.back];
   const int stride = image.width * 3;
-  std::uint8_t* row = image.rgb.data() + static_cast<std::ptrdiff_t>(cell.row) * CellHeight * stride +
-                      static_cast<std::ptrdiff_t>(cell.column) * CellWidth * 3;
-  for (int y = 0; y < CellHeight; ++y, row += stride) {
+  const int width = geometry.cellWidth;
+  std::uint8_t* row = image.rgb.data() + static_cast<std::ptrdiff_t>(cell.row) * geometry.cellHeight * stride +
+                      static_cast<std::ptrdiff_t>(cell.column) * width * 3;
+  for (int y = 0; y < geometry.cellHeight; ++y, row += stride) {
     const bool cursor = (look.cursorRows >> y & 1) != 0;
-    const Rgb fore = Palette[cursor ? look.cursorColour : look.fore];
-    const unsigned bits = cursor || (look.solidRows >> y & 1) != 0 ? 0xFFu : glyph[static_cast<std::size_t>(y)];
+    const Rgb fore = palette[cursor ? look.cursorColour : look.fore];
+    const unsigned bits =
+        cursor || (look.solidRows >> y & 1) != 0 ? 0xFFFFu : glyph[static_cast<std::size_t>(y / font.lineRepeat)];
     // Both colours side by side, picked by the glyph's bit without a branch.
     const std::uint8_t colours[2][3] = {{back.r, back.g, back.b}, {fore.r, fore.g, fore.b}};
     std::uint8_t* pixel = row;
-    for (int x = 0; x < CellWidth; ++x, pixel += 3) std::memcpy(pixel, colours[(bits >> (CellWidth - 1 - x)) & 1u], 3);
+    for (int x = 0; x < width; ++x, pixel += 3) std::memcpy(pixel, colours[(bits >> (width - 1 - x)) & 1u], 3);
   }
 }
 
 }  // namespace
+
+Geometry GeometryOf(Look look) {
+  const LookFont font = FontOf(look);
+  const int width = font.font->width;
+  const int height = font.font->height * font.lineRepeat;
+  return {width, height, ScreenColumns * width, ScreenRows * height};
+}
+
+Look NativeLook(const ScreenSnapshot& screen) { return screen.Monochrome() ? Look::Monochrome : Look::Colour; }
+
+Rect CellRect(Look look, CellPos cell) {
+  const Geometry geometry = GeometryOf(look);
+  return {cell.column * geometry.cellWidth, cell.row * geometry.cellHeight, geometry.cellWidth, geometry.cellHeight};
+}
+
+Image BlackImage(int width, int height) {
+  return {width, height,
+          std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
+}
 
 Rgb Image::At(int x, int y) const {
   const std::size_t at =
@@ -118,7 +163,18 @@ void Image::Set(int x, int y, Rgb colour) {
   rgb[at + 2] = colour.b;
 }
 
-const std::array<std::uint8_t, CellHeight>& Glyph(std::uint8_t code) { return FontGlyphs[code]; }
+Renderer::Renderer(Appearance appearance)
+    : appearance_(appearance),
+      geometry_(GeometryOf(appearance.look)),
+      image_(BlackImage(geometry_.width, geometry_.height)) {}
+
+void Renderer::SetAppearance(Appearance appearance) {
+  if (appearance == appearance_) return;
+  appearance_ = appearance;
+  geometry_ = GeometryOf(appearance.look);
+  image_ = BlackImage(geometry_.width, geometry_.height);
+  valid_ = false;
+}
 
 const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) {
   changes_.cells.clear();
@@ -128,7 +184,9 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
                              screen.cursorVisible != last_.cursorVisible || screen.cursorStart != last_.cursorStart ||
                              screen.cursorEnd != last_.cursorEnd || screen.cursorColumn != last_.cursorColumn ||
                              screen.cursorRow != last_.cursorRow;
-  const std::uint16_t cursorRows = CursorRows(screen, phase);
+  const std::uint16_t cursorRows = CursorRows(screen, phase, geometry_.cellHeight);
+  const LookFont font = FontOf(appearance_.look);
+  const FullPalette palette = FullPaletteOf(appearance_.colourBlind);
   const bool monochrome = screen.Monochrome();
   const int cursorCell = screen.cursorRow * ScreenColumns + screen.cursorColumn;
   const int lastCursorCell = last_.cursorRow * ScreenColumns + last_.cursorColumn;
@@ -152,12 +210,13 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
       if (!all && code == last_.cells[offset] && attribute == last_.cells[offset + 1] &&
           !(blinkChanged && (attribute & 0x80) != 0) && !(cursorChanged && (cursorHere || cell == lastCursorCell)))
         continue;
-      const Look look = LookOf(code, attribute, monochrome, phase, cursorHere ? cursorRows : 0);
+      const CellLook look =
+          CellLookOf(code, attribute, monochrome, phase, cursorHere ? cursorRows : 0, geometry_.cellHeight);
       std::uint64_t& known = looks_[static_cast<std::size_t>(cell)];
       if (!all && known == look.Key()) continue;
       known = look.Key();
       const int column = cell % ScreenColumns, row = cell / ScreenColumns;
-      DrawCell(image_, {column, row}, look);
+      DrawCell(image_, geometry_, font, palette, {column, row}, look);
       changes_.cells.push_back({column, row});
       left = std::min(left, column);
       right = std::max(right, column);
@@ -165,9 +224,10 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
       bottom = std::max(bottom, row);
     }
   }
-  changes_.bounds = changes_.cells.empty() ? Rect{}
-                                           : Rect{left * CellWidth, top * CellHeight, (right - left + 1) * CellWidth,
-                                                  (bottom - top + 1) * CellHeight};
+  changes_.bounds = changes_.cells.empty()
+                        ? Rect{}
+                        : Rect{left * geometry_.cellWidth, top * geometry_.cellHeight,
+                               (right - left + 1) * geometry_.cellWidth, (bottom - top + 1) * geometry_.cellHeight};
   last_ = screen;
   lastPhase_ = phase;
   valid_ = true;
@@ -175,7 +235,11 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
 }
 
 Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase) {
-  Renderer renderer;
+  return RenderScreen(screen, phase, {NativeLook(screen), false});
+}
+
+Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase, Appearance appearance) {
+  Renderer renderer(appearance);
   renderer.Render(screen, phase);
   return renderer.image();
 }

@@ -123,10 +123,10 @@ std::optional<Key> AltKey(char c) {
 // A single byte below 0x80.
 Stroke ByteStroke(std::uint8_t byte) {
   switch (byte) {
-    case 0x1C: return Stroke::Break();                 // Ctrl-\ stands for Ctrl-Break
-    case 0x7F: return Stroke::Of(keyboard::KeyOf(8));  // Backspace sends DEL on most terminals
-    case 0x00: return Stroke::Of(ExtendedKey(3));      // Ctrl-@, as the PC gives it
-    default: return Stroke::Of(keyboard::KeyOf(byte));
+    case 0x1C: return Stroke::Break();             // Ctrl-\ stands for Ctrl-Break
+    case 0x7F: return keyboard::Typed(8);          // Backspace sends DEL on most terminals
+    case 0x00: return Stroke::Of(ExtendedKey(3));  // Ctrl-@, as the PC gives it
+    default: return keyboard::Typed(byte);
   }
 }
 
@@ -246,7 +246,7 @@ std::size_t KeyDecoder::DecodeOne(std::vector<Stroke>& out, bool expired) {
   if (byte >= 0x80) {
     if (utf8_) return DecodeUtf8(out, expired);
     // Other locales: taken as Latin-1, one byte a character.
-    if (const auto code = Cp437Of(byte)) out.push_back(Stroke::Of(keyboard::KeyOf(*code)));
+    if (const auto code = Cp437Of(byte)) out.push_back(keyboard::Typed(*code));
     return 1;
   }
   out.push_back(ByteStroke(byte));
@@ -257,7 +257,7 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
   const std::string_view p = pending_;
   if (p.size() == 1) {
     if (!expired) return 0;
-    out.push_back(Stroke::Of(keyboard::KeyOf(27)));
+    out.push_back(keyboard::Typed(27));
     return 1;
   }
   const char second = p[1];
@@ -290,7 +290,7 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
   }
   // Esc followed by a key of its own (another Esc, a control code, a
   // non-ASCII character): the Esc key, then that key.
-  out.push_back(Stroke::Of(keyboard::KeyOf(27)));
+  out.push_back(keyboard::Typed(27));
   return 1;
 }
 
@@ -301,7 +301,7 @@ std::size_t KeyDecoder::DecodeUtf8(std::vector<Stroke>& out, bool expired) {
     case utf8::Decoded::Kind::Invalid: return decoded.length;  // dropped
     case utf8::Decoded::Kind::Character: break;
   }
-  if (const auto code = Cp437Of(decoded.ch)) out.push_back(Stroke::Of(keyboard::KeyOf(*code)));
+  if (const auto code = Cp437Of(decoded.ch)) out.push_back(keyboard::Typed(*code));
   return decoded.length;
 }
 
@@ -313,7 +313,7 @@ void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Stroke>& 
   if (found == sequences_.end()) return;
   const Target& target = found->second;
   if (target.character != 0) {
-    out.push_back(Stroke::Of(keyboard::KeyOf(target.character)));
+    out.push_back(keyboard::Typed(target.character));
     return;
   }
   out.push_back(Stroke::Of(PcKeyOf(target.key, std::max(modifier, target.modifier))));

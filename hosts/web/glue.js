@@ -50,6 +50,27 @@
     return [Math.max(1, Math.floor(Width * fits)), Math.max(1, Math.floor(Height * aspect * fits)), ratio];
   }
 
+  // Copies the cell at left, top from the module's image if it changed; whether it did.
+  const CellWidth = 8;
+  const CellHeight = 16;
+  function takeCell(pixels, left, top) {
+    let changed = false;
+    for (let row = top; row < top + CellHeight && !changed; row++) {
+      for (let p = (row * Width + left) * 4, end = p + CellWidth * 4; p < end; p++) {
+        if (pixels[p] !== image[p]) {
+          changed = true;
+          break;
+        }
+      }
+    }
+    if (!changed) return false;
+    for (let row = top; row < top + CellHeight; row++) {
+      const from = (row * Width + left) * 4;
+      image.set(pixels.subarray(from, from + CellWidth * 4), from);
+    }
+    return true;
+  }
+
   function paint(x, y, width, height) {
     const part = scaler.draw(image, x, y, width, height, makePixels);
     context.putImageData(part.pixels, part.x, part.y);
@@ -212,11 +233,22 @@
         for (const key of state.early.splice(0)) deliver(state, key);
       }),
       draw: guarded(state, 'draw the screen', (pixels, x, y, width, height) => {
-        for (let row = y; row < y + height; row++) {
-          const from = (row * Width + x) * 4;
-          image.set(pixels.subarray(from, from + width * 4), from);
+        // The rectangle spans all that changed, often cells far apart (a
+        // marking sweep's on twelve boards): only the cells that changed are
+        // scaled again, each row of cells in runs of neighbours.
+        for (let top = y - (y % CellHeight); top < y + height; top += CellHeight) {
+          let first = null;
+          for (let left = x - (x % CellWidth); ; left += CellWidth) {
+            const inside = left < x + width;
+            if (inside && takeCell(pixels, left, top)) {
+              if (first === null) first = left;
+              continue;
+            }
+            if (first !== null) paint(first, top, left - first, CellHeight);
+            first = null;
+            if (!inside) break;
+          }
         }
-        paint(x, y, width, height);
       }),
       setRow: guarded(state, 'show the screen as text', (row, text) => {
         rows[row].textContent = text;

@@ -34,7 +34,7 @@ bool Blinks(const ScreenSnapshot& screen) {
 
 WebHost::WebHost(ScreenGuide guide)
     : startMs_(PageNowMs()),
-      rgba_(static_cast<std::size_t>(pixels::ImageWidth) * pixels::ImageHeight * RgbaBytes, 0xFF),
+      rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
       announcer_(std::move(guide)) {}
 
 std::uint64_t WebHost::RealNs() const {
@@ -44,11 +44,13 @@ std::uint64_t WebHost::RealNs() const {
 
 void WebHost::Draw(const pixels::Changes& changes) {
   if (changes.Empty()) return;
-  const std::vector<std::uint8_t>& rgb = renderer_.image().rgb;
+  const pixels::Image& image = renderer_.image();
+  const std::vector<std::uint8_t>& rgb = image.rgb;
   for (const pixels::CellPos& cell : changes.cells) {
-    const pixels::Rect rect = pixels::CellRect(cell);
+    const pixels::Rect rect = pixels::CellRect(renderer_.appearance().look, cell);
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
-      const std::size_t pixel = static_cast<std::size_t>(y) * pixels::ImageWidth + static_cast<std::size_t>(rect.x);
+      const std::size_t pixel =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(rect.x);
       for (int x = 0; x < rect.width; ++x) {
         const std::size_t p = pixel + static_cast<std::size_t>(x);
         std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(p * 3), 3,
@@ -56,7 +58,7 @@ void WebHost::Draw(const pixels::Changes& changes) {
       }
     }
   }
-  PageDraw(rgba_.data(), changes.bounds.x, changes.bounds.y, changes.bounds.width, changes.bounds.height);
+  PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
 void WebHost::UpdateText(const ScreenSnapshot& screen) {

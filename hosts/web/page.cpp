@@ -20,8 +20,8 @@ EM_JS(double, JsTimeOfDayMs, (), {
 EM_ASYNC_JS(void, JsWait, (double ms, int keyWakes), { await Module.page.wait(ms, keyWakes !== 0); });
 EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
 EM_JS(int, JsStrongComputer, (), { return Module.page.strongComputer() ? 1 : 0; });
-EM_JS(void, JsDraw, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-  Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), x, y, width, height);
+EM_JS(void, JsDraw, (const std::uint8_t* rgba, int imageWidth, int imageHeight, int x, int y, int width, int height), {
+  Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, imageWidth * imageHeight * 4), x, y, width, height);
 });
 EM_JS(void, JsSetRow, (int row, const char* text), { Module.page.setRow(row, UTF8ToString(text)); });
 EM_JS(void, JsAnnounce, (const char* text), { Module.page.announce(UTF8ToString(text)); });
@@ -56,7 +56,9 @@ double PageTimeOfDayMs() { return JsTimeOfDayMs(); }
 void PageWait(double ms, bool keyWakes) { JsWait(ms, keyWakes ? 1 : 0); }
 int PageTakeKey() { return JsTakeKey(); }
 bool PageStrongComputer() { return JsStrongComputer() != 0; }
-void PageDraw(const std::uint8_t* rgba, int x, int y, int width, int height) { JsDraw(rgba, x, y, width, height); }
+void PageDraw(const std::uint8_t* rgba, int width, int height, const pixels::Rect& area) {
+  JsDraw(rgba, width, height, area.x, area.y, area.width, area.height);
+}
 void PageSetRow(int row, const std::string& text) { JsSetRow(row, text.c_str()); }
 void PageAnnounce(const std::string& text) { JsAnnounce(text.c_str()); }
 void PageTone(unsigned hz) { JsTone(hz); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "hosts/pixels/pixels.h"
+
 namespace pc::web {
 
 // Milliseconds on the page's monotonic clock (performance.now).
@@ -28,8 +30,9 @@ void PageBindKeys();
 // (see PackStroke in host.cpp).
 int PageTakeKey();
 
-// Copies the rectangle of the 640x400 RGBA image at rgba to the canvas.
-void PageDraw(const std::uint8_t* rgba, int x, int y, int width, int height);
+// Copies the rectangle area of the RGBA image at rgba (width x height
+// pixels) to the canvas, which takes the image's size.
+void PageDraw(const std::uint8_t* rgba, int width, int height, const pixels::Rect& area);
 void PageSetRow(int row, const std::string& text);
 void PageAnnounce(const std::string& text);
 // The playing field as structure for assistive technology (FieldJson's text).

@@ -33,43 +33,88 @@ const VelnScale = (() => {
     return [start, end - start];
   }
 
+  // One axis's coverage as flat arrays: for shown pixel i, its first image
+  // pixel first[i] and its shares share[i * most + k] (k < count[i]).
+  function packed(from, to) {
+    const spans = coverage(from, to);
+    const most = Math.max(...spans.map((span) => span.shares.length));
+    const first = new Int32Array(to);
+    const count = new Int32Array(to);
+    const share = new Float64Array(to * most);
+    spans.forEach((span, i) => {
+      first[i] = span.first;
+      count[i] = span.shares.length;
+      span.shares.forEach((value, k) => (share[i * most + k] = value));
+    });
+    return {first, count, share, most};
+  }
+
   // A scaler from an RGBA image of width x height to a picture of
-  // shownWidth x shownHeight. draw(image, x, y, w, h) returns the part of the
-  // picture that image pixels in that rectangle reach, as {x, y, pixels} with
-  // pixels an ImageData-shaped {width, height, data}.
+  // shownWidth x shownHeight. draw(image, x, y, w, h, makePixels) returns
+  // the part of the picture that the image's pixels in that rectangle
+  // reach, as {x, y, pixels}, pixels from makePixels(width, height) (an
+  // ImageData or alike). It scales across, then down.
   function scaler(width, height, shownWidth, shownHeight) {
-    const columns = coverage(width, shownWidth);
-    const rows = coverage(height, shownHeight);
+    const columns = packed(width, shownWidth);
+    const rows = packed(height, shownHeight);
+    let across = new Float32Array(0);
     return {
       shownWidth,
       shownHeight,
       draw(image, x, y, w, h, makePixels) {
-        const [left, across] = shownRange(x, w, width, shownWidth);
-        const [top, down] = shownRange(y, h, height, shownHeight);
-        const pixels = makePixels(across, down);
-        const out = pixels.data;
+        const [left, wide] = shownRange(x, w, width, shownWidth);
+        const [top, high] = shownRange(y, h, height, shownHeight);
+        // The image rows those shown rows cover, scaled across.
+        const firstRow = rows.first[top];
+        const lastRow = rows.first[top + high - 1] + rows.count[top + high - 1] - 1;
+        const size = (lastRow - firstRow + 1) * wide * 3;
+        if (across.length < size) across = new Float32Array(size);
         let o = 0;
-        const sum = [0, 0, 0];
-        for (let sy = top; sy < top + down; sy++) {
-          const row = rows[sy];
-          for (let sx = left; sx < left + across; sx++) {
-            const column = columns[sx];
-            sum[0] = sum[1] = sum[2] = 0;
-            for (let r = 0; r < row.shares.length; r++) {
-              const line = (row.first + r) * width;
-              for (let c = 0; c < column.shares.length; c++) {
-                const share = row.shares[r] * column.shares[c];
-                const p = (line + column.first + c) * 4;
-                sum[0] += image[p] * share;
-                sum[1] += image[p + 1] * share;
-                sum[2] += image[p + 2] * share;
-              }
+        for (let r = firstRow; r <= lastRow; r++) {
+          const line = r * width;
+          for (let sx = left; sx < left + wide; sx++) {
+            const base = sx * columns.most;
+            let red = 0;
+            let green = 0;
+            let blue = 0;
+            for (let c = 0, p = (line + columns.first[sx]) * 4; c < columns.count[sx]; c++, p += 4) {
+              const share = columns.share[base + c];
+              red += image[p] * share;
+              green += image[p + 1] * share;
+              blue += image[p + 2] * share;
             }
-            out[o] = Math.round(sum[0]);
-            out[o + 1] = Math.round(sum[1]);
-            out[o + 2] = Math.round(sum[2]);
-            out[o + 3] = 255;
-            o += 4;
+            across[o++] = red;
+            across[o++] = green;
+            across[o++] = blue;
+          }
+        }
+        const pixels = makePixels(wide, high);
+        // Each pixel as one little-endian word: red, green, blue, opaque.
+        const out = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, wide * high);
+        const stride = wide * 3;
+        o = 0;
+        for (let sy = top; sy < top + high; sy++) {
+          const base = sy * rows.most;
+          const start = (rows.first[sy] - firstRow) * stride;
+          if (rows.count[sy] === 1) {
+            // A shown row inside one image row.
+            for (let q = start, end = start + stride; q < end; q += 3) {
+              out[o++] = 0xff000000 | ((across[q + 2] + 0.5) << 16) | ((across[q + 1] + 0.5) << 8) | (across[q] + 0.5);
+            }
+            continue;
+          }
+          const count = rows.count[sy];
+          for (let i = 0; i < stride; i += 3) {
+            let red = 0.5;
+            let green = 0.5;
+            let blue = 0.5;
+            for (let k = 0, q = start + i; k < count; k++, q += stride) {
+              const share = rows.share[base + k];
+              red += across[q] * share;
+              green += across[q + 1] * share;
+              blue += across[q + 2] * share;
+            }
+            out[o++] = 0xff000000 | (blue << 16) | (green << 8) | red;
           }
         }
         return {x: left, y: top, pixels};

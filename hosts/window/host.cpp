@@ -47,8 +47,9 @@ bool IsModifierKey(SDL_Scancode code) { return code >= SDL_SCANCODE_LCTRL && cod
 
 }  // namespace
 
-WindowHost::WindowHost(const Options& options) : options_(options), start_(std::chrono::steady_clock::now()) {
-  if (const auto dir = Probe::DirFromEnvironment()) probe_.emplace(*dir);
+WindowHost::WindowHost(const Options& options)
+    : options_(options), start_(std::chrono::steady_clock::now()), pixels_(options.appearance) {
+  if (const auto dir = Probe::DirFromEnvironment()) probe_.emplace(*dir, options.appearance);
 }
 
 WindowHost::~WindowHost() {
@@ -109,7 +110,7 @@ std::string WindowHost::OpenWindow() {
   // With no display SDL falls back to drawing nowhere; nobody would see the game.
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if ((driver == "offscreen" || driver == "dummy") && !driverChosen) return NoDisplayMessage(display, waylandDisplay);
-  const Size shape = ShapeOf(options_.squarePixels);
+  const Size shape = ShapeOf(options_.appearance.look, options_.squarePixels);
   // The largest whole scale that fits the desktop, with room for the window's frame.
   SDL_Rect usable{0, 0, shape.width, shape.height};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -120,8 +121,9 @@ std::string WindowHost::OpenWindow() {
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, pixels::ImageWidth,
-                                 pixels::ImageHeight);
+    const pixels::Image& image = pixels_.image();
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
   }
   if (texture_ == nullptr) return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
@@ -141,15 +143,15 @@ void WindowHost::Present(const Machine& machine) {
     const pixels::Rect& area = changes.bounds;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     const std::uint8_t* first =
-        pixels_.image().rgb.data() + (static_cast<std::size_t>(area.y) * pixels::ImageWidth + area.x) * 3;
-    SDL_UpdateTexture(texture_, &rect, first, pixels::ImageWidth * 3);
+        pixels_.image().rgb.data() + (static_cast<std::size_t>(area.y) * pixels_.image().width + area.x) * 3;
+    SDL_UpdateTexture(texture_, &rect, first, pixels_.image().width * 3);
   }
   if (changes.Empty() && !redraw_) return;
   redraw_ = false;
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Placement place = Place(ShapeOf(options_.squarePixels), {width, height});
+  const Placement place = Place(ShapeOf(options_.appearance.look, options_.squarePixels), {width, height});
   const SDL_Rect target{place.x, place.y, place.width, place.height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "hosts/pixels/pixels.h"
-
 namespace pc::window {
 
-Size ShapeOf(bool squarePixels) {
-  const int height = squarePixels ? pixels::ImageHeight : pixels::ImageHeight * 6 / 5;
-  return {pixels::ImageWidth, height};
+Size ShapeOf(pixels::Look look, bool squarePixels) {
+  const pixels::Geometry picture = pixels::GeometryOf(look);
+  return {picture.width, squarePixels ? picture.height : picture.width * 3 / 4};
 }
 
 int LargestScale(Size shape, Size area) {

@@ -1,8 +1,10 @@
 // Where the PC's picture goes in a window: the largest whole-number scale
-// that fits, centred on black. The PC's monitor showed its 640x400 pixels
-// on a 4:3 tube, so each pixel 1.2 times as tall as wide; square pixels are
-// the option.
+// that fits, centred on black. The PC's monitors showed every picture on
+// a 4:3 tube (640x400 pixels each 1.2 times as tall as wide, 720x350 each
+// 1.54 times); square pixels are the option.
 #pragma once
+
+#include "hosts/pixels/pixels.h"
 
 namespace pc::window {
 
@@ -17,8 +19,10 @@ struct Placement {
   friend bool operator==(const Placement&, const Placement&) = default;
 };
 
-// The picture's size at scale 1: 640x480 on the 4:3 monitor, 640x400 with square pixels.
-Size ShapeOf(bool squarePixels);
+// The picture's size at scale 1 in a look: its width by three quarters of
+// it on the 4:3 monitor (640x480, 720x540), the picture's own size with
+// square pixels (640x400, 720x350).
+Size ShapeOf(pixels::Look look, bool squarePixels);
 // The largest whole scale at which shape fits area; 0 if not even 1 does.
 int LargestScale(Size shape, Size area);
 // The picture in area: at the largest whole scale, or shrunk to fit with

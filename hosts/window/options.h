@@ -5,20 +5,28 @@
 #include <span>
 
 #include "hosts/launch/commandline.h"
+#include "hosts/pixels/pixels.h"
 
 namespace pc::window {
 
-inline constexpr HostOption SquarePixelsOption{
-    "--square-pixels", "show the PC's pixels square (640x400), not as on its 4:3 monitor (640x480)"};
-inline constexpr HostOption WindowOptions[] = {SquarePixelsOption, StrongComputerOption};
+inline constexpr HostOption SquarePixelsOption{"--square-pixels",
+                                               "show the pixels square, not stretched to the 4:3 monitor"};
+inline constexpr HostOption CgaOption{"--cga", "the CGA's own look: its 8x8 font, each scan line twice"};
+inline constexpr HostOption MonochromeOption{"--monochrome", "the monochrome adapter: its 9x14 font, a green monitor"};
+inline constexpr HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
+inline constexpr HostOption WindowOptions[] = {SquarePixelsOption, CgaOption, MonochromeOption, ColourBlindOption,
+                                               StrongComputerOption};
 
 struct Options {
   bool squarePixels = false;
+  pixels::Appearance appearance;
   bool strongComputer = false;  // for the game, which the program tells
 };
 
 // The options among args (argv without the program name), which
-// HandleCommandLine has accepted.
-Options OptionsOf(std::span<const char* const> args);
+// HandleCommandLine has accepted. The monochrome adapter has no colours:
+// asked for (here or by VELN_MONOCHROME, as monochromeWanted), it is the
+// look whatever else is asked.
+Options OptionsOf(std::span<const char* const> args, bool monochromeWanted = false);
 
 }  // namespace pc::window

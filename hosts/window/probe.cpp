@@ -36,7 +36,8 @@ std::string Row(const ScreenSnapshot& screen, int row) {
 
 }  // namespace
 
-Probe::Probe(std::string dir) : dir_(std::move(dir)), frames_(dir_ + "/frames.log") {}
+Probe::Probe(std::string dir, pixels::Appearance appearance)
+    : dir_(std::move(dir)), appearance_(appearance), frames_(dir_ + "/frames.log") {}
 
 std::optional<std::string> Probe::DirFromEnvironment() {
   const char* dir = std::getenv("VELN_WINDOW_TRACE");
@@ -49,7 +50,8 @@ void Probe::KeyWait(const ScreenSnapshot& screen) {
   last_ = screen;
   const std::string name = dir_ + "/screen-" + std::to_string(waits_++);
   for (int phase = 0; phase < 4; ++phase) {
-    WriteWhole(name + "-" + std::to_string(phase) + ".ppm", Ppm(pixels::RenderScreen(screen, Phases[phase])));
+    WriteWhole(name + "-" + std::to_string(phase) + ".ppm",
+               Ppm(pixels::RenderScreen(screen, Phases[phase], appearance_)));
   }
   std::string text;
   for (int row = 0; row < ScreenRows; ++row) text += Row(screen, row) + "\n";

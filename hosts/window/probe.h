@@ -17,13 +17,15 @@
 #include <optional>
 #include <string>
 
+#include "hosts/pixels/pixels.h"
 #include "pc/snapshot.h"
 
 namespace pc::window {
 
 class Probe {
  public:
-  explicit Probe(std::string dir);
+  // Pictures in the window's appearance.
+  Probe(std::string dir, pixels::Appearance appearance);
   // The folder the environment names, if any.
   static std::optional<std::string> DirFromEnvironment();
 
@@ -34,6 +36,7 @@ class Probe {
 
  private:
   std::string dir_;
+  pixels::Appearance appearance_;
   std::ofstream frames_;
   std::optional<ScreenSnapshot> last_;
   int waits_ = 0;

@@ -11,6 +11,7 @@
 #include "hosts/launch/commandline.h"
 #include "hosts/launch/localclock.h"
 #include "hosts/launch/run.h"
+#include "hosts/pixels/pixels.h"
 #include "hosts/window/host.h"
 #include "hosts/window/options.h"
 #include "pc/host.h"
@@ -20,7 +21,10 @@ int main(int argc, char** argv) {
                                 VELN_VERSION, pc::window::WindowOptions};
   if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
   const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
-  const pc::window::Options options = pc::window::OptionsOf(args.empty() ? args : args.subspan(1));
+  // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
+  const char* mono = std::getenv("VELN_MONOCHROME");
+  const pc::window::Options options =
+      pc::window::OptionsOf(args.empty() ? args : args.subspan(1), mono != nullptr && *mono != '\0');
   if (options.strongComputer) ChosenComputerStrategy = ComputerStrategy::LookAhead;
   pc::window::WindowHost host(options);
   // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
@@ -28,9 +32,7 @@ int main(int argc, char** argv) {
   host.EndOnLostDisplay(BreakCode, ExitReportLine(BreakCode) + "\n");
   if (!host.Start()) return 2;
 
-  // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
-  const char* mono = std::getenv("VELN_MONOCHROME");
-  const bool monochrome = mono != nullptr && *mono != '\0';
+  const bool monochrome = options.appearance.look == pc::pixels::Look::Monochrome;
   pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
   config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   pc::Machine machine(host, config);

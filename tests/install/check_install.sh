@@ -34,7 +34,7 @@ for picture in $pictures; do
 done
 
 for program in "$root"/prefix/bin/*; do
-  answer=$("$program" --version </dev/null)
+  answer=$("$program" --version </dev/null | head -n 1)
   [ "$answer" = "$(basename "$program") $version" ] || fail "$program --version answered \"$answer\""
 done
 echo "check_install: cmake --install gives the $(wc -l <<<"$expected") expected files"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Veln's Debian packages pass lintian with no error, the terminal game's
-# pulls in no graphics library, and each unpacked package runs: veln
-# --version answers with the version, and the manual page renders.
+# pulls in no graphics library, the windowed one names the fonts-pc it
+# compiles glyphs from (Built-Using), the copyright file parses as Debian's
+# machine-readable format, no program holds the console font the window
+# once compiled in, and each unpacked package runs: veln --version answers
+# with the version, and the manual page renders.
 # Nothing is installed on this machine.
 # Usage: check_packages.sh BUILD_DIR   (as scripts/build-packages.sh left it)
 set -euo pipefail
@@ -39,15 +42,29 @@ for deb in "$@"; do
     veln-window)
       grep -q -E "(^|, )veln \(= $version\)" <<<"$depends" || fail "veln-window does not depend on veln $version"
       grep -q -E "(^|, )libsdl2" <<<"$depends" || fail "veln-window does not depend on SDL2: $depends"
+      fonts=$(dpkg-query -W -f='${Version}' fonts-pc)
+      built_using=$(dpkg-deb -f "$deb" Built-Using)
+      [ "$built_using" = "fonts-pc (= $fonts)" ] || fail "veln-window has Built-Using: '$built_using', not fonts-pc $fonts"
       ;;
     *) fail "unexpected package $package" ;;
   esac
   dpkg-deb -x "$deb" "$root"
 done
 
+/usr/bin/python3 - "$root"/usr/share/doc/*/copyright <<'EOF' || fail "a copyright file is not machine-readable"
+import sys
+from debian.copyright import Copyright
+for path in sys.argv[1:]:
+    with open(path, encoding="utf-8") as file:
+        Copyright(file, strict=True)
+    print(path.split("/usr/", 1)[1] + ": machine-readable")
+EOF
+/usr/bin/python3 "$here/check_no_console_font.py" "$root"/usr/games/veln --with-font "$root"/usr/games/veln-window ||
+  fail "a program holds console-data's font"
+
 for program in "$root"/usr/games/*; do
   name=$(basename "$program")
-  answer=$("$program" --version </dev/null)
+  answer=$("$program" --version </dev/null | head -n 1)
   [ "$answer" = "$name $version" ] || fail "unpacked $name --version answered \"$answer\""
   "$program" --help </dev/null >/dev/null || fail "unpacked $name --help failed"
   status=0

@@ -126,6 +126,24 @@ def scenario_aspect(program):
         desktop.close()
 
 
+def scenario_looks(program):
+    """Each adapter's look with square pixels: the window equals the
+    renderer's image in that look, at the look's own size."""
+    looks = [(["--cga"], (640, 400)), (["--monochrome"], (720, 350)), (["--colour-blind"], (640, 400))]
+    for options, size in looks:
+        desktop = Desktop()
+        window = None
+        try:
+            window = VelnWindow(desktop, program, ["--square-pixels"] + options, {"SDL_AUDIODRIVER": "dummy"})
+            start = window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+            check(window.screenshot()[:2] == size, "%s: the window is not %dx%d at scale 1" % ((options[0],) + size))
+            shows_expected(window, start, same_pixels)
+        finally:
+            if window is not None:
+                window.kill()
+            desktop.close()
+
+
 # --- sound ---
 
 def bursts(path):
@@ -543,6 +561,7 @@ def scenario_no_audio(program):
 SCENARIOS = {
     "pixels": scenario_pixels,
     "aspect": scenario_aspect,
+    "looks": scenario_looks,
     "editor": scenario_editor,
     "repeat": scenario_repeat,
     "game": scenario_game,
