@@ -65,13 +65,16 @@ class Host {
   // The clock has been set forward to untilNs by a delay; return when that
   // moment has come. Keys arriving meanwhile go into the keyboard buffer.
   virtual void WaitUntil(Machine& machine, std::uint64_t untilNs) = 0;
-  // A key test found no key; a short chance to deliver some.
-  virtual void Idle(Machine& machine) = 0;
+  // A key test found no key: a short chance to deliver some. A program
+  // that does nothing but test is waiting for a key.
+  virtual void KeyTestFoundNothing(Machine& machine) = 0;
   // The program needs a key and none is pending: return once one is (or a
   // break is requested). May Halt the machine.
   virtual void WaitForKey(Machine& machine) = 0;
-  // The program is in a busy loop; called about every 16 ms of machine time.
-  virtual void Busy(Machine& machine) = 0;
+  // The machine's sync point: a program that runs without waiting (a busy
+  // loop) hands over about every 16 ms of machine time, to be kept to real
+  // time and shown.
+  virtual void SyncPoint(Machine& machine) = 0;
   virtual void Bell(Machine& machine) = 0;
   virtual void Speaker(Machine& machine, unsigned hz) = 0;  // 0 turns it off
   // The program has ended with exitCode; last chance to show the screen.
@@ -95,8 +98,18 @@ class Machine {
   // A key or text goes into the keyboard buffer; beyond KeyBufferCapacity
   // waiting keys, more are dropped, as by a full buffer. A break is
   // Ctrl-Break: the program acts on it when it next checks.
+  //
+  // The buffer takes a whole paste, and text typed faster than any hand;
+  // but a key held down on a program slow to take keys (each refused one
+  // beeps for 200 ms) would pile up without end. The PC's own buffer held
+  // PcBufferKeys and dropped what came while it was full, so a held key
+  // never left more behind: a key that repeats the one before it, in a
+  // later batch, is dropped while PcBufferKeys of it wait at the buffer's
+  // end. A host hands over what came in one read, or one look at its
+  // events, as one batch.
   static constexpr std::size_t KeyBufferCapacity = 4096;
-  void Deliver(const Stroke& stroke);
+  static constexpr std::size_t PcBufferKeys = 15;
+  void Deliver(const Stroke& stroke);  // a batch of its own
   void Deliver(std::span<const Stroke> strokes);
   std::size_t PendingKeys() const;
   void RequestBreak();  // the host's own Ctrl-Break, such as when its input has ended

@@ -53,9 +53,13 @@ Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_uni
 Machine::~Machine() = default;
 
 int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
-void Machine::Deliver(const Stroke& stroke) { state_->Deliver(stroke); }
+void Machine::Deliver(const Stroke& stroke) {
+  state_->Deliver(stroke);
+  state_->keyInBatch = false;
+}
 void Machine::Deliver(std::span<const Stroke> strokes) {
   for (const Stroke& stroke : strokes) state_->Deliver(stroke);
+  state_->keyInBatch = false;
 }
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
 void Machine::RequestBreak() { state_->breakRequested = true; }
@@ -175,7 +179,7 @@ std::uint8_t Machine::State::ReadPort(std::uint16_t port) {
   if (config.logPortReads) Record({EventKind::PortRead, nowNs, value, port});
   if (nowNs - lastBusySyncNs >= BusySyncNs) {
     lastBusySyncNs = nowNs;
-    host.Busy(owner);
+    host.SyncPoint(owner);
     AfterHostCall();
   }
   return value;
@@ -197,9 +201,20 @@ void Machine::State::Deliver(const Stroke& stroke) {
   switch (stroke.kind) {
     case Stroke::Kind::None: break;
     case Stroke::Kind::Key:
-    case Stroke::Kind::Text: PushKey(stroke.key); break;
+    case Stroke::Kind::Text: DeliverKey(stroke.key); break;
     case Stroke::Kind::Break: breakRequested = true; break;
   }
+}
+
+void Machine::State::DeliverKey(Key key) {
+  const bool repeats = lastKey == key && !keyInBatch;
+  keyRun = lastKey == key ? keyRun : 0;
+  lastKey = key;
+  keyInBatch = true;
+  // The run is the buffer's end: as many of it wait as the buffer holds, at most.
+  if (repeats && std::min(keyRun, keys.size()) >= PcBufferKeys) return;
+  PushKey(key);
+  ++keyRun;
 }
 
 void Machine::State::PushKey(Key key) {
@@ -223,7 +238,7 @@ Key Machine::State::TakeKey() {
 }
 
 void Machine::State::PollKeys() {
-  host.Idle(owner);
+  host.KeyTestFoundNothing(owner);
   AfterHostCall();
 }
 

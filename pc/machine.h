@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pc/events.h"
@@ -53,6 +54,7 @@ struct Machine::State {
   // --- keyboard ---
   bool KeyPending() const { return !keys.empty(); }
   void Deliver(const Stroke& stroke);
+  void DeliverKey(Key key);  // a held key's repeats stop at PcBufferKeys
   void PushKey(Key key);
   void RequestEnd();
   void WaitForKey();  // returns once a key, or a break, is pending
@@ -112,6 +114,9 @@ struct Machine::State {
   std::array<std::uint8_t, ScreenBytes> colour{};
   std::array<std::uint8_t, 256> biosData{};
   std::deque<Key> keys;
+  std::optional<Key> lastKey;  // the last key delivered,
+  std::size_t keyRun = 0;      // how many of it came in a row,
+  bool keyInBatch = false;     // and whether in the batch still going on
   std::uint64_t nowNs = 0;
   std::uint64_t lastBusySyncNs = 0;
   std::vector<std::uint8_t> heap;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "hosts/headless/headless.h"
@@ -142,9 +143,9 @@ class AskingHost final : public pc::Host {
     ++waits;
     machine.RequestEnd();
   }
-  void Idle(pc::Machine&) override {}
+  void KeyTestFoundNothing(pc::Machine&) override {}
   void WaitForKey(pc::Machine&) override {}
-  void Busy(pc::Machine&) override {}
+  void SyncPoint(pc::Machine&) override {}
   void Bell(pc::Machine&) override {}
   void Speaker(pc::Machine&, unsigned) override {}
   void ProgramEnded(pc::Machine&, int) override { ended = true; }
@@ -199,6 +200,47 @@ TEST(MachineConfig, TheShippedAdapters) {
   AskingHost host;
   const pc::Machine machine(host, mono);
   EXPECT_EQ(machine.Snapshot().videoMode, pc::MonochromeMode);
+}
+
+// A held key on a program that takes a key every 200 ms (each refused with a
+// beep) leaves no more behind than the PC's 15-key buffer; a paste, or a
+// different key, is never dropped.
+TEST(MachineKeyboard, AHeldKeyStopsAtFifteen) {
+  struct Held {
+    const char* name;
+    std::vector<std::string> batches;  // the keys of each read, in order
+    std::size_t pending;
+  };
+  const std::string twenty(20, 'b');
+  const Held cases[] = {
+      {"a held key, one repeat a read", std::vector<std::string>(40, "b"), 15},
+      {"a paste in one read", {std::string(40, 'b')}, 40},
+      {"a paste, then the same key again", {twenty, "b", "b"}, 20},
+      {"other keys after a held one",
+       [] {
+         std::vector<std::string> batches(20, "b");
+         batches.insert(batches.end(), {"\r", "\r"});
+         return batches;
+       }(),
+       17},
+      {"different keys typed one by one",
+       [] {
+         std::vector<std::string> batches(30);
+         for (std::size_t i = 0; i < batches.size(); ++i) batches[i] = i % 2 == 0 ? "a" : "b";
+         return batches;
+       }(),
+       30},
+  };
+  for (const Held& c : cases) {
+    AskingHost host;
+    pc::Machine machine(host, {});
+    for (const std::string& batch : c.batches) {
+      std::vector<pc::Stroke> strokes;
+      for (const char ch : batch) strokes.push_back(pc::Stroke::Of({0, static_cast<std::uint8_t>(ch)}));
+      machine.Deliver(strokes);
+    }
+    EXPECT_EQ(machine.PendingKeys(), c.pending) << c.name;
+  }
 }
 
 }  // namespace

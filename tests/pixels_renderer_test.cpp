@@ -329,29 +329,6 @@ TEST(PixelRenderer, BoxLinesJoinAcrossCells) {
   }
 }
 
-TEST(PixelRenderer, BlinkClock) {
-  using pc::pixels::PhaseAtFrame;
-  EXPECT_EQ(PhaseAtFrame(0), (BlinkPhase{true, true}));
-  EXPECT_EQ(PhaseAtFrame(7), (BlinkPhase{true, true}));
-  EXPECT_EQ(PhaseAtFrame(8), (BlinkPhase{true, false}));
-  EXPECT_EQ(PhaseAtFrame(16), (BlinkPhase{false, true}));
-  EXPECT_EQ(PhaseAtFrame(31), (BlinkPhase{false, false}));
-  EXPECT_EQ(PhaseAtFrame(32), (BlinkPhase{true, true}));
-
-  using std::chrono::nanoseconds;
-  using namespace std::chrono_literals;
-  EXPECT_EQ(pc::pixels::FrameAt(1s), 59u);
-  EXPECT_EQ(pc::pixels::FrameAt(25s), 1498u) << "59.92 Hz";
-  EXPECT_EQ(pc::pixels::FrameAt(24h), 5'177'088u) << "no overflow over a day";
-  // 8 frames are 133.51 ms: the cursor's first turn, reached exactly there.
-  const nanoseconds change = pc::pixels::NextPhaseChange(0ns);
-  EXPECT_EQ(change.count(), 133'511'349);
-  EXPECT_EQ(pc::pixels::FrameAt(change), 8u);
-  EXPECT_EQ(pc::pixels::FrameAt(change - 1ns), 7u);
-  EXPECT_EQ(pc::pixels::NextPhaseChange(change), nanoseconds(267'022'697));
-  EXPECT_EQ(pc::pixels::PhaseAt(300ms), (BlinkPhase{false, true}));
-}
-
 pc::ScreenSnapshot Drawn(Renderer& renderer, const pc::ScreenSnapshot& screen, BlinkPhase phase) {
   renderer.Render(screen, phase);
   return screen;

@@ -89,9 +89,14 @@ bool HeadlessPc::ScriptLeft() {
   return !script_.empty();
 }
 
-// Timed entries whose moment has come happen, in script order.
+// Timed entries whose moment has come happen, in script order, as one batch.
 void HeadlessPc::DeliverDue() {
-  while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) Deliver();
+  std::vector<Stroke> due;
+  while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) {
+    due.push_back(script_.front().stroke);
+    script_.pop_front();
+  }
+  if (!due.empty()) machine_.Deliver(due);
 }
 
 void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
@@ -100,12 +105,12 @@ void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
   DeliverDue();
 }
 
-void HeadlessPc::Busy(Machine&) { DeliverDue(); }
+void HeadlessPc::SyncPoint(Machine&) { DeliverDue(); }
 
 // A key test found nothing: the next untimed key is typed now; a timed one
 // comes nearer as the program keeps testing. With the script used up, a
 // program that only keeps testing is waiting for a key, and halts.
-void HeadlessPc::Idle(Machine&) {
+void HeadlessPc::KeyTestFoundNothing(Machine&) {
   if (!ScriptLeft()) {
     if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
     return;

@@ -85,9 +85,9 @@ class HeadlessPc final : public Host {
 
   // --- Host ---
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
-  void Idle(Machine& machine) override;
+  void KeyTestFoundNothing(Machine& machine) override;
   void WaitForKey(Machine& machine) override;
-  void Busy(Machine& machine) override;
+  void SyncPoint(Machine& machine) override;
   void Bell(Machine& machine) override;
   void Speaker(Machine& machine, unsigned hz) override;
   void ProgramEnded(Machine& machine, int exitCode) override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/adapter/colours.h"
+#include "hosts/pacing/blink.h"
 #include "pc/snapshot.h"
 
 namespace pc::pixels {
@@ -66,25 +67,8 @@ struct Image {
 Image BlackImage(int width, int height);
 
 // --- Blink ---
-// The adapter counts frames at 59.92 Hz: blinking text toggles every 16
-// frames, the cursor every 8. Both start in their shown half at frame 0.
-inline constexpr double FrameHz = 59.92;
-inline constexpr int TextBlinkFrames = 16;
-inline constexpr int CursorBlinkFrames = 8;
-
-struct BlinkPhase {
-  bool textShown = true;    // cells with attribute bit 7 show their character
-  bool cursorShown = true;  // the cursor is drawn (where the shape shows one)
-  friend bool operator==(const BlinkPhase&, const BlinkPhase&) = default;
-};
-
-BlinkPhase PhaseAtFrame(std::uint64_t frame);
-// The frame count at a time since the screen started.
-std::uint64_t FrameAt(std::chrono::nanoseconds sinceStart);
-BlinkPhase PhaseAt(std::chrono::nanoseconds sinceStart);
-// The first time after sinceStart at which the phase changes: a host that
-// waits sleeps until then at the latest.
-std::chrono::nanoseconds NextPhaseChange(std::chrono::nanoseconds sinceStart);
+// The blink clock is the pacing's (hosts/pacing/blink.h).
+using pacing::BlinkPhase;
 
 // --- Colours ---
 // The colour adapter's are pc::CgaColours (or, for colour-blind players,

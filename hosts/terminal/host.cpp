@@ -8,20 +8,7 @@
 
 namespace pc::terminal {
 
-namespace {
-
-// The colour adapter blinks every 16 frames of 16.688 ms.
-constexpr std::uint64_t BlinkPhaseNs = 16 * 16'688'154;
-// How long a key test that found nothing blocks: short enough that a
-// program polling the keyboard sees keys at once, long enough to use no CPU.
-constexpr std::uint64_t IdleWaitNs = 5'000'000;
-// A program that only keeps testing for a key is waiting for one: it may
-// sleep longer between tests, as a key still wakes it at once.
-constexpr std::uint64_t SpinWaitNs = 50'000'000;
-constexpr std::uint64_t LateWakeNs = 2'000'000;
-constexpr unsigned BellHz = 800;
-
-}  // namespace
+namespace {}  // namespace
 
 TerminalHost::TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options)
     : tty_(tty),
@@ -92,12 +79,22 @@ void TerminalHost::Flush(Machine& machine) {
   out_.clear();
 }
 
-void TerminalHost::Present(Machine& machine) {
+void TerminalHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) {
   if (!life_.Writes() || !fits_) return;
-  const bool blinkOn = finalFrame_ || (RealNs() / BlinkPhaseNs) % 2 == 0;
-  renderer_.Present(machine.Snapshot(), blinkOn, out_);
+  renderer_.Present(machine.Snapshot(), finalFrame_ || phase.textShown, out_);
   Flush(machine);
 }
+
+pacing::Blinking TerminalHost::Blinks() const {
+  // The terminal blinks its own cursor.
+  return renderer_.ShowsBlinking() && fits_ && life_.Writes() ? pacing::Blinking::Text : pacing::Blinking::Nothing;
+}
+
+bool TerminalHost::Holds(const Machine& machine) const {
+  return !fits_ && life_.phase() == Lifecycle::Phase::Live && !machine.BreakPending();
+}
+
+void TerminalHost::KeyWanted(Machine&) { life_.KeyWanted(); }
 
 // A new size, or a terminal whose content is not known (after a resize or
 // a suspension): clear it and draw everything again, or the notice.
@@ -130,7 +127,7 @@ void TerminalHost::Suspend(Machine& machine) {
   tty_.Restore(life_.Writes());
   const std::uint64_t stoppedAt = RealNs();
   signals::StopSelf();
-  heldNs_ += RealNs() - stoppedAt;  // delays do not run out while the job is stopped
+  pacer_.Held(RealNs() - stoppedAt);  // delays do not run out while the job is stopped
   tty_.EnterRaw();
   Resize(machine);
 }
@@ -186,13 +183,11 @@ void TerminalHost::Deliver(Machine& machine) {
   strokes_.clear();
 }
 
-void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs) {
+void TerminalHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
   const std::uint64_t escapeDelayNs = static_cast<std::uint64_t>(options_.escapeDelayMs) * 1'000'000;
-  std::optional<std::uint64_t> wakeNs = deadlineNs;
+  std::optional<std::uint64_t> wakeNs = untilNs;
   const auto wakeBy = [&](std::uint64_t ns) { wakeNs = wakeNs ? std::min(*wakeNs, ns) : ns; };
   if (decoder_.Waiting()) wakeBy(lastInputNs_ + escapeDelayNs);
-  const bool blinking = renderer_.ShowsBlinking() && fits_ && life_.Writes();
-  if (blinking) wakeBy((RealNs() / BlinkPhaseNs + 1) * BlinkPhaseNs);
   if (const auto grace = life_.deadlineNs()) wakeBy(*grace);
 
   timespec timeout{};
@@ -213,62 +208,8 @@ void TerminalHost::Pump(Machine& machine, std::optional<std::uint64_t> deadlineN
   ActOnSignals(machine);
   if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(strokes_);
   Deliver(machine);
-  if (blinking) Present(machine);
   life_.Tick(RealNs());
   if (life_.phase() == Lifecycle::Phase::Halting) machine.Halt();
-}
-
-void TerminalHost::HoldWhileHidden(Machine& machine) {
-  if (fits_) return;
-  const std::uint64_t from = RealNs();
-  while (!fits_ && life_.phase() == Lifecycle::Phase::Live && !machine.BreakPending()) Pump(machine, std::nullopt);
-  heldNs_ += RealNs() - from;
-}
-
-void TerminalHost::CatchUp(Machine& machine) { machine.CatchUp(ClockNs()); }
-
-void TerminalHost::WaitUntil(Machine& machine, std::uint64_t untilNs) {
-  HoldWhileHidden(machine);
-  Present(machine);
-  while (ClockNs() < untilNs) {
-    Pump(machine, untilNs + heldNs_);
-    HoldWhileHidden(machine);
-  }
-  // Waking up late by a little is not the machine falling behind; catching
-  // up with it would add each delay's wake-up time to the next deadline.
-  if (ClockNs() > untilNs + LateWakeNs) CatchUp(machine);
-}
-
-void TerminalHost::Idle(Machine& machine) {
-  HoldWhileHidden(machine);
-  // Nothing moved the machine's clock since the last key test: the program does nothing but test.
-  const bool spinning = machine.NowNs() == lastIdleClockNs_;
-  Present(machine);
-  Pump(machine, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));  // also once the terminal is gone
-  HoldWhileHidden(machine);
-  CatchUp(machine);
-  lastIdleClockNs_ = machine.NowNs();
-}
-
-void TerminalHost::WaitForKey(Machine& machine) {
-  HoldWhileHidden(machine);
-  Present(machine);
-  while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
-    life_.KeyWanted();
-    Pump(machine, std::nullopt);
-    HoldWhileHidden(machine);
-  }
-  CatchUp(machine);
-}
-
-void TerminalHost::Busy(Machine& machine) {
-  HoldWhileHidden(machine);
-  Present(machine);
-  while (ClockNs() < machine.NowNs()) {
-    Pump(machine, machine.NowNs() + heldNs_);
-    HoldWhileHidden(machine);
-  }
-  CatchUp(machine);
 }
 
 void TerminalHost::Beep(unsigned hz, unsigned ms) {
@@ -277,9 +218,8 @@ void TerminalHost::Beep(unsigned hz, unsigned ms) {
 }
 
 void TerminalHost::Bell(Machine& machine) {
-  HoldWhileHidden(machine);
-  Present(machine);  // what the program wrote before the bell is seen while it sounds
-  Beep(BellHz, static_cast<unsigned>(Machine::BellMs));
+  pacer_.BeforeSound(machine);
+  Beep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
   Flush(machine);
 }
 
@@ -291,8 +231,7 @@ void TerminalHost::Speaker(Machine& machine, unsigned hz) {
     lastToneMs_ = static_cast<unsigned>(std::clamp<std::uint64_t>(ms, 20, 2000));
     return;
   }
-  HoldWhileHidden(machine);
-  Present(machine);
+  pacer_.BeforeSound(machine);
   toneStartNs_ = machine.NowNs();
   Beep(hz, lastToneMs_);
   Flush(machine);

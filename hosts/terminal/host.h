@@ -1,11 +1,9 @@
 // The terminal host: the virtual PC in a real terminal.
 //
-// The machine's clock is mapped to real time (virtual 0 is the moment the
-// host started): a delay sleeps until its absolute deadline, a key wait
-// blocks on the terminal, and the machine is caught up with real time at
-// every wait so it never runs behind. The screen goes to the terminal at
-// every wait, and during busy loops every 16 ms of machine time. While the
-// window is too small for the screen, the program is held.
+// The waits are the pacing's (hosts/pacing/pacer.h): the host waits on
+// the terminal's input and the signals, and the screen goes to the
+// terminal at every wait. While the window is too small for the screen,
+// the program is held.
 #pragma once
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/pacing/pacer.h"
 #include "hosts/terminal/keydecoder.h"
 #include "hosts/terminal/lifecycle.h"
 #include "hosts/terminal/renderer.h"
@@ -27,7 +26,7 @@ struct HostOptions {
   int escapeDelayMs = 30;  // how long a lone Esc waits for the rest of a sequence
 };
 
-class TerminalHost final : public Host {
+class TerminalHost final : public Host, private pacing::PacedHost {
  public:
   TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options);
 
@@ -38,32 +37,33 @@ class TerminalHost final : public Host {
   // program's last line, and puts the terminal back as it was found.
   void Finish(Machine& machine);
 
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
-  void Idle(Machine& machine) override;
-  void WaitForKey(Machine& machine) override;
-  void Busy(Machine& machine) override;
+  void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
+  void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
+  void WaitForKey(Machine& machine) override { pacer_.WaitForKey(machine); }
+  void SyncPoint(Machine& machine) override { pacer_.SyncPoint(machine); }
   void Bell(Machine& machine) override;
   void Speaker(Machine& machine, unsigned hz) override;
   void ProgramEnded(Machine& machine, int exitCode) override;
 
  private:
-  // Real time since the start, and the machine's time: real time less the
-  // time the program was held (the window too small, or the job stopped).
-  std::uint64_t RealNs() const;
-  std::uint64_t ClockNs() const { return RealNs() - heldNs_; }
-  void Present(Machine& machine);
+  // --- pacing::PacedHost ---
+  std::uint64_t RealNs() const override;
+  // Waits for input, a signal or untilNs (real time), whichever is first,
+  // and acts on what came; no longer than a pending Esc or the grace allow.
+  // Stops the machine when the life cycle says so.
+  void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  pacing::Blinking Blinks() const override;
+  // While the window is too small the program does not run, and its
+  // clock stands still; keys typed meanwhile wait in the keyboard buffer.
+  bool Holds(const Machine& machine) const override;
+  void KeyWanted(Machine& machine) override;
+
+  void Present(Machine& machine) { pacer_.Present(machine); }
   // Sends what is waiting, for as long as the terminal takes to accept it;
   // signals are noted meanwhile, and once the program was asked to end the
   // wait lasts no longer than its grace.
   void Flush(Machine& machine);
-  // Waits for input, a signal or deadlineNs (real time), whichever is
-  // first, and acts on what came. Without a deadline it waits as long as
-  // needed, but no longer than blinking, a pending Esc or the grace allow.
-  // Stops the machine when the life cycle says so.
-  void Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs);
-  // While the window is too small the program does not run, and its
-  // clock stands still; keys typed meanwhile wait in the keyboard buffer.
-  void HoldWhileHidden(Machine& machine);
   void ReadInput(Machine& machine);
   void Deliver(Machine& machine);
   void NoteSignals(Machine& machine);
@@ -72,7 +72,6 @@ class TerminalHost final : public Host {
   void Tell(Machine& machine);
   void Resize(Machine& machine);
   void Suspend(Machine& machine);
-  void CatchUp(Machine& machine);
   void Beep(unsigned hz, unsigned ms);
   // Leaves the screen readable and the cursor below the program's last line.
   void Leave(const Machine& machine);
@@ -90,9 +89,8 @@ class TerminalHost final : public Host {
   TerminalSize size_{};
   bool fits_ = true;
   bool finalFrame_ = false;
-  std::uint64_t heldNs_ = 0;
   std::uint64_t lastInputNs_ = 0;
-  std::uint64_t lastIdleClockNs_ = 0;  // the machine clock as the last key test left it
+  pacing::Pacer pacer_{*this};
   std::uint64_t toneStartNs_ = 0;
   unsigned lastToneMs_ = 200;
 };

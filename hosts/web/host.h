@@ -1,12 +1,10 @@
 // The browser host: the virtual PC in a web page.
 //
-// The machine's clock follows the page's clock. A delay waits until its
-// deadline and a key read sleeps until the page's next key; either way the
-// browser runs meanwhile, while Asyncify keeps the program's stack aside.
-// A wait that ended late does not move the machine's clock on: a tab the
-// browser slowed down runs the delays it missed at once when it wakes, so
-// the game keeps to real time (a marking sweep is over when the player
-// comes back). Only waiting for a key catches the clock up.
+// The waits are the pacing's (hosts/pacing/pacer.h) on the page's clock;
+// while one lasts the browser runs, and Asyncify keeps the program's stack
+// aside. A tab the browser slowed down runs the delays it missed at once
+// when it wakes, so the game keeps to real time (a marking sweep is over
+// when the player comes back).
 //
 // Nothing runs while the game waits but a timer for the next change of the
 // blink, when the screen shows something that blinks.
@@ -18,21 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
 #include "hosts/web/reader.h"
 #include "pc/host.h"
 
 namespace pc::web {
 
-class WebHost final : public Host {
+class WebHost final : public Host, private pacing::PacedHost {
  public:
   // guide: the game's texts and places, for the screen reader.
   explicit WebHost(ScreenGuide guide);
 
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
-  void Idle(Machine& machine) override;
-  void WaitForKey(Machine& machine) override;
-  void Busy(Machine& machine) override;
+  void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
+  void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
+  void WaitForKey(Machine& machine) override { pacer_.WaitForKey(machine); }
+  void SyncPoint(Machine& machine) override { pacer_.SyncPoint(machine); }
   void Bell(Machine& machine) override;
   void Speaker(Machine& machine, unsigned hz) override;
   void ProgramEnded(Machine& machine, int exitCode) override;
@@ -42,15 +41,16 @@ class WebHost final : public Host {
   void Finish(Machine& machine, int exitCode, const std::string& report);
 
  private:
-  std::uint64_t RealNs() const;
-  void Present(Machine& machine, Waiting waiting);
+  // --- pacing::PacedHost ---
+  std::uint64_t RealNs() const override;
+  // Lets the page run until untilNs (real time) or, when keyEnds, the next key.
+  void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  pacing::Blinking Blinks() const override { return finalFrame_ ? pacing::Blinking::Nothing : blinks_; }
+
   void Draw(const pixels::Changes& changes);
   void UpdateText(const ScreenSnapshot& screen);
-  // Lets the page run until deadlineNs (real time) or, when keyWakes, the
-  // next key, but no longer than the blink's next change while something blinks.
-  void Pump(Machine& machine, std::optional<std::uint64_t> deadlineNs, bool keyWakes);
   void Deliver(Machine& machine);
-  void CatchUp(Machine& machine);
 
   double startMs_ = 0;
   pixels::Renderer renderer_;
@@ -59,9 +59,9 @@ class WebHost final : public Host {
   std::array<std::string, ScreenRows> rows_;
   std::optional<ScreenSnapshot> shown_;  // the screen as last read
   Waiting shownWaiting_ = Waiting::Other;
-  bool blinking_ = false;  // it shows something that blinks
+  pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
   bool finalFrame_ = false;
-  std::uint64_t lastIdleClockNs_ = 0;
+  pacing::Pacer pacer_{*this};
 };
 
 }  // namespace pc::web

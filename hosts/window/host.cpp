@@ -1,5 +1,7 @@
 #include "hosts/window/host.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,21 +18,6 @@ namespace pc::window {
 
 namespace {
 
-// How long a key test that found nothing sleeps: short enough that a
-// program polling the keyboard sees keys at once, long enough to use no CPU;
-// a program that does nothing but test is waiting for a key and may sleep longer.
-constexpr std::uint64_t IdleWaitNs = 5'000'000;
-constexpr std::uint64_t SpinWaitNs = 50'000'000;
-// A wake-up later than its deadline by less than this (a frame being drawn,
-// the scheduler) is not the machine falling behind: the next deadline, set
-// from this one, makes up for it. Catching up would stretch each tone and
-// delay by its wake-up time.
-constexpr std::uint64_t LateWakeNs = 50'000'000;
-// The PC's beep: 896 Hz (the timer divided by 1331); it sounds for most of
-// the bell's time, so that two bells in a row are heard as two.
-constexpr unsigned BellHz = 896;
-constexpr std::uint64_t BellToneNs = (Machine::BellMs - 50) * 1'000'000;
-
 constexpr const char* Title = "Veln";
 constexpr const char* EndedTitle = "Veln has ended \xe2\x80\x93 a key or the close button closes this window";
 
@@ -41,6 +28,24 @@ unsigned ModifiersOf(Uint16 mod) {
   if ((mod & KMOD_ALT) != 0) modifiers |= keyboard::Alt;
   if ((mod & KMOD_NUM) != 0) modifiers |= keyboard::NumLock;
   return modifiers;
+}
+
+// X takes a key released and pressed again within 2 ms (text typed by a
+// program: "ll", "00") for a desktop repeat, and SDL flags the second press
+// as one. The X events themselves tell: a real repeat comes with no release
+// before it (SDL asks X for detectable repeats).
+bool SecondPress(const SDL_SysWMmsg& message, unsigned& releasedKey) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (message.subsystem == SDL_SYSWM_X11) {
+    const XEvent& event = message.msg.x11.event;
+    const unsigned released = releasedKey;
+    releasedKey = event.type == KeyRelease ? event.xkey.keycode : 0;
+    return event.type == KeyPress && event.xkey.keycode == released;
+  }
+#endif
+  (void)message;
+  (void)releasedKey;
+  return false;
 }
 
 bool IsModifierKey(SDL_Scancode code) { return code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI; }
@@ -126,6 +131,7 @@ std::string WindowHost::OpenWindow() {
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
   }
   if (texture_ == nullptr) return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the X events behind a key's "repeat"
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
   // SDL copies the icon's pixels; the surface only lends them.
   if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(IconRgb), IconWidth, IconHeight,
@@ -136,9 +142,12 @@ std::string WindowHost::OpenWindow() {
   return "";
 }
 
-void WindowHost::Present(const Machine& machine) {
+void WindowHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
+
+void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
   const ScreenSnapshot screen = machine.Snapshot();
-  const pixels::Changes& changes = pixels_.Render(screen, pixels::PhaseAt(std::chrono::nanoseconds(RealNs())));
+  blinks_ = pacing::WhatBlinks(screen);
+  const pixels::Changes& changes = pixels_.Render(screen, phase);
   if (!changes.Empty()) {
     const pixels::Rect& area = changes.bounds;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
@@ -182,15 +191,18 @@ void WindowHost::Handle(const SDL_Event& event) {
         default: break;
       }
       break;
+    case SDL_SYSWMEVENT: secondPress_ = SecondPress(*event.syswm.msg, releasedKey_); break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
+      const bool repeat = event.key.repeat != 0 && !secondPress_;
+      secondPress_ = false;
       const unsigned modifiers = ModifiersOf(key.mod);
       if (key.scancode == SDL_SCANCODE_RETURN && (modifiers & keyboard::Alt) != 0) {
-        if (event.key.repeat == 0) ToggleFullScreen();
+        if (!repeat) ToggleFullScreen();
         break;
       }
-      if (!IsModifierKey(key.scancode) && event.key.repeat == 0) keyDown_ = true;
-      keys_.KeyDown(static_cast<std::uint16_t>(key.scancode), modifiers, event.key.repeat != 0, RealNs());
+      if (!IsModifierKey(key.scancode) && !repeat) keyDown_ = true;
+      keys_.KeyDown(static_cast<std::uint16_t>(key.scancode), modifiers, repeat, RealNs());
       break;
     }
     case SDL_KEYUP: keys_.KeyUp(static_cast<std::uint16_t>(event.key.keysym.scancode)); break;
@@ -201,23 +213,30 @@ void WindowHost::Handle(const SDL_Event& event) {
   }
 }
 
-void WindowHost::Pump(const Machine& machine, std::optional<std::uint64_t> deadlineNs) {
-  const std::uint64_t now = RealNs();
-  std::uint64_t wakeNs =
-      now + static_cast<std::uint64_t>(pixels::NextPhaseChange(std::chrono::nanoseconds(now)).count());
-  if (deadlineNs) wakeNs = std::min(wakeNs, *deadlineNs);
-  if (const auto repeat = keys_.NextRepeatNs()) wakeNs = std::min(wakeNs, *repeat);
-  // SDL waits in whole milliseconds: round up, so a deadline is never woken for early and spun on.
-  const std::uint64_t left = wakeNs > now ? wakeNs - now : 0;
-  const int timeoutMs = static_cast<int>((left + 999'999) / 1'000'000);
+void WindowHost::WaitForEvents(std::optional<std::uint64_t> untilNs) {
+  std::optional<std::uint64_t> wakeNs = untilNs;
+  if (const auto repeat = keys_.NextRepeatNs()) wakeNs = std::min(wakeNs.value_or(*repeat), *repeat);
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+  bool came = false;
+  if (!wakeNs) {
+    came = SDL_WaitEvent(&event) != 0;
+  } else {
+    // SDL waits in whole milliseconds: round up, so a deadline is never woken for early and spun on.
+    const std::uint64_t now = RealNs();
+    const std::uint64_t left = *wakeNs > now ? *wakeNs - now : 0;
+    came = SDL_WaitEventTimeout(&event, static_cast<int>((left + 999'999) / 1'000'000)) != 0;
+  }
+  if (came) {
     Handle(event);
     while (SDL_PollEvent(&event) != 0) Handle(event);
   }
   keys_.Repeat(RealNs());
-  // Past the deadline the caller goes on at once, and draws at its next wait.
-  if (!deadlineNs || RealNs() < *deadlineNs) Present(machine);
+}
+
+void WindowHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
+  WaitForEvents(untilNs);
+  Deliver(machine);
+  if (redraw_) Draw(machine, pacer_.Phase());
 }
 
 void WindowHost::Deliver(Machine& machine) {
@@ -226,67 +245,23 @@ void WindowHost::Deliver(Machine& machine) {
   for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }
 
-void WindowHost::WaitUntil(Machine& machine, std::uint64_t untilNs) {
-  Present(machine);
-  while (RealNs() < untilNs) {
-    Pump(machine, untilNs);
-    Deliver(machine);
-  }
-  if (RealNs() > untilNs + LateWakeNs) machine.CatchUp(RealNs());
-}
-
-void WindowHost::Idle(Machine& machine) {
-  // Nothing moved the machine's clock since the last key test: the program does nothing but test.
-  const bool spinning = machine.NowNs() == lastIdleClockNs_;
-  Present(machine);
-  if (spinning && probe_) probe_->KeyWait(machine.Snapshot());
-  Pump(machine, RealNs() + (spinning ? SpinWaitNs : IdleWaitNs));
-  Deliver(machine);
-  machine.CatchUp(RealNs());
-  lastIdleClockNs_ = machine.NowNs();
-}
-
-void WindowHost::WaitForKey(Machine& machine) {
-  Present(machine);
+void WindowHost::KeyWanted(Machine& machine) {
   if (probe_) probe_->KeyWait(machine.Snapshot());
-  while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
-    Pump(machine, std::nullopt);
-    Deliver(machine);
-  }
-  machine.CatchUp(RealNs());
-}
-
-void WindowHost::Busy(Machine& machine) {
-  Present(machine);
-  KeepPace(machine);
-  machine.CatchUp(RealNs());
-}
-
-// A busy program runs ahead of real time by up to a busy-loop period; a
-// tone waits for real time, so that its end, which comes in real time, is
-// as far from its start in sound as in machine time.
-void WindowHost::KeepPace(Machine& machine) {
-  while (RealNs() < machine.NowNs()) {
-    Pump(machine, machine.NowNs());
-    Deliver(machine);
-  }
 }
 
 void WindowHost::Bell(Machine& machine) {
-  Present(machine);  // what the program wrote before the bell is seen while it sounds
-  KeepPace(machine);
-  audio_.Set(BellHz, machine.NowNs());
-  audio_.Set(0, machine.NowNs() + BellToneNs);
+  pacer_.BeforeSound(machine);
+  audio_.Set(pacing::BellHz, machine.NowNs());
+  audio_.Set(0, machine.NowNs() + pacing::BellToneMs * 1'000'000);
 }
 
 void WindowHost::Speaker(Machine& machine, unsigned hz) {
-  Present(machine);
-  KeepPace(machine);
+  pacer_.BeforeSound(machine);
   audio_.Set(hz, machine.NowNs());
 }
 
 void WindowHost::ProgramEnded(Machine& machine, int exitCode) {
-  Present(machine);
+  pacer_.Present(machine);
   if (probe_) probe_->ProgramEnded(machine.Snapshot(), exitCode);
 }
 
@@ -296,10 +271,11 @@ void WindowHost::Linger(const Machine& machine) {
   keys_.Take();
   keyDown_ = false;
   closes_ = 0;
-  Present(machine);
+  Draw(machine, pacer_.Phase());
   while (!keyDown_ && closes_ == 0) {
-    Pump(machine, std::nullopt);
+    WaitForEvents(pacing::NextChangeNs(RealNs(), blinks_));
     keys_.Take();
+    Draw(machine, pacer_.Phase());
   }
 }
 

@@ -3,10 +3,9 @@
 // The screen is drawn by the pixel renderer into a texture, only where
 // cells changed, and shown at the largest whole scale that fits, centred on
 // black. Keys go through the PC keyboard table; the speaker is a square
-// wave on the machine's clock. The machine's clock follows real time as in
-// the terminal host: a delay sleeps until its deadline, a key wait sleeps
-// in SDL's event wait, and every wait wakes for the next key, delay end,
-// key repeat or change of the blink, never more often.
+// wave on the machine's clock. The waits are the pacing's
+// (hosts/pacing/pacer.h), in SDL's event wait: every wait wakes for the
+// next event, delay end, key repeat or change of what blinks, never more often.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
 #include "hosts/window/audio.h"
 #include "hosts/window/keyinput.h"
@@ -25,7 +25,7 @@
 
 namespace pc::window {
 
-class WindowHost final : public Host {
+class WindowHost final : public Host, private pacing::PacedHost {
  public:
   explicit WindowHost(const Options& options);
   ~WindowHost() override;
@@ -46,26 +46,31 @@ class WindowHost final : public Host {
   // stopped because the program did not end).
   void Linger(const Machine& machine);
 
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
-  void Idle(Machine& machine) override;
-  void WaitForKey(Machine& machine) override;
-  void Busy(Machine& machine) override;
+  void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
+  void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
+  void WaitForKey(Machine& machine) override { pacer_.WaitForKey(machine); }
+  void SyncPoint(Machine& machine) override { pacer_.SyncPoint(machine); }
   void Bell(Machine& machine) override;
   void Speaker(Machine& machine, unsigned hz) override;
   void ProgramEnded(Machine& machine, int exitCode) override;
 
  private:
-  std::uint64_t RealNs() const;
+  // --- pacing::PacedHost ---
+  std::uint64_t RealNs() const override;
+  void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  pacing::Blinking Blinks() const override { return blinks_; }
+  void KeyWanted(Machine& machine) override;
+
   // SDL and the window: an empty text, or what went wrong.
   std::string OpenWindow();
-  void Present(const Machine& machine);
-  // Sleeps in the event wait until an event, deadlineNs (real time), the
-  // next key repeat or the next change of the blink, and acts on what came.
-  void Pump(const Machine& machine, std::optional<std::uint64_t> deadlineNs);
+  void Draw(const Machine& machine, pacing::BlinkPhase phase);
+  // Sleeps in the event wait until an event, untilNs (real time) or the
+  // next key repeat, and acts on what came.
+  void WaitForEvents(std::optional<std::uint64_t> untilNs);
   void Handle(const SDL_Event& event);
   // Hands the strokes that came, and the requests to end, to the machine.
   void Deliver(Machine& machine);
-  void KeepPace(Machine& machine);  // waits until real time has reached the machine's
   void ToggleFullScreen();
 
   Options options_;
@@ -77,11 +82,14 @@ class WindowHost final : public Host {
   AudioOut audio_;
   KeyInput keys_;
 
-  bool redraw_ = true;       // the window's content is lost (exposed, resized): draw it all
-  int closes_ = 0;           // the close button (or a signal from outside), not yet handed on
-  bool toldToQuit_ = false;  // a signal from outside: no lingering after the end
-  bool keyDown_ = false;     // a key went down since the last look
-  std::uint64_t lastIdleClockNs_ = 0;
+  bool redraw_ = true;        // the window's content is lost (exposed, resized): draw it all
+  int closes_ = 0;            // the close button (or a signal from outside), not yet handed on
+  bool toldToQuit_ = false;   // a signal from outside: no lingering after the end
+  bool keyDown_ = false;      // a key went down since the last look
+  unsigned releasedKey_ = 0;  // the X key code of a release just before, if the last X event was one
+  bool secondPress_ = false;  // the X event behind the next key-down is a press after a release
+  pacing::Blinking blinks_ = pacing::Blinking::Cursor;
+  pacing::Pacer pacer_{*this};
 
   int lostExitCode_ = 0;
   std::string lostReport_;

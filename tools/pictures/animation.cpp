@@ -30,14 +30,14 @@ std::vector<Frame> Animate(const std::vector<Moment>& sweep) {
       // A turn of the blink closer than a short frame to either edge moves
       // to that edge: browsers show frames of 10 ms or less for 100 ms.
       nanoseconds phaseAt = start;
-      nanoseconds change = pc::pixels::NextPhaseChange(start);
+      nanoseconds change = pc::pacing::NextPhaseChange(start);
       if (change - start < ShortestFrame) {
         phaseAt = change;
-        change = pc::pixels::NextPhaseChange(change);
+        change = pc::pacing::NextPhaseChange(change);
       }
       const nanoseconds until = change < end && end - change >= ShortestFrame ? change : end;
       const int ms = static_cast<int>(RoundedMs(until) - RoundedMs(start));
-      const auto& changes = renderer.Render(screen, pc::pixels::PhaseAt(phaseAt));
+      const auto& changes = renderer.Render(screen, pc::pacing::PhaseAt(phaseAt));
       if (!frames.empty() && changes.Empty())
         frames.back().ms += ms;
       else if (ms > 0)
