@@ -11,6 +11,8 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 scripts/install-packages.sh "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
+# A stage that fails ends the run; the lint running beside it ends too.
+trap '[ -z "${lint:-}" ] || kill -- "-$lint" 2>/dev/null || true' EXIT
 
 times=()
 stage_name=
@@ -28,8 +30,14 @@ stage "normal build"
 cmake --preset test >/dev/null
 cmake --build --preset test
 
-stage "lint"
-scripts/check-lint.sh build/test
+# The lint (clang-tidy above all) needs only the normal build's compile
+# commands; it runs beside the stages that follow at the lowest priority,
+# on the CPU time that the fuzzers (one core each) and the real-time tests
+# leave idle. Its report comes at the end.
+echo "== lint, beside the stages that follow (its report comes at the end)"
+lint_start=$SECONDS
+setsid nice -n 19 scripts/check-lint.sh build/test > build/test/lint.log 2>&1 &
+lint=$!
 
 stage "Debian packages"
 scripts/build-packages.sh
@@ -48,6 +56,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 stage "test suite"
 ctest --preset test -j "$jobs"
+
+stage "the rest of the lint"
+lint_status=0
+wait "$lint" || lint_status=$?
+cat build/test/lint.log
+times+=("$(printf '%5d s  %s' $((SECONDS - lint_start)) "lint, from its start beside the other stages")")
+[ "$lint_status" = 0 ] || { echo "== the lint failed (build/test/lint.log)"; exit "$lint_status"; }
 
 stage ""
 echo "== every check passed in $SECONDS s:"

@@ -6,6 +6,14 @@ option(VELN_WERROR "Treat compiler warnings as errors" OFF)
 option(VELN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
 option(VELN_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
+# ccache, where installed, keeps what each build compiled: a build of the
+# same sources again (a second build tree, a new clone, CI) takes it from
+# there. The web page's Emscripten compiler goes without.
+find_program(VELN_CCACHE ccache)
+if(VELN_CCACHE AND NOT EMSCRIPTEN AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELN_CCACHE})
+endif()
+
 set(VELN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 set(VELN_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
 

@@ -11,7 +11,7 @@ enum class ComputerStrategy : std::uint8_t { Random, LookAhead };
 extern ComputerStrategy ChosenComputerStrategy;
 
 // The number player 1 or 2 calls in a game of two, judged on Boards and
-// NumberTaken: a number 1..27 that nobody has called. Between equally good
-// numbers it draws with RandomBelow, so the same random state picks the
-// same number. Some number must still be free.
+// NumberTaken: a number 1..27 that nobody has called, 27 only when it is
+// the last. Numbers that look alike are put in order with RandomBelow, so
+// the same random state picks the same number. Some number must be free.
 std::int32_t PickByLookAhead(std::uint8_t Player);

@@ -23,13 +23,16 @@ WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # The windowed game's tests: an X server without a screen, a window manager
 # to close the window as a desktop does, and the tools that type keys, take
-# screenshots and read the window's icon, and the X idle time.
-WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool imagemagick x11-utils xprintidle)
+# screenshots (xwd, converted by ImageMagick), read the window's icon and
+# the X idle time.
+WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool x11-apps imagemagick x11-utils xprintidle)
 # Tests: GoogleTest, python3-debian for the check of the packages' copyright
-# file, tmux for the end-to-end runs, clang with the fuzzer
+# file, an outline font (fonts-dejavu-core) that the font generator must
+# refuse, ccache (the builds of a run share what they compiled with the runs
+# before), tmux for the end-to-end runs, clang with the fuzzer
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks, the packaging tools that check the
 # packages, the pictures' tools, Google Benchmark for the benchmarks that are
 # built beside the tests, and the web page's and the window's tools.
-TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" libgtest-dev python3-debian
-  libbenchmark-dev tmux python3 clang-14 libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" libgtest-dev python3-debian fonts-dejavu-core
+  libbenchmark-dev ccache tmux python3 clang-14 libclang-rt-14-dev clang-format clang-tidy "${PACKAGING_TOOLS[@]}")

@@ -5,8 +5,12 @@
 // and one module runs at a time.
 (() => {
   'use strict';
-  const Width = 640;
-  const Height = 400;
+  // The screen's image and its cells, as the module says (PageScreen):
+  // 640x400 in 8x16 cells but for the monochrome adapter's 720x350 in 9x14.
+  let Width = 640;
+  let Height = 400;
+  let CellWidth = 8;
+  let CellHeight = 16;
 
   const stage = document.getElementById('stage');
   const game = document.getElementById('game');
@@ -23,21 +27,24 @@
   const sharpPixels = document.getElementById('sharp');
   const showText = document.getElementById('show-text');
   const strongComputer = document.getElementById('strong');
+  const lookChoice = document.getElementById('look');
+  const colourBlind = document.getElementById('colour-blind');
 
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
 
-  // --- The picture. The module draws the screen's 640x400 image into
-  // `image`; the canvas shows it scaled (scale.js) to fill the stage, the
-  // room the panel leaves, in the PC monitor's 4:3 shape unless square
-  // pixels are asked for. Sharp pixels show each image pixel as a block of
-  // whole device pixels, as near the shape as whole numbers come.
-  const image = new Uint8ClampedArray(Width * Height * 4);
+  // --- The picture. The module draws the screen's image (640x400, or
+  // 720x350) into `image`; the canvas shows it scaled (scale.js) to fill
+  // the stage, the room the panel leaves, in the PC monitor's 4:3 shape
+  // unless square pixels are asked for. Sharp pixels show each image pixel
+  // as a block of whole device pixels, as near the shape as whole numbers come.
+  let image = new Uint8ClampedArray(Width * Height * 4);
   let scaler = null;
   const makePixels = (width, height) => context.createImageData(width, height);
 
   function shownSize() {
-    const aspect = squarePixels.checked ? 1 : 1.2;
+    // How much taller than wide a pixel is: 1.2 on the colour monitors, 1.54 on the monochrome one.
+    const aspect = squarePixels.checked ? 1 : (Width * 3) / (4 * Height);
     const ratio = window.devicePixelRatio || 1;
     const room = [stage.clientWidth * ratio, stage.clientHeight * ratio];
     if (sharpPixels.checked) {
@@ -51,8 +58,6 @@
   }
 
   // Copies the cell at left, top from the module's image if it changed; whether it did.
-  const CellWidth = 8;
-  const CellHeight = 16;
   function takeCell(pixels, left, top) {
     let changed = false;
     for (let row = top; row < top + CellHeight && !changed; row++) {
@@ -106,13 +111,13 @@
   function startAudio() {
     if (audio !== null || typeof AudioContext !== 'function') return;
     audio = new AudioContext();
-    if (sounding === 0) audio.suspend();
+    if (sounding === 0) audio.suspend().catch(() => {});
   }
   function hold() {
-    if (sounding++ === 0) audio.resume();
+    if (sounding++ === 0) audio.resume().catch(() => {});
   }
   function release() {
-    if (--sounding === 0) audio.suspend();
+    if (--sounding === 0) audio.suspend().catch(() => {});
   }
   function oscillator(hz) {
     hold();
@@ -227,6 +232,16 @@
       takeKey: () => (state.keys.length > 0 && !state.over ? state.keys.shift() : -1),
       // Read once, as the run starts: which computer a lone player meets.
       strongComputer: () => strongComputer.checked,
+      // Read once too: the adapter's look (0 colour, 1 CGA, 2 monochrome) and the colours.
+      look: () => Math.max(0, ['colour', 'cga', 'monochrome'].indexOf(lookChoice.value)),
+      colourBlind: () => colourBlind.checked,
+      screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight) => {
+        if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;
+        [Width, Height, CellWidth, CellHeight] = [width, height, cellWidth, cellHeight];
+        image = new Uint8ClampedArray(Width * Height * 4);
+        scaler = null;
+        fit();
+      }),
       bindKeys: guarded(state, 'read the keys', (translate) => {
         state.translate = translate;
         // Keys typed while the module was loading count as typed now.
@@ -339,7 +354,8 @@
     if (run === null || run.over || event.metaKey) return false;
     // A dead key or an input method's key types nothing itself: what it
     // composes arrives as text (below), or as the next key.
-    if (event.isComposing || event.key === 'Dead' || event.key === 'Process' || event.keyCode === 229) return false;
+    // A key the browser could not name (a phone's keyboard) types what its input event brings.
+    if (event.isComposing || ['Dead', 'Process', 'Unidentified'].includes(event.key) || event.keyCode === 229) return false;
     return true;
   }
 
@@ -354,8 +370,9 @@
     if (forBrowser(event, modifiers)) return;
     if (event.altKey && event.code === 'Enter') {
       event.preventDefault();
-      if (document.fullscreenElement) document.exitFullscreen();
-      else stage.requestFullscreen?.();
+      // A refusal (no full screen in this frame) leaves the page as it is.
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      else stage.requestFullscreen?.().catch(() => {});
       return;
     }
     startAudio();
@@ -416,6 +433,9 @@
   again.addEventListener('click', () => start());
   // Another computer opponent is another run, which replaces the one running.
   strongComputer.addEventListener('change', () => start({replacing: true}));
+  // So is another adapter, or other colours.
+  lookChoice.addEventListener('change', () => start({replacing: true}));
+  colourBlind.addEventListener('change', () => start({replacing: true}));
 
   // --- Offline: a service worker keeps the page's files, so that the page
   // loads and plays again without the network.

@@ -15,10 +15,14 @@ constexpr int RgbaBytes = 4;
 
 }  // namespace
 
-WebHost::WebHost(ScreenGuide guide)
+WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
     : startMs_(PageNowMs()),
+      renderer_(appearance),
       rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
-      announcer_(std::move(guide)) {}
+      announcer_(std::move(guide)) {
+  const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
+  PageScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight);
+}
 
 std::uint64_t WebHost::RealNs() const {
   const double ms = PageNowMs() - startMs_;

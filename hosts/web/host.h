@@ -26,7 +26,7 @@ namespace pc::web {
 class WebHost final : public Host, private pacing::PacedHost {
  public:
   // guide: the game's texts and places, for the screen reader.
-  explicit WebHost(ScreenGuide guide);
+  explicit WebHost(ScreenGuide guide, pixels::Appearance appearance = {});
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
   void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }

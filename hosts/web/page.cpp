@@ -20,6 +20,11 @@ EM_JS(double, JsTimeOfDayMs, (), {
 EM_ASYNC_JS(void, JsWait, (double ms, int keyWakes), { await Module.page.wait(ms, keyWakes !== 0); });
 EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
 EM_JS(int, JsStrongComputer, (), { return Module.page.strongComputer() ? 1 : 0; });
+EM_JS(int, JsLook, (), { return Module.page.look(); });
+EM_JS(int, JsColourBlind, (), { return Module.page.colourBlind() ? 1 : 0; });
+EM_JS(void, JsScreen, (int width, int height, int cellWidth, int cellHeight), {
+  Module.page.screen(width, height, cellWidth, cellHeight);
+});
 EM_JS(void, JsDraw, (const std::uint8_t* rgba, int imageWidth, int imageHeight, int x, int y, int width, int height), {
   Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, imageWidth * imageHeight * 4), x, y, width, height);
 });
@@ -56,6 +61,17 @@ double PageTimeOfDayMs() { return JsTimeOfDayMs(); }
 void PageWait(double ms, bool keyWakes) { JsWait(ms, keyWakes ? 1 : 0); }
 int PageTakeKey() { return JsTakeKey(); }
 bool PageStrongComputer() { return JsStrongComputer() != 0; }
+pixels::Appearance PageAppearance() {
+  // The page's look control: 0 the colour adapter, 1 the CGA, 2 the monochrome adapter.
+  const int look = JsLook();
+  return {look == 2   ? pixels::Look::Monochrome
+          : look == 1 ? pixels::Look::Cga
+                      : pixels::Look::Colour,
+          JsColourBlind() != 0};
+}
+void PageScreen(int width, int height, int cellWidth, int cellHeight) {
+  JsScreen(width, height, cellWidth, cellHeight);
+}
 void PageDraw(const std::uint8_t* rgba, int width, int height, const pixels::Rect& area) {
   JsDraw(rgba, width, height, area.x, area.y, area.width, area.height);
 }

@@ -5,7 +5,7 @@
 'use strict';
 const Kept = 'veln-page';
 const Files = ['./', 'index.html', 'veln.css', 'scale.js', 'veln.js', 'veln.wasm', 'favicon.png', 'manifest.webmanifest',
-  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
+  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'LICENSE.txt', 'CC-BY-SA-4.0.txt'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(Kept).then((cache) => cache.addAll(Files)).then(() => self.skipWaiting()));

@@ -33,11 +33,14 @@ unsigned ModifiersOf(Uint16 mod) {
 // X takes a key released and pressed again within 2 ms (text typed by a
 // program: "ll", "00") for a desktop repeat, and SDL flags the second press
 // as one. The X events themselves tell: a real repeat comes with no release
-// before it (SDL asks X for detectable repeats).
-bool SecondPress(const SDL_SysWMmsg& message, unsigned& releasedKey) {
+// before it (SDL asks X for detectable repeats). releasedKey is the key of
+// the last X key event if that was a release; the result is whether the
+// message is a press of that key again (and the next key-down with it).
+bool SecondPress(const SDL_SysWMmsg& message, unsigned& releasedKey, bool secondPress) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (message.subsystem == SDL_SYSWM_X11) {
     const XEvent& event = message.msg.x11.event;
+    if (event.type != KeyPress && event.type != KeyRelease) return secondPress;
     const unsigned released = releasedKey;
     releasedKey = event.type == KeyRelease ? event.xkey.keycode : 0;
     return event.type == KeyPress && event.xkey.keycode == released;
@@ -45,7 +48,7 @@ bool SecondPress(const SDL_SysWMmsg& message, unsigned& releasedKey) {
 #endif
   (void)message;
   (void)releasedKey;
-  return false;
+  return secondPress;
 }
 
 bool IsModifierKey(SDL_Scancode code) { return code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI; }
@@ -191,7 +194,10 @@ void WindowHost::Handle(const SDL_Event& event) {
         default: break;
       }
       break;
-    case SDL_SYSWMEVENT: secondPress_ = SecondPress(*event.syswm.msg, releasedKey_); break;
+    case SDL_SYSWMEVENT: {
+      secondPress_ = SecondPress(*event.syswm.msg, releasedKey_, secondPress_);
+      break;
+    }
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       const bool repeat = event.key.repeat != 0 && !secondPress_;

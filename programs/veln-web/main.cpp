@@ -5,6 +5,7 @@
 #include "game/lookahead.h"
 #include "game/program.h"
 #include "hosts/launch/run.h"
+#include "hosts/pixels/pixels.h"
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
 #include "pc/host.h"
@@ -13,8 +14,10 @@
 int main() {
   pc::web::PageBindKeys();
   if (pc::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
-  pc::web::WebHost host(VelnScreenGuide());
-  pc::MachineConfig config = pc::ShippedConfig();
+  const pc::pixels::Appearance appearance = pc::web::PageAppearance();
+  pc::web::WebHost host(VelnScreenGuide(), appearance);
+  const bool monochrome = appearance.look == pc::pixels::Look::Monochrome;
+  pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
   config.timeOfDayStartMs = static_cast<std::uint64_t>(pc::web::PageTimeOfDayMs());
   pc::Machine machine(host, config);
   const pc::RunEnd end = pc::RunProgram(machine, VelnMain);

@@ -2,12 +2,14 @@
 """The terminal goes away: veln must end promptly with exit code 255,
 whatever it was doing.
 
-    terminal_gone.py PATH-TO-VELN hangup|silent winner|sweep
+    terminal_gone.py PATH-TO-VELN hangup|silent sweep
+    terminal_gone.py PATH-TO-WINNER_AT_ONCE hangup|silent winner
 
-Plays against the computer in a pty (ptydriver.py) and closes
-the pty's master either at the winner line, where veln keeps testing for
-a key, or in the middle of the first marking sweep, with veln in a write
-to a terminal that had stopped reading.
+Runs the program in a pty (ptydriver.py) and closes the pty's master
+either at the winner line, where the game keeps testing for a key
+(winner_at_once shows it at once), or in the middle of veln's first
+marking sweep against the computer, with veln in a write to a terminal
+that had stopped reading.
 With "hangup" the pty is veln's controlling terminal, so it gets SIGHUP;
 with "silent" it is not, and veln only finds its input ended and its
 writes failing.
@@ -17,14 +19,14 @@ import signal
 import sys
 import time
 
-from ptydriver import Veln, play_game, prompt_of, start_one_player
+from ptydriver import Veln, prompt_of, start_one_player, winner_shown
 
 
 def main():
     path = os.path.abspath(sys.argv[1])
     veln = Veln(path, controlling=sys.argv[2] != "silent")
-    start_one_player(veln, "Ann")
     if sys.argv[3] == "sweep":
+        start_one_player(veln, "Ann")
         # The sweep lasts 1.6 s. The terminal stops reading in its middle, so
         # that veln is sure to be in a write (resizes make it repaint until
         # the pty's buffer is full), and then goes away.
@@ -35,7 +37,7 @@ def main():
             os.kill(veln.pid, signal.SIGWINCH)
             time.sleep(0.01)
     else:
-        play_game(veln)
+        veln.wait_for(lambda: winner_shown(veln))
         veln.pump(0.5)
 
     os.close(veln.fd)

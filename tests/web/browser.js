@@ -1,6 +1,8 @@
 // Debian's Chromium, headless, driven by playwright-core, with the page
 // served from a folder; shared by the page's tests and its benchmark.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const {chromium} = require('playwright-core');
 const {serve} = require('./server.js');
 
@@ -43,19 +45,30 @@ function watch() {
   Object.defineProperty(document, 'hidden', {get: () => window.veln.hidden});
 }
 
-// Opens the page in a fresh browser; returns {page, close}.
+// Opens the page in a fresh browser, once its server listens; returns
+// {page, server, errors, keep, close}. keep(folder, notes) writes what
+// shows why a run failed: a screenshot, the browser's console and notes.
 // device adds options of the browser's context (isMobile, hasTouch).
 async function open(folder, {watched = true, viewport = {width: 1400, height: 1100}, headers = {}, device = {}} = {}) {
   const server = await serve(folder, {headers});
   const browser = await chromium.launch({executablePath: Chromium, headless: true});
   const page = await browser.newPage({viewport, ...device});
   const errors = [];
+  const consoleLines = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   if (watched) await page.addInitScript(watch);
   return {
     page,
     server,
     errors,
+    keep: async (where, notes) => {
+      fs.rmSync(where, {recursive: true, force: true});
+      fs.mkdirSync(where, {recursive: true});
+      await page.screenshot({path: path.join(where, 'screen.png'), timeout: 10000}).catch(() => {});
+      fs.writeFileSync(path.join(where, 'console.txt'), consoleLines.concat(errors.map((e) => `pageerror: ${e}`)).join('\n') + '\n');
+      fs.writeFileSync(path.join(where, 'notes.txt'), `${notes}\n`);
+    },
     close: async () => {
       await browser.close();
       await server.close();

@@ -2,7 +2,9 @@
 // pixel renderer's image of a headless run at its first key wait, in both
 // halves of the cursor's blink, and the screen's 25 rows as text.
 //
-//   veln_web_expected DIR  -> DIR/start-cursor-on.ppm, DIR/start-cursor-off.ppm, DIR/start-rows.txt
+//   veln_web_expected DIR  -> DIR/start-cursor-on.ppm, DIR/start-cursor-off.ppm, DIR/start-rows.txt,
+//                             and the same pictures in the page's other looks:
+//                             DIR/start-LOOK-cursor-on.ppm, ... for LOOK cga, monochrome, colour-blind
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -37,6 +39,25 @@ int main(int argc, char** argv) {
   std::ofstream rows(dir + "/start-rows.txt");
   for (int row = 0; row < pc::ScreenRows; ++row) rows << pc::web::RowText(screen, row) << '\n';
   written = written && static_cast<bool>(rows);
+  // The other looks: the monochrome adapter is a machine of its own.
+  struct Other {
+    const char* name;
+    pc::pixels::Appearance appearance;
+  };
+  const Other others[] = {{"cga", {pc::pixels::Look::Cga, false}},
+                          {"monochrome", {pc::pixels::Look::Monochrome, false}},
+                          {"colour-blind", {pc::pixels::Look::Colour, true}}};
+  for (const Other& other : others) {
+    const bool monochrome = other.appearance.look == pc::pixels::Look::Monochrome;
+    pc::HeadlessPc otherHost(pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour));
+    otherHost.Run(VelnMain);
+    const pc::ScreenSnapshot otherScreen = otherHost.machine().Snapshot();
+    const std::string base = dir + "/start-" + other.name;
+    written =
+        written &&
+        WritePpm(base + "-cursor-on.ppm", pc::pixels::RenderScreen(otherScreen, {true, true}, other.appearance)) &&
+        WritePpm(base + "-cursor-off.ppm", pc::pixels::RenderScreen(otherScreen, {true, false}, other.appearance));
+  }
   if (!written) std::fprintf(stderr, "veln_web_expected: cannot write into %s\n", dir.c_str());
   return written ? 0 : 1;
 }

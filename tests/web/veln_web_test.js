@@ -10,7 +10,8 @@
 // field_size      the field fills at least 85% of the viewport's limiting dimension
 //                 beside the controls, unstretched by the browser
 // keys_and_focus  browser keys reach the browser, F10 leaves the game, the next game
-//                 key after a control reaches the game
+//                 key after a control reaches the game; a refused full screen
+//                 leaves the run going
 // new_run         a new run starts clean, one module at a time, early keys kept
 // failures        a failing canvas, a trap and a failed wait end the run visibly
 // composed_keys   dead keys and input methods type the composed character or nothing
@@ -28,6 +29,13 @@
 //                 forbids WebAssembly, and a page opened from a file, say so
 // strong_computer the box for the strong computer starts a new run, which asks the
 //                 page for it, drops the run before and plays against that computer
+// blind_game      a whole game against the computer as a screen reader meets it:
+//                 after every turn each board's state, cells and painters and
+//                 the totals, read only from the accessibility tree, are the
+//                 game's own on the headless host for the same keys and deal;
+//                 a wrapped reply erased with Ctrl-A, a "Dummy!" and why, the
+//                 announcements in order; axe-core finds nothing; a second run
+//                 ends with Ctrl-\ at the move prompt, which is no call
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
 'use strict';
@@ -76,15 +84,15 @@ function readPpm(file) {
   return data.subarray(header[0].length);
 }
 
-// The canvas's pixels differing from each of some 640x400 RGB images shown
-// at whole-number scales (each image pixel a block of across x down canvas
-// pixels), all counted on one reading of the canvas (the cursor may blink
-// in between two).
-function differingPixels(page, imagesBase64) {
-  return page.evaluate((images) => {
+// The canvas's pixels differing from each of some RGB images (640x400
+// unless said) shown at whole-number scales (each image pixel a block of
+// across x down canvas pixels), all counted on one reading of the canvas
+// (the cursor may blink in between two).
+function differingPixels(page, imagesBase64, size = [640, 400]) {
+  return page.evaluate(([images, [width, height]]) => {
     const canvas = document.getElementById('screen');
-    const across = canvas.width / 640;
-    const down = canvas.height / 400;
+    const across = canvas.width / width;
+    const down = canvas.height / height;
     if (!Number.isInteger(across) || !Number.isInteger(down)) return images.map(() => -1);
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return images.map((expected) => {
@@ -93,13 +101,13 @@ function differingPixels(page, imagesBase64) {
       for (let y = 0; y < canvas.height; y++) {
         for (let x = 0; x < canvas.width; x++) {
           const p = ((y * canvas.width + x) * 4);
-          const q = (Math.floor(y / down) * 640 + Math.floor(x / across)) * 3;
+          const q = (Math.floor(y / down) * width + Math.floor(x / across)) * 3;
           if (shown[p] !== rgb[q] || shown[p + 1] !== rgb[q + 1] || shown[p + 2] !== rgb[q + 2]) differing++;
         }
       }
       return differing;
     });
-  }, imagesBase64);
+  }, [imagesBase64, size]);
 }
 
 // The canvas's size on the page and in its own pixels, and the viewport's.
@@ -133,6 +141,43 @@ async function startScreen(page) {
   assert.deepEqual((await sizes(page)).pixels, [1280, 800]);
   await page.locator('#square').check();
   assert.deepEqual((await sizes(page)).pixels, [1280, 800]);
+}
+
+// Each other look of the look control, and the colours for colour-blind
+// players, is a new run whose start screen the canvas shows exactly, in
+// the look's own size (720x350 for the monochrome adapter); the credits
+// line names both licences, whose texts the page ships.
+async function looks(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veln-web-'));
+  execFileSync(expectedTool, [dir]);
+  await heard(page, /^Player 1$/);
+  await page.locator('#sharp').check();
+  const cases = [
+    {name: 'cga', look: 'cga', size: [640, 400]},
+    {name: 'monochrome', look: 'monochrome', size: [720, 350]},
+    {name: 'colour-blind', look: 'colour', colourBlind: true, size: [640, 400]},
+  ];
+  for (const {name, look, colourBlind = false, size} of cases) {
+    const before = (await said(page)).length;
+    // Each change of a control is a new run: the last one's start screen is the one to see.
+    await page.locator('#colour-blind').setChecked(colourBlind);
+    await page.locator('#look').selectOption(look);
+    await heard(page, /^Player 1$/, before);
+    const halves = ['on', 'off'].map((half) => readPpm(path.join(dir, `start-${name}-cursor-${half}.ppm`)).toString('base64'));
+    let differing = [];
+    for (const limit = Date.now() + 10 * Second; Date.now() < limit; await page.waitForTimeout(100)) {
+      differing = await differingPixels(page, halves, size);
+      if (Math.min(...differing) === 0) break;
+    }
+    assert.ok(Math.min(...differing) === 0, `${name}: the canvas differs from the start screen (${dir}) in ${differing} pixels`);
+  }
+  fs.rmSync(dir, {recursive: true});
+  const credits = await page.locator('#credits').textContent();
+  for (const part of ['MIT', 'VileR', 'CC BY-SA 4.0']) assert.ok(credits.includes(part), `the credits line names no ${part}`);
+  for (const [file, part] of [['LICENSE.txt', 'MIT License'], ['CC-BY-SA-4.0.txt', 'Attribution-ShareAlike 4.0']]) {
+    const text = await page.evaluate((url) => fetch(url).then((response) => response.text()), file);
+    assert.ok(text.includes(part), `${file} is not the licence's text`);
+  }
 }
 
 // The field fills the room beside the controls: at least 85% of the
@@ -320,6 +365,14 @@ async function keysAndFocus(page) {
   await page.locator('#show-text').click(); // by mouse
   await page.keyboard.type('e');
   await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Anne'));
+  // Full screen refused (as in a frame that does not allow it): the run goes on.
+  await page.evaluate(() => {
+    Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('Permissions check failed'));
+  });
+  await page.keyboard.press('Alt+Enter');
+  await page.keyboard.type('s');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Annes'));
+  assert.equal(await page.locator('#ended').isVisible(), false);
   assert.equal(await page.evaluate(() => window.veln.said.filter((line) => line.text === 'Player 1').length), 1);
 }
 
@@ -595,9 +648,155 @@ async function policyMessages(page, browser) {
   }
 }
 
+// The page's clock reads 09:00 from the start, so that a headless run
+// with the same keys can find the page's deal (veln_web_expected_game).
+function fixedClock() {
+  const RealDate = Date;
+  const nine = new RealDate(2026, 0, 1, 9, 0, 0, 0).getTime();
+  window.Date = class extends RealDate {
+    constructor(...args) {
+      if (args.length > 0) super(...args);
+      else super(nine);
+    }
+    static now() {
+      return nine;
+    }
+  };
+}
+
+// The playing field as the accessibility tree holds it (CDP
+// Accessibility.getFullAXTree): each board's table by its caption and its
+// cells, and the players' table's rows, in the texts of the field.
+async function fieldInTree(cdp) {
+  const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const role = (node) => node.role?.value;
+  const name = (node) => node.name?.value ?? '';
+  const below = (node, roles) => {
+    const found = [];
+    const walk = (n) => {
+      for (const id of n.childIds ?? []) {
+        const child = byId.get(id);
+        if (!child) continue;
+        if (roles.includes(role(child))) found.push(child);
+        else walk(child);
+      }
+    };
+    walk(node);
+    return found;
+  };
+  const tables = nodes.filter((node) => role(node) === 'table');
+  const boards = tables.filter((t) => /^Board \d+, /.test(name(t)));
+  const players = tables.find((t) => name(t) === 'Boards won and totals');
+  const calls = nodes.find((node) => role(node) === 'list' && name(node) === 'Numbers called, in order');
+  return {
+    boards: boards.map((t) => [name(t), ...below(t, ['cell', 'gridcell']).map(name)]),
+    players: players ? below(players, ['row']).slice(1).map((row) => below(row, ['rowheader', 'cell', 'gridcell']).map(name)) : [],
+    calls: calls ? below(calls, ['listitem']).map((item) => below(item, ['StaticText']).map(name).join('')) : [],
+  };
+}
+
+async function blindGame(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Accessibility.enable');
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  const first = await heard(page, /^It's your turn, Ann\. Which number do you choose\?$/);
+  const states = [];
+  const calls = [];
+  let next = first - 1;
+  let turns = 0;
+  for (let line = ''; !line.startsWith('The winner is ');) {
+    next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
+    const lines = await said(page);
+    line = lines[next];
+    const made = lines.slice(0, next).map((l) => l.match(Called)).filter(Boolean);
+    if (states.length === 0 || made.length !== calls.length) {
+      calls.splice(0, calls.length, ...made.map((call) => `${call[2]}, ${call[1]}`));
+      const field = await fieldInTree(cdp);
+      if (process.env.VELN_VERBOSE) console.log(JSON.stringify(field), JSON.stringify(lines.slice(-12)));
+      assert.deepEqual(field.calls, calls, 'the numbers called, in order');
+      states.push({boards: field.boards, players: field.players});
+    }
+    if (!line.startsWith("It's your turn, Ann.")) continue;
+    turns++;
+    if (turns === 1) {
+      // 30 x's wrap into row 24; Ctrl-A erases them all, though the screen keeps those above.
+      await page.keyboard.type('x'.repeat(30));
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyA');
+      await page.keyboard.up('Control');
+      await page.keyboard.type('5');
+      await press(page, 'Enter');
+      next = await heard(page, /^Ann calls 5$/, next);
+      continue;
+    }
+    if (turns === 2) {
+      await page.keyboard.type('x');
+      await press(page, 'Enter');
+      next = await heard(page, /^Dummy! x is not a number\.$/, next);
+      next = await heard(page, /^It's your turn, Ann\./, next);
+    }
+    const taken = new Set(calls.map((call) => Number(call.split(',')[0])));
+    let number = 1;
+    while (taken.has(number)) number++;
+    await page.keyboard.type(String(number));
+    await press(page, 'Enter');
+    next = await heard(page, new RegExp(`^Ann calls ${number}$`), next);
+  }
+
+  // The same keys and deal on the headless host.
+  const deal = states[0].boards.flatMap((board) => board.slice(1).map((cell) => cell.split(',')[0])).join(',');
+  const tool = path.join(path.dirname(expectedTool), 'veln_web_expected_game');
+  const expected = JSON.parse(execFileSync(tool, [deal], {encoding: 'utf8'})).states;
+  assert.equal(states.length, expected.length, 'turns');
+  states.forEach((state, i) => assert.deepEqual(state, expected[i], `the field after turn ${i}`));
+
+  const lines = await said(page);
+  const at = (text, from = 0) => {
+    const index = lines.indexOf(text, from);
+    assert.ok(index >= 0, `"${text}" is said after line ${from}`);
+    return index;
+  };
+  assert.deepEqual(lines.slice(0, 8), ['Enter the name of player, Hit enter after last name is entered.', 'Player 1',
+    'A', 'n', 'n', 'Player 1 is Ann', 'Player 2', 'Computer joins as player 2.']);
+  assert.deepEqual(lines.slice(first + 1, first + 35), [...Array(30).fill('x'), `erased ${'x'.repeat(30)}`, '5',
+    'Ann calls 5', "It's your turn, Computer. Which number do you choose?"]);
+  at('Dummy! x is not a number.', at("It's your turn, Ann. Which number do you choose?", first + 35));
+  assert.ok(lines.some((l) => /^(Ann|Computer) wins boards? [\d, and]+\.$/.test(l)), 'a board won is said');
+  assert.ok(lines.every((l) => !l.includes('☺')), 'the computer is spoken as Computer');
+  assert.match(lines.at(-1), /^The winner is (Ann|Computer| \(\*TIE\*\))!$/);
+
+  // axe-core (the lockfile's), through the DevTools protocol as the page's policy forbids scripts from elsewhere.
+  await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => `${v.id}: ${v.help}`));
+  assert.deepEqual(violations, [], 'axe-core');
+
+  // A second run: Ctrl-\ at the move prompt ends the run and calls nothing.
+  await press(page, 'Space');
+  const question = await heard(page, /^Play again \(same players\)\?$/, next);
+  await press(page, 'n');
+  const ended = await heard(page, /^Veln has ended \(exit code 0\)\.$/, question);
+  await page.locator('#again').click();
+  await heard(page, /^Player 1$/, ended);
+  await page.locator('#game').focus();
+  await page.keyboard.type('Bo');
+  await press(page, 'Enter', 2);
+  const prompt = await heard(page, /^It's your turn, Bo\./, ended);
+  await page.keyboard.type('7');
+  await heard(page, /^7$/, prompt);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Backslash');
+  await page.keyboard.up('Control');
+  const end = await heard(page, /^Veln has ended: User break 255: User break$/, prompt);
+  assert.deepEqual((await said(page)).slice(prompt + 1, end), ['7'], 'nothing but the echo between the prompt and the end');
+}
+
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
+  looks,
   keys_and_focus: keysAndFocus,
   new_run: newRun,
   failures,
@@ -606,6 +805,7 @@ const Scenarios = {
   phone,
   lighthouse: lighthouseChecks,
   even_rows: evenRows,
+  blind_game: blindGame,
   start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab};
 
 if (pageDir === '--list') {
@@ -621,6 +821,7 @@ if (pageDir === '--list') {
   }
   const device = scenario === 'phone' ? {viewport: {width: 844, height: 390}, device: {isMobile: true, hasTouch: true}} : {};
   const browser = await open(pageDir, {headers: StrictPolicy, ...device});
+  if (scenario === 'blind_game') await browser.page.addInitScript(fixedClock);
   await browser.page.addInitScript(() => {
     // Each module the page starts, as createVeln made it.
     window.modules = [];
@@ -643,6 +844,18 @@ if (pageDir === '--list') {
     if (!request.url().startsWith(browser.server.url)) elsewhere.push(request.url());
   });
   let failed = false;
+  // A scenario that overruns VELN_TEST_DEADLINE seconds fails as any other
+  // does, its evidence kept, before CTest's timeout would kill it.
+  const deadline = Number(process.env.VELN_TEST_DEADLINE || 0);
+  const keep = process.env.VELN_TEST_KEEP || path.join(os.tmpdir(), `veln-web-${scenario}-${process.pid}`);
+  if (deadline) {
+    setTimeout(async () => {
+      await browser.keep(keep, `still running after ${deadline} s\nsaid: ${JSON.stringify(await said(browser.page).catch(() => []))}`);
+      console.error(`FAIL: still running after ${deadline} s; the screenshot, the browser's console and the notes are kept in ${keep}`);
+      process.exit(1); // playwright ends the browser it started
+    }, deadline * Second).unref();
+  }
+  if (process.env.VELN_TEST_KEEP) fs.rmSync(keep, {recursive: true, force: true}); // what an earlier failure kept
   try {
     await browser.page.goto(browser.server.url);
     if (scenario !== 'phone') await browser.page.locator('#game').focus();
@@ -653,9 +866,9 @@ if (pageDir === '--list') {
   } catch (error) {
     failed = true;
     console.error(error);
-    const shot = path.join(os.tmpdir(), `veln-web-${scenario}-${process.pid}.png`);
-    await browser.page.screenshot({path: shot}).catch(() => {});
-    console.error(`screenshot: ${shot}\nsaid: ${JSON.stringify(await said(browser.page).catch(() => []))}`);
+    const heardLines = JSON.stringify(await said(browser.page).catch(() => []));
+    await browser.keep(keep, `${error.stack || error}\nsaid: ${heardLines}`);
+    console.error(`said: ${heardLines}\nthe screenshot, the browser's console and the notes are kept in ${keep}`);
   }
   await browser.close();
   console.log(`${scenario}: ${failed ? 'FAILED' : 'passed'}`);

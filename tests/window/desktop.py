@@ -1,17 +1,28 @@
 """A desktop for veln-window in tests and the benchmark: an Xvfb server of
 its own (the server picks a free display number, so runs side by side do
 not collide), optionally the openbox window manager, keys typed by xdotool,
-screenshots taken by ImageMagick's import, and the window host's trace
-folder (VELN_WINDOW_TRACE) to see what the game shows."""
+screenshots taken by xwd, and the window host's trace folder
+(VELN_WINDOW_TRACE) to see what the game shows.
+
+Every command it runs has a time limit, and the program is started only
+once the X server (and the window manager) answer; its window is used only
+once it is shown and has the keyboard. When a scenario fails, its folder
+(the trace, standard error, the recorded sound, a screenshot of the whole
+screen) is kept in VELN_TEST_KEEP, or else left in the temporary folder,
+and the log names where."""
 
 import glob
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+COMMAND_LIMIT = 20.0  # seconds for any one X tool; they answer in well under one
 
 
 class Failure(Exception):
@@ -32,28 +43,56 @@ class Desktop:
     def __init__(self, window_manager=False, screen="1024x768x24"):
         self.folder = tempfile.mkdtemp(prefix="veln-window-")
         read_end, write_end = os.pipe()
+        # -noreset: by default the server starts afresh whenever its last
+        # client leaves, and a program connecting meanwhile is refused, as
+        # veln-window was while xdotool came and went looking for its window.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
+        self.manager = None
+        # Xvfb writes its display number once it takes connections.
         number = b""
-        with os.fdopen(read_end, "rb") as pipe:
+        end = time.monotonic() + COMMAND_LIMIT
+        with os.fdopen(read_end, "rb", buffering=0) as pipe:
             while not number.endswith(b"\n"):
+                if not select.select([pipe], [], [], max(0.0, end - time.monotonic()))[0]:
+                    raise Failure("Xvfb gave no display number within %.0f s" % COMMAND_LIMIT)
                 chunk = pipe.read(1)
                 if not chunk:
                     raise Failure("Xvfb did not start")
                 number += chunk
+        if not number.strip().isdigit():
+            raise Failure("Xvfb gave no display number: %r" % number)
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
-        self.manager = None
+        self.wait_for(lambda: self.run(["xprop", "-root", "-len", "0", "RESOURCE_MANAGER"], check=False).returncode == 0,
+                      "the X server to answer")
         if window_manager:
             self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.wait_for(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0, "openbox to start")
 
-    def run(self, command, check=True):
-        return subprocess.run(command, env=self.env, capture_output=True, check=check)
+    def run(self, command, check=True, input=None):
+        """command's result; a Failure if it fails (with check) or takes longer than COMMAND_LIMIT."""
+        try:
+            result = subprocess.run(command, env=self.env, capture_output=True, input=input, timeout=COMMAND_LIMIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s did not end within %.0f s" % (" ".join(command), COMMAND_LIMIT))
+        if check and result.returncode != 0:
+            raise Failure("%s ended with %d: %s" % (" ".join(command), result.returncode,
+                                                    result.stderr.decode(errors="replace").strip()))
+        return result
+
+    def screenshot(self, window="root"):
+        """(width, height, rgb bytes) of a window as the X server holds it.
+        xwd reads the pixels at once; ImageMagick's import waits for the
+        window to be raised, and under a window manager that wait can last
+        for ever."""
+        command = ["xwd", "-silent", "-root"] if window == "root" else ["xwd", "-silent", "-id", window]
+        dump = self.wait_for(lambda: self.run(command, check=False).stdout, "a screenshot of " + window, limit=5)
+        return read_ppm(self.run(["convert", "xwd:-", "-strip", "-depth", "8", "ppm:-"], input=dump).stdout)
 
     def wait_for(self, test, what, limit=20.0):
         end = time.monotonic() + limit
@@ -66,6 +105,16 @@ class Desktop:
             time.sleep(0.02)
 
     def close(self):
+        """Ends the desktop. Inside a scenario's finally after a failure, it
+        keeps the folder with a screenshot of the whole screen first."""
+        failed = sys.exc_info()[0] is not None
+        if failed:
+            try:
+                width, height, pixels = self.screenshot()
+                with open(os.path.join(self.folder, "screen.ppm"), "wb") as f:
+                    f.write(b"P6\n%d %d\n255\n" % (width, height) + pixels)
+            except Exception as error:  # the evidence is kept all the same
+                print("no screenshot of the failure: %s" % error)
         for process in (self.manager, self.server):
             if process is not None and process.poll() is None:
                 process.terminate()
@@ -73,7 +122,15 @@ class Desktop:
                     process.wait(5)
                 except subprocess.TimeoutExpired:
                     process.kill()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if not failed:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            return
+        keep = os.environ.get("VELN_TEST_KEEP")
+        if keep:
+            shutil.rmtree(keep, ignore_errors=True)
+            shutil.copytree(self.folder, keep)
+            shutil.rmtree(self.folder, ignore_errors=True)
+        print("the failed run's trace, standard error and screenshot are kept in %s" % (keep or self.folder))
 
 
 class VelnWindow:
@@ -89,18 +146,32 @@ class VelnWindow:
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([program, *args], env=run_env, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=stderr)
-        self.window = desktop.wait_for(self.find_window, "the window")
-        if desktop.manager is not None:
-            desktop.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
-        else:
-            desktop.run(["xdotool", "windowfocus", "--sync", self.window])
+        # Keys go to the window only once it is shown (mapped, and framed
+        # by the window manager if there is one) and has the keyboard;
+        # xdotool's --sync would wait for ever on a request made before.
+        self.window = desktop.wait_for(self.find_window, "the window to be shown")
+        self.keyboard_on = b""
+        try:
+            desktop.wait_for(self.take_keyboard, "the window to have the keyboard")
+        except Failure as failure:
+            raise Failure("%s (window %s; the keyboard is on %r)" % (failure, self.window, self.keyboard_on))
         self.seen = 0  # key waits already looked at
 
     def find_window(self):
         if self.process.poll() is not None:
             raise Failure("veln-window ended early with %d: %s" % (self.process.returncode, self.stderr()))
-        found = self.desktop.run(["xdotool", "search", "--name", "^Veln$"], check=False).stdout.split()
+        found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^Veln$"], check=False).stdout.split()
         return found[0].decode() if found else None
+
+    def take_keyboard(self):
+        if self.desktop.manager is not None:
+            self.desktop.run(["xdotool", "windowactivate", self.window], check=False)
+            has = self.desktop.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+        else:
+            self.desktop.run(["xdotool", "windowfocus", self.window], check=False)
+            has = self.desktop.run(["xdotool", "getwindowfocus", "-f"], check=False).stdout.strip()
+        self.keyboard_on = has
+        return has.decode() == self.window
 
     def stderr(self):
         with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
@@ -142,8 +213,7 @@ class VelnWindow:
         return pictures
 
     def screenshot(self):
-        shot = self.desktop.run(["import", "-window", self.window, "-depth", "8", "ppm:-"]).stdout
-        return read_ppm(shot)
+        return self.desktop.screenshot(self.window)
 
     def frames(self):
         """(monotonic ns, row 23, row 24) for every frame shown so far."""

@@ -12,6 +12,7 @@ folder (see hosts/window/probe.h)."""
 import ctypes
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -558,6 +559,118 @@ def scenario_no_audio(program):
         desktop.close()
 
 
+# --- pacing ---
+
+def blinks_for(window, seconds, what):
+    """The window shows a frame for each turn of the cursor (8 frames of the
+    adapter, 133.5 ms) for seconds: no gap much longer than one turn."""
+    start = len(window.frames())
+    time.sleep(seconds)
+    times = [ns for ns, _, _ in window.frames()[start:]]
+    gaps = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
+    expected = int(seconds * 1000 / 133.5)
+    check(len(times) >= expected - 3 and max(gaps, default=1e9) < 400,
+          "%s: %d frames in %.1f s (expected about %d), longest gap %.0f ms"
+          % (what, len(times), seconds, expected, max(gaps, default=0)))
+    print("%s: %d frames in %.1f s, gaps %.0f-%.0f ms" % (what, len(times), seconds, min(gaps), max(gaps)))
+
+
+def scenario_blink(program):
+    """The cursor blinks from the first frame on: at the name pop-up and at
+    the move prompt, a frame every 133 ms."""
+    desktop = Desktop()
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        blinks_for(window, 2.2, "the name pop-up")
+        window.type("Ann")
+        window.keys("Return", "Return")
+        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        blinks_for(window, 2.2, "the move prompt")
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_fast_typing(program):
+    """Keys typed 1 ms apart all arrive, in order, doubled letters too (X
+    reports a quick second press as a repeat): 20 fill a name field, 100
+    are echoed at the move prompt."""
+    desktop = Desktop()
+    window = None
+    name = "aabbccddeeffgghhiijj"
+    reply = "1122334455" * 10
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        desktop.run(["xdotool", "type", "--delay", "1", name])
+        window.wait_screen(lambda s: any(name in line for line in s), "the name typed 1 ms apart")
+        window.keys(*["BackSpace"] * 17, "Return", "Return")  # a short name leaves room for the reply
+        window.wait_screen(human_prompt(name[:3]), "the first turn")
+        desktop.run(["xdotool", "type", "--delay", "1", reply])
+        echoed = lambda s: reply in (row(s, 23) + row(s, 24)).replace(" ", "")  # noqa: E731
+        desktop.wait_for(lambda: echoed(window.screen(window.waits() - 1)) or None,
+                         "the 100 digits typed 1 ms apart, echoed", limit=20)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_tones(program):
+    """Tones last their machine time exactly, however the host wakes: the
+    field editor's beep is 220 Hz for 200 ms, and four keys refused in a
+    row sound as one tone of 800 ms."""
+    desktop = Desktop()
+    path, env = recording_env(desktop)
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], env)
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type("abcdefghijklmnopqrst")  # the field is full
+        window.type("b")
+        _, length, hz = wait_tones(desktop, path, 1)[0]
+        check(abs(hz - 220) <= 2 and abs(length - 200) <= 2, "the beep is not 220 Hz for 200 ms: %.1f Hz for %.1f ms"
+              % (hz, length))
+        desktop.run(["xdotool", "type", "--delay", "60", "bbbb"])
+        tones = wait_tones(desktop, path, 2)
+        _, length, hz = tones[1]
+        check(abs(length - 800) <= 10, "four refused keys: " + describe(tones[1:]))
+        print("the beep: " + describe(tones[:1]) + "; four refused keys: " + describe(tones[1:2]))
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_held_key(program):
+    """A key held for 10 s on a full name field leaves no longer a backlog
+    than the PC's 15-key buffer would: the move prompt within 4 s of the
+    release and two Enters."""
+    desktop = Desktop()
+    window = None
+    name = "abcdefghijklmnopqrst"
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type(name)
+        window.wait_screen(lambda s: any(name in line for line in s), "the full name field")
+        desktop.run(["xdotool", "keydown", "b", "sleep", "10", "keyup", "b"])
+        released = time.monotonic_ns()
+        start = len(window.frames())
+        window.keys("Return", "Return")
+        shown = window.wait_frame(lambda row23, _: "It's your turn" in row23, "the move prompt", start=start)
+        took = (shown - released) / 1e9
+        check(took <= 4, "the move prompt came %.2f s after the release" % took)
+        print("the move prompt came %.2f s after the release" % took)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
 SCENARIOS = {
     "pixels": scenario_pixels,
     "aspect": scenario_aspect,
@@ -573,6 +686,10 @@ SCENARIOS = {
     "screen_saver": scenario_screen_saver,
     "wm_class": scenario_wm_class,
     "no_display": scenario_no_display,
+    "blink": scenario_blink,
+    "fast_typing": scenario_fast_typing,
+    "tones": scenario_tones,
+    "held_key": scenario_held_key,
 }
 
 
@@ -584,11 +701,23 @@ def main():
         print("usage: window_e2e.py VELN_WINDOW {%s}, or --list" % "|".join(SCENARIOS), file=sys.stderr)
         return 2
     program, scenario = sys.argv[1], sys.argv[2]
+    # A scenario that overruns VELN_TEST_DEADLINE fails as any other
+    # failure does, its evidence kept, before CTest's timeout would kill it.
+    deadline = int(os.environ.get("VELN_TEST_DEADLINE", "0"))
+    if os.environ.get("VELN_TEST_KEEP"):  # what an earlier failure kept
+        shutil.rmtree(os.environ["VELN_TEST_KEEP"], ignore_errors=True)
+
+    def overrun(*_):
+        raise Failure("still running after %d s" % deadline)
+    signal.signal(signal.SIGALRM, overrun)
+    signal.alarm(deadline)
     try:
         SCENARIOS[scenario](os.path.abspath(program))
     except Failure as failure:
         print("FAIL %s: %s" % (scenario, failure))
         return 1
+    finally:
+        signal.alarm(0)
     print("ok %s" % scenario)
     return 0
 
