@@ -219,6 +219,24 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   EXPECT_EQ(said.back(), "Play again (same players)?");
 }
 
+// Three names: each is confirmed as it is taken, the last one as the game begins.
+TEST(WebReader, ThreeNamesAreConfirmed) {
+  pc::HeadlessPc host;
+  Announcer announcer(VelnScreenGuide());
+  Lines said;
+  std::string keys = "Ann\rBob\rCy\r";
+  host.WhenScriptUsedUp([&] {
+    for (std::string& line : announcer.Observe(host.machine().Snapshot(), Waiting::Key)) said.push_back(line);
+    if (keys.empty()) return;
+    host.Type(keys.substr(0, 1));  // one key a wait, as a player types
+    keys.erase(0, 1);
+  });
+  host.Run(VelnMain);  // it halts at the first prompt
+  EXPECT_EQ(said, (Lines{"Enter the name of player, Hit enter after last name is entered.", "Player 1", "A", "n", "n",
+                         "Player 1 is Ann", "Player 2", "B", "o", "b", "Player 2 is Bob", "Player 3", "C", "y",
+                         "Player 3 is Cy", "It's your turn, Ann. Which number do you choose?"}));
+}
+
 // Ctrl-Break at the move prompt ends the run: what stands on the prompt is no call.
 TEST(WebReader, ABreakIsNoCall) {
   pc::HeadlessPc host;
