@@ -15,7 +15,7 @@ using Output = Lifecycle::Output;
 
 constexpr std::uint64_t S = 1'000'000'000;
 
-enum class Event { Break, Gone, InputEnded, WriteFailed, KeyWanted, Tick };
+enum class Event { Break, KeyBreak, Gone, InputEnded, WriteFailed, KeyWanted, Tick };
 struct Step {
   Event event;
   std::uint64_t atNs = 0;
@@ -57,6 +57,22 @@ TEST(TerminalLifecycle, EventsAndWhatTheyLeave) {
        true,
        std::nullopt,
        3 * S},
+      {"Ctrl-Break typed while a frame goes out: what is left gets 150 ms",
+       {{Event::KeyBreak, 1 * S}},
+       Phase::Ending,
+       Output::Working,
+       true,
+       true,
+       std::nullopt,
+       1 * S + 150'000'000},
+      {"Ctrl-Break typed after a break from outside: the sooner deadline",
+       {{Event::Break, 1 * S}, {Event::KeyBreak, 2 * S}},
+       Phase::Ending,
+       Output::Working,
+       true,
+       true,
+       std::nullopt,
+       2 * S + 150'000'000},
       {"a second break keeps the first deadline",
        {{Event::Break, 1 * S}, {Event::Break, 2 * S}},
        Phase::Ending,
@@ -139,6 +155,7 @@ TEST(TerminalLifecycle, EventsAndWhatTheyLeave) {
     for (const Step& step : c.steps) {
       switch (step.event) {
         case Event::Break: life.OutsideBreak(step.atNs); break;
+        case Event::KeyBreak: life.KeyBreakWhileWriting(step.atNs); break;
         case Event::Gone: life.TerminalGone(step.atNs); break;
         case Event::InputEnded: life.InputEnded(step.atNs); break;
         case Event::WriteFailed: life.WriteFailed(); break;

@@ -60,9 +60,18 @@ void TerminalHost::Flush(Machine& machine) {
       const std::uint64_t now = RealNs();
       timeoutMs = *deadline > now ? static_cast<int>((*deadline - now + 999'999) / 1'000'000) : 0;
     }
-    switch (tty_.Write(out_, progress, signals::WakeFd(), timeoutMs)) {
+    switch (tty_.Write(out_, progress, signals::WakeFd(), life_.Reads() ? tty_.inFd() : -1, timeoutMs)) {
       case Tty::WriteResult::Done: out_.clear(); return;
       case Tty::WriteResult::Woken: NoteSignals(machine); break;
+      case Tty::WriteResult::Input:
+        // Keys are read while a frame goes out, so that a Ctrl-Break is
+        // seen however slowly the terminal takes it.
+        ReadInput(machine);
+        if (std::ranges::any_of(strokes_, [](const Stroke& s) { return s.kind == Stroke::Kind::Break; })) {
+          life_.KeyBreakWhileWriting(RealNs());
+          Tell(machine);
+        }
+        break;
       case Tty::WriteResult::TimedOut:
         // The program was asked to end and the terminal takes nothing: what
         // is left is never sent.

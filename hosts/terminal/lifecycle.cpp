@@ -1,15 +1,21 @@
 #include "hosts/terminal/lifecycle.h"
 
+#include <algorithm>
+
 namespace pc::terminal {
 
 // The program ends as after Ctrl-Break, through its exit report, within the grace.
-void Lifecycle::AskToEnd(std::uint64_t nowNs) {
+void Lifecycle::AskToEnd(std::uint64_t nowNs, std::uint64_t graceNs) {
   requests_.brk = true;
   if (phase_ == Phase::Live) {
     phase_ = Phase::Ending;
-    deadlineNs_ = nowNs + GraceNs;
+    deadlineNs_ = nowNs + graceNs;
+  } else if (phase_ == Phase::Ending && deadlineNs_) {
+    deadlineNs_ = std::min(*deadlineNs_, nowNs + graceNs);
   }
 }
+
+void Lifecycle::KeyBreakWhileWriting(std::uint64_t nowNs) { AskToEnd(nowNs, KeyBreakGraceNs); }
 
 void Lifecycle::OutsideBreak(std::uint64_t nowNs) {
   AskToEnd(nowNs);

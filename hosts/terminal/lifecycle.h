@@ -34,6 +34,11 @@ class Lifecycle {
 
   // A SIGINT, SIGTERM or SIGQUIT, or a SIGHUP with the terminal still there.
   void OutsideBreak(std::uint64_t nowNs);
+  // Ctrl-Break typed while the terminal was still taking a frame (a slow
+  // or stalled terminal): the player is there and wants out now, so what is
+  // left of the output gets no longer than KeyBreakGraceNs.
+  static constexpr std::uint64_t KeyBreakGraceNs = 150'000'000;
+  void KeyBreakWhileWriting(std::uint64_t nowNs);
   // The terminal hung up: no input, no output.
   void TerminalGone(std::uint64_t nowNs);
   // The input ended (or failed); output may still work.
@@ -61,7 +66,7 @@ class Lifecycle {
   std::optional<std::uint64_t> deadlineNs() const { return deadlineNs_; }
 
  private:
-  void AskToEnd(std::uint64_t nowNs);
+  void AskToEnd(std::uint64_t nowNs, std::uint64_t graceNs = GraceNs);
 
   Phase phase_ = Phase::Live;
   Output output_ = Output::Working;

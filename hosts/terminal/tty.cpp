@@ -49,7 +49,7 @@ void Tty::Restore(bool drain) {
   if (opened_) tcsetattr(in_, drain ? TCSADRAIN : TCSANOW, &original_);
 }
 
-Tty::WriteResult Tty::Write(const Output& out, Progress& progress, int wakeFd, int timeoutMs) {
+Tty::WriteResult Tty::Write(const Output& out, Progress& progress, int wakeFd, int inputFd, int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto now = [] { return Clock::now(); };
   const auto msUntil = [&](Clock::time_point when) {
@@ -71,13 +71,15 @@ Tty::WriteResult Tty::Write(const Output& out, Progress& progress, int wakeFd, i
     }
     int wait = limited ? msUntil(deadline) : -1;
     if (pausing) wait = wait < 0 ? msUntil(pauseEnd) : std::min(wait, msUntil(pauseEnd));
-    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {write_, static_cast<short>(pausing ? 0 : POLLOUT), 0}};
-    const int ready = poll(fds, 2, wait);
+    pollfd fds[3] = {
+        {wakeFd, POLLIN, 0}, {write_, static_cast<short>(pausing ? 0 : POLLOUT), 0}, {inputFd, POLLIN, 0}};
+    const int ready = poll(fds, 3, wait);  // a negative inputFd is left out
     if (ready < 0) {
       if (errno == EINTR) continue;
       return WriteResult::Failed;
     }
     if (fds[0].revents & POLLIN) return WriteResult::Woken;
+    if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) return WriteResult::Input;
     if (fds[1].revents & (POLLHUP | POLLERR)) return WriteResult::Gone;
     if (fds[1].revents & POLLNVAL) return WriteResult::Failed;
     if (pausing && now() >= pauseEnd) {

@@ -42,14 +42,15 @@ class Tty {
   enum class WriteResult {
     Done,
     Woken,  // wakeFd became readable first: a signal came
+    Input,  // inputFd became readable first: keys came
     TimedOut,
     Gone,    // the terminal hung up
     Failed,  // another error
   };
   // Writes out from progress on, waiting for the terminal to take it and
-  // pausing where it asks, until all is written, wakeFd is readable, or
-  // timeoutMs (-1: no limit) has passed.
-  WriteResult Write(const Output& out, Progress& progress, int wakeFd, int timeoutMs);
+  // pausing where it asks, until all is written, wakeFd or inputFd (-1:
+  // none) is readable, or timeoutMs (-1: no limit) has passed.
+  WriteResult Write(const Output& out, Progress& progress, int wakeFd, int inputFd, int timeoutMs);
 
   // Bytes that have arrived (up to size): > 0 bytes read, 0 at end of
   // input, -1 after a read error, -2 when there was nothing to read.
