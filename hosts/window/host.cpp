@@ -71,6 +71,12 @@ bool WindowHost::Start() {
   // The close button is the player's Ctrl-Break, not a quit: only a signal
   // from outside (SIGINT, SIGTERM) comes as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A 640x400 text screen is drawn cheaply without OpenGL: where there is
+  // no GPU, OpenGL on a software rasteriser costs milliseconds and a dozen
+  // threads a frame. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in
+  // the environment still choose otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "veln-window: cannot open a window (%s).\n", SDL_GetError());
     return false;
