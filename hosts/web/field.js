@@ -4,7 +4,8 @@
 // board's number and state; cells: number and painter), the players as a
 // table (name, boards won, total), and the numbers called as a list. The
 // program sends the field after every turn (velnField.show, from
-// fieldpage.cpp); only texts that changed are touched.
+// fieldpage.cpp); only texts that changed are touched. Until the first
+// deal the boards say so.
 (() => {
   'use strict';
   const hidden = 'position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap';
@@ -27,7 +28,6 @@
     if (node.textContent !== text) node.textContent = text;
   };
 
-  let field = null;  // the structure, built at the first show
 
   function build() {
     const section = document.createElement('section');
@@ -42,7 +42,7 @@
     const boards = [];
     for (let b = 0; b < 12; b++) {
       const table = element('table', section);
-      const caption = element('caption', table);
+      const caption = element('caption', table, `Board ${b + 1}, not dealt yet`);
       const body = element('tbody', table);
       const cells = [];
       for (let row = 0; row < 3; row++) {
@@ -74,9 +74,9 @@
     });
   }
 
+  const field = build();
   globalThis.velnField = {
     show(state) {
-      if (field === null) field = build();
       state.boards.forEach((board, b) => {
         setText(field.boards[b].caption, board.caption);
         board.rows.flat().forEach((text, k) => setText(field.boards[b].cells[k], text));

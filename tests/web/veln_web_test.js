@@ -10,7 +10,8 @@
 // field_size      the field fills at least 85% of the viewport's limiting dimension
 //                 beside the controls, unstretched by the browser
 // keys_and_focus  browser keys reach the browser, F10 leaves the game, the next game
-//                 key after a control reaches the game
+//                 key after a control reaches the game; a refused full screen
+//                 leaves the run going
 // new_run         a new run starts clean, one module at a time, early keys kept
 // failures        a failing canvas, a trap and a failed wait end the run visibly
 // composed_keys   dead keys and input methods type the composed character or nothing
@@ -364,6 +365,14 @@ async function keysAndFocus(page) {
   await page.locator('#show-text').click(); // by mouse
   await page.keyboard.type('e');
   await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Anne'));
+  // Full screen refused (as in a frame that does not allow it): the run goes on.
+  await page.evaluate(() => {
+    Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('Permissions check failed'));
+  });
+  await page.keyboard.press('Alt+Enter');
+  await page.keyboard.type('s');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Annes'));
+  assert.equal(await page.locator('#ended').isVisible(), false);
   assert.equal(await page.evaluate(() => window.veln.said.filter((line) => line.text === 'Player 1').length), 1);
 }
 
@@ -702,11 +711,11 @@ async function blindGame(page) {
     next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
     const lines = await said(page);
     line = lines[next];
-    if (process.env.VELN_VERBOSE) console.log(next, line);
     const made = lines.slice(0, next).map((l) => l.match(Called)).filter(Boolean);
     if (states.length === 0 || made.length !== calls.length) {
       calls.splice(0, calls.length, ...made.map((call) => `${call[2]}, ${call[1]}`));
       const field = await fieldInTree(cdp);
+      if (process.env.VELN_VERBOSE) console.log(JSON.stringify(field), JSON.stringify(lines.slice(-12)));
       assert.deepEqual(field.calls, calls, 'the numbers called, in order');
       states.push({boards: field.boards, players: field.players});
     }
