@@ -6,15 +6,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/window/display.h"
 #include "hosts/window/icon.h"
 #include "hosts/window/layout.h"
 
 namespace pc::window {
 
 namespace {
+
+constexpr const char* Title = "Veln";
+constexpr const char* EndedTitle = "Veln has ended \xe2\x80\x93 a key or the close button closes this window";
 
 unsigned ModifiersOf(Uint16 mod) {
   unsigned modifiers = keyboard::NoModifier;
@@ -68,6 +74,11 @@ std::uint64_t WindowHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
+void WindowHost::EndOnLostDisplay(int exitCode, std::string report) {
+  lostExitCode_ = exitCode;
+  lostReport_ = std::move(report);
+}
+
 bool WindowHost::Start() {
   // The close button is the player's Ctrl-Break, not a quit: only a signal
   // from outside (SIGINT, SIGTERM) comes as SDL_QUIT.
@@ -79,39 +90,61 @@ bool WindowHost::Start() {
   // instead.
   useRenderer_ = std::getenv("SDL_RENDER_DRIVER") != nullptr;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "veln-window: cannot open a window (%s).\n", SDL_GetError());
+  // A game left waiting at a prompt lets the screen saver and lock come on.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SDL's own log lines are no message for the player; what matters is said below.
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  std::string problem;
+  {
+    // SDL's drivers, and libwayland and Mesa below them, write their own lines while SDL tries them.
+    const QuietStandardError quiet;
+    problem = OpenWindow();
+  }
+  if (!problem.empty()) {
+    std::fputs(problem.c_str(), stderr);
     return false;
+  }
+  TreatHangupAndQuitAsTerminate();
+  EndWhenXDisplayLost(window_, lostReport_, lostExitCode_);
+  audio_.Open();
+  start_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+std::string WindowHost::OpenWindow() {
+  const char* display = std::getenv("DISPLAY");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+  const bool driverChosen = chosenDriver != nullptr && *chosenDriver != '\0';
+  if (const auto driver = ChosenVideoDriver(display, waylandDisplay, chosenDriver)) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver->c_str());
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    return driverChosen ? "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n"
+                        : NoDisplayMessage(display, waylandDisplay);
   }
   // With no display SDL falls back to drawing nowhere; nobody would see the game.
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    std::fputs("veln-window: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n", stderr);
-    return false;
-  }
+  if ((driver == "offscreen" || driver == "dummy") && !driverChosen) return NoDisplayMessage(display, waylandDisplay);
   const Size shape = ShapeOf(options_.appearance.look, options_.squarePixels);
   // The largest whole scale that fits the desktop, with room for the window's frame.
   SDL_Rect usable{0, 0, shape.width, shape.height};
   SDL_GetDisplayUsableBounds(0, &usable);
   constexpr int FrameRoom = 64;
   const int scale = std::max(1, LargestScale(shape, {usable.w, usable.h - FrameRoom}));
-  window_ = SDL_CreateWindow("Veln", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width * scale,
+  window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width * scale,
                              shape.height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr && useRenderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!useRenderer_ && window_ != nullptr && SDL_GetWindowSurface(window_) == nullptr) {
-    std::fprintf(stderr, "veln-window: cannot open a window (%s).\n", SDL_GetError());
-    return false;
-  }
+  if (window_ == nullptr || (!useRenderer_ && SDL_GetWindowSurface(window_) == nullptr))
+    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
   if (renderer_ != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const pixels::Image& image = pixels_.image();
     texture_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
   }
-  if (useRenderer_ && texture_ == nullptr) {
-    std::fprintf(stderr, "veln-window: cannot open a window (%s).\n", SDL_GetError());
-    return false;
-  }
+  if (useRenderer_ && texture_ == nullptr)
+    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the X events behind a key's "repeat"
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
   // SDL copies the icon's pixels; the surface only lends them.
@@ -120,9 +153,7 @@ bool WindowHost::Start() {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  audio_.Open();
-  start_ = std::chrono::steady_clock::now();
-  return true;
+  return "";
 }
 
 void WindowHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
@@ -301,6 +332,7 @@ void WindowHost::ProgramEnded(Machine& machine, int exitCode) {
 
 void WindowHost::Linger(const Machine& machine) {
   if (machine.Halted() || toldToQuit_) return;
+  SDL_SetWindowTitle(window_, EndedTitle);
   keys_.Take();
   keyDown_ = false;
   closes_ = 0;
