@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +84,13 @@ bool WindowHost::Start() {
   // The close button is the player's Ctrl-Break, not a quit: only a signal
   // from outside (SIGINT, SIGTERM) comes as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A text screen is drawn cheaply without OpenGL: where there is no GPU,
+  // OpenGL on a software rasteriser costs milliseconds and a dozen threads
+  // a frame. The window's own surface takes only the changed rectangles;
+  // SDL_RENDER_DRIVER in the environment chooses one of SDL's renderers
+  // instead.
+  useRenderer_ = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A game left waiting at a prompt lets the screen saver and lock come on.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // SDL's own log lines are no message for the player; what matters is said below.
@@ -127,14 +135,17 @@ std::string WindowHost::OpenWindow() {
   const int scale = std::max(1, LargestScale(shape, {usable.w, usable.h - FrameRoom}));
   window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width * scale,
                              shape.height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr && useRenderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ == nullptr || (!useRenderer_ && SDL_GetWindowSurface(window_) == nullptr))
+    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
   if (renderer_ != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const pixels::Image& image = pixels_.image();
     texture_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
   }
-  if (texture_ == nullptr) return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
+  if (useRenderer_ && texture_ == nullptr)
+    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the X events behind a key's "repeat"
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
   // SDL copies the icon's pixels; the surface only lends them.
@@ -152,6 +163,13 @@ void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
   const ScreenSnapshot screen = machine.Snapshot();
   blinks_ = pacing::WhatBlinks(screen);
   const pixels::Changes& changes = pixels_.Render(screen, phase);
+  if (!useRenderer_) {
+    if (!changes.Empty() || redraw_) {
+      DrawOnSurface(changes);
+      if (probe_) probe_->FrameShown(screen);
+    }
+    return;
+  }
   if (!changes.Empty()) {
     const pixels::Rect& area = changes.bounds;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
@@ -171,6 +189,47 @@ void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   if (probe_) probe_->FrameShown(screen);
+}
+
+// Scales the image's changed rectangle (all of it after redraw_) into the
+// window's surface, nearest pixel, and sends only that rectangle to the
+// display.
+void WindowHost::DrawOnSurface(const pixels::Changes& changes) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const pixels::Image& image = pixels_.image();
+  const Placement place = Place(ShapeOf(options_.appearance.look, options_.squarePixels), {surface->w, surface->h});
+  pixels::Rect area = changes.bounds;
+  if (redraw_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    area = {0, 0, image.width, image.height};
+  }
+  // The window's pixels whose image pixel, floor(d * image / place), lies in area.
+  const auto first = [](int at, int size, int placed) { return (at * placed + size - 1) / size; };
+  const SDL_Rect rect{
+      place.x + first(area.x, image.width, place.width), place.y + first(area.y, image.height, place.height),
+      first(area.x + area.width, image.width, place.width) - first(area.x, image.width, place.width),
+      first(area.y + area.height, image.height, place.height) - first(area.y, image.height, place.height)};
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const int bytes = surface->format->BytesPerPixel;
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    const int sourceY = (y - place.y) * image.height / place.height;
+    auto* out = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    for (int x = rect.x; x < rect.x + rect.w; ++x) {
+      const int sourceX = (x - place.x) * image.width / place.width;
+      const std::uint8_t* rgb =
+          image.rgb.data() + (static_cast<std::size_t>(sourceY) * image.width + static_cast<std::size_t>(sourceX)) * 3;
+      const Uint32 pixel = SDL_MapRGB(surface->format, rgb[0], rgb[1], rgb[2]);
+      std::memcpy(out + static_cast<std::ptrdiff_t>(x) * bytes, &pixel, static_cast<std::size_t>(bytes));
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (redraw_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
+  redraw_ = false;
 }
 
 void WindowHost::ToggleFullScreen() {

@@ -65,6 +65,7 @@ class WindowHost final : public Host, private pacing::PacedHost {
   // SDL and the window: an empty text, or what went wrong.
   std::string OpenWindow();
   void Draw(const Machine& machine, pacing::BlinkPhase phase);
+  void DrawOnSurface(const pixels::Changes& changes);
   // Sleeps in the event wait until an event, untilNs (real time) or the
   // next key repeat, and acts on what came.
   void WaitForEvents(std::optional<std::uint64_t> untilNs);
@@ -76,6 +77,7 @@ class WindowHost final : public Host, private pacing::PacedHost {
   Options options_;
   std::chrono::steady_clock::time_point start_;
   SDL_Window* window_ = nullptr;
+  bool useRenderer_ = false;  // one of SDL's renderers draws, not the window's surface
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   pixels::Renderer pixels_;
