@@ -71,7 +71,7 @@ async function computersTurns(strong) {
           await page.keyboard.type(String(number));
           await page.keyboard.press('Enter');
         } else {
-          const call = await heard(page, /^☺Computer☺ calls \d+$/, next);
+          const call = await heard(page, /^☺?Computer☺? calls \d+$/, next);
           const at = await page.evaluate(([a, b]) => window.veln.said[b].at - window.veln.said[a].at, [next, call]);
           turns.push(at - 500);
         }

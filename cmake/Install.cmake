@@ -16,10 +16,34 @@ add_custom_command(OUTPUT ${VELN_MANUAL}
 add_custom_target(veln_manual ALL DEPENDS ${VELN_MANUAL})
 install(FILES ${VELN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT terminal)
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT terminal)
-
+# The README with the pictures it shows beside it, in pictures/ (the
+# tree's doc/pictures/, which would make a doc/ inside the doc folder).
+file(READ README.md VELN_README)
+string(REPLACE "](doc/pictures/" "](pictures/" VELN_README "${VELN_README}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md "${VELN_README}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT terminal)
 set(VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln ${CMAKE_INSTALL_MANDIR}/man6/veln.6.gz
                          ${CMAKE_INSTALL_DOCDIR}/README.md)
+foreach(picture IN ITEMS game names sweep winner)
+  install(FILES doc/pictures/${picture}.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/pictures COMPONENT terminal)
+  list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DOCDIR}/pictures/${picture}.png)
+endforeach()
+
+# The terminal game's menu entry (it runs in a terminal the desktop opens),
+# what software centres show of it, and the icon both entries name: a board
+# of the game, at each size it is drawn in.
+install(FILES packaging/io.github.veln.veln.terminal.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT terminal)
+install(FILES packaging/io.github.veln.veln.terminal.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        COMPONENT terminal)
+list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DATADIR}/applications/io.github.veln.veln.terminal.desktop
+     ${CMAKE_INSTALL_DATADIR}/metainfo/io.github.veln.veln.terminal.metainfo.xml)
+foreach(size IN ITEMS 64 256)
+  install(FILES doc/pictures/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME veln.png COMPONENT terminal)
+  list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps/veln.png)
+endforeach()
 
 if(TARGET veln-window)
   install(TARGETS veln-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
@@ -28,22 +52,32 @@ if(TARGET veln-window)
   file(CREATE_LINK veln.6.gz ${CMAKE_CURRENT_BINARY_DIR}/doc/veln-window.6.gz SYMBOLIC)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/veln-window.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
           COMPONENT window)
-  install(FILES packaging/veln.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+  install(FILES packaging/io.github.veln.veln.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+          COMPONENT window)
+  install(FILES packaging/io.github.veln.veln.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+          COMPONENT window)
   list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln-window ${CMAKE_INSTALL_MANDIR}/man6/veln-window.6.gz
-       ${CMAKE_INSTALL_DATADIR}/applications/veln.desktop)
-  # The icon: a board of the game, at each size it is drawn in.
-  foreach(size IN ITEMS 64 256)
-    install(FILES doc/pictures/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME veln.png COMPONENT window)
-    list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps/veln.png)
-  endforeach()
+       ${CMAKE_INSTALL_DATADIR}/applications/io.github.veln.veln.desktop
+       ${CMAKE_INSTALL_DATADIR}/metainfo/io.github.veln.veln.metainfo.xml)
 endif()
 
 if(VELN_TESTS)
-  # The manual page is lint-clean and renders every section; the desktop entry is valid.
+  # The manual page is lint-clean and renders every section; the desktop
+  # entries and the AppStream metainfo are valid, the metainfo pedantically
+  # and without the network.
   add_test(NAME install.manual COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_manual.sh
                                        ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6)
-  add_test(NAME install.desktop_entry COMMAND desktop-file-validate ${CMAKE_CURRENT_SOURCE_DIR}/packaging/veln.desktop)
+  set(entries io.github.veln.veln.desktop io.github.veln.veln.terminal.desktop)
+  set(metainfo io.github.veln.veln.metainfo.xml io.github.veln.veln.terminal.metainfo.xml)
+  list(TRANSFORM entries PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/)
+  list(TRANSFORM metainfo PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/)
+  add_test(NAME install.desktop_entry COMMAND desktop-file-validate ${entries})
+  add_test(NAME install.metainfo COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_metainfo.sh
+                                         ${CMAKE_CURRENT_SOURCE_DIR} ${metainfo})
+  # The README's quick start comes before anything else: playing in the
+  # terminal, in a window and in the browser, and running the tests.
+  add_test(NAME install.readme_quick_start COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_readme.sh
+                                                  ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
   # `cmake --install` into a fresh prefix gives exactly the expected files.
   add_test(NAME install.tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.sh
                                      ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} ${VELN_INSTALLED_FILES})

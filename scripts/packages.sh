@@ -4,12 +4,12 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncur
   libpng-dev)
 # The windowed game (./play.sh --window) builds on SDL2; the terminal game
 # does not, so a player on a server installs no graphics libraries.
-WINDOW_PACKAGES=(libsdl2-dev)
+WINDOW_PACKAGES=(libsdl2-dev libx11-dev)
 # Debian packages, the terminal game's and the windowed one's: CPack's DEB
 # generator with dpkg-shlibdeps and the build flags, fakeroot, lintian,
-# mandoc and man-db for the manual page, and desktop-file-validate for the
-# desktop entry.
-PACKAGING_TOOLS=(dpkg-dev fakeroot lintian mandoc man-db desktop-file-utils)
+# mandoc and man-db for the manual page, desktop-file-validate for the
+# desktop entries and appstreamcli for the AppStream metainfo.
+PACKAGING_TOOLS=(dpkg-dev fakeroot lintian mandoc man-db desktop-file-utils appstream)
 PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${PACKAGING_TOOLS[@]}")
 # The README's pictures: apngasm assembles the animated one, apngdis takes it
 # apart again for the check that it still shows what the code draws.
@@ -23,8 +23,9 @@ WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
 command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # The windowed game's tests: an X server without a screen, a window manager
 # to close the window as a desktop does, and the tools that type keys, take
-# screenshots (xwd, converted by ImageMagick) and read the window's icon.
-WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool x11-apps imagemagick x11-utils)
+# screenshots (xwd, converted by ImageMagick), read the window's icon and
+# the X idle time.
+WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool x11-apps imagemagick x11-utils xprintidle)
 # Tests: GoogleTest, python3-debian for the check of the packages' copyright
 # file, an outline font (fonts-dejavu-core) that the font generator must
 # refuse, ccache (the builds of a run share what they compiled with the runs

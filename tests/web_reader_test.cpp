@@ -70,7 +70,16 @@ class WatchedGame {
   }
 
   void Observe(Waiting waiting) {
+    const std::size_t heard = said.size();
     for (std::string& line : announcer_.Observe(host_.machine().Snapshot(), waiting)) said.push_back(std::move(line));
+    if (!strayTyped_ && said.size() > heard && said.back().rfind("It's your turn, Computer", 0) == 0) {
+      // While the computer thinks, a stray key and Enter: the next prompt flushes them.
+      for (const char stray : std::string("9\r")) {
+        for (std::string& line : announcer_.Typed(static_cast<std::uint8_t>(stray))) said.push_back(std::move(line));
+      }
+      host_.TypeAt(host_.NowMs(), "9\r");
+      strayTyped_ = true;
+    }
     if (auto field = announcer_.TakeField()) {
       calls = field->calls;
       field->calls.clear();
@@ -126,6 +135,7 @@ class WatchedGame {
     if (keys_.empty()) Plan();
     if (keys_.empty()) return;  // the machine halts: the run is over
     for (std::string& line : announcer_.Typed(static_cast<std::uint8_t>(keys_[0]))) said.push_back(std::move(line));
+
     host_.Type(keys_.substr(0, 1));
     keys_.erase(0, 1);
   }
@@ -158,6 +168,7 @@ class WatchedGame {
   const pc::web::ScreenGuide announcer_guide_ = VelnScreenGuide();
   std::string keys_;
   bool dismissed_ = false;
+  bool strayTyped_ = false;
 };
 
 // The lines said from the first one matching `from` on.
@@ -195,6 +206,7 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   EXPECT_EQ(Lines(first.begin() + 31, first.begin() + 35),
             (Lines{"erased " + std::string(30, 'x'), "5", "Ann calls 5",
                    "It's your turn, Computer. Which number do you choose?"}));
+  EXPECT_EQ(first[35], "Computer calls 16") << "keys typed while the computer thinks are no part of its call";
   const Lines second = From(Lines(first.begin() + 4, first.end()), "It's your turn, Ann. Which number do you choose?");
   ASSERT_GE(second.size(), 9u);
   EXPECT_EQ(Lines(second.begin(), second.begin() + 9),
@@ -217,6 +229,24 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
               *winner == "The winner is  (*TIE*)!")
       << *winner;
   EXPECT_EQ(said.back(), "Play again (same players)?");
+}
+
+// Three names: each is confirmed as it is taken, the last one as the game begins.
+TEST(WebReader, ThreeNamesAreConfirmed) {
+  pc::HeadlessPc host;
+  Announcer announcer(VelnScreenGuide());
+  Lines said;
+  std::string keys = "Ann\rBob\rCy\r";
+  host.WhenScriptUsedUp([&] {
+    for (std::string& line : announcer.Observe(host.machine().Snapshot(), Waiting::Key)) said.push_back(line);
+    if (keys.empty()) return;
+    host.Type(keys.substr(0, 1));  // one key a wait, as a player types
+    keys.erase(0, 1);
+  });
+  host.Run(VelnMain);  // it halts at the first prompt
+  EXPECT_EQ(said, (Lines{"Enter the name of player, Hit enter after last name is entered.", "Player 1", "A", "n", "n",
+                         "Player 1 is Ann", "Player 2", "B", "o", "b", "Player 2 is Bob", "Player 3", "C", "y",
+                         "Player 3 is Cy", "It's your turn, Ann. Which number do you choose?"}));
 }
 
 // Ctrl-Break at the move prompt ends the run: what stands on the prompt is no call.

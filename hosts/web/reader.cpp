@@ -284,7 +284,8 @@ void Announcer::SayTurnResult(const FieldView& now, std::vector<std::string>& sa
 
 std::vector<std::string> Announcer::Typed(std::uint8_t ch) {
   std::vector<std::string> say;
-  if (!prompt_ || entered_ || called_) return say;
+  // Keys typed while the computer thinks are flushed by the next prompt.
+  if (!prompt_ || entered_ || called_ || computerPrompt_) return say;
   const auto among = [ch](const std::array<std::uint8_t, 2>& keys) { return ch == keys[0] || ch == keys[1]; };
   const std::string before = line_;
   if (ch == guide_.lineEnd) {
@@ -376,6 +377,7 @@ std::vector<std::string> Announcer::Observe(const ScreenSnapshot& screen, Waitin
   } else if (newPrompt) {
     const std::string question = TrimmedRight(guide_.question);
     say.push_back(guide_.turnPrompt.text + Spoken(reply->name) + question);
+    computerPrompt_ = TrimmedRight(reply->name) == guide_.computerName;
     prompt_ = true;
     called_ = entered_ = false;
     line_.clear();

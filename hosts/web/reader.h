@@ -172,6 +172,7 @@ class Announcer {
   std::string nameText_;            // what that field held then
   int confirmed_ = 0;               // players whose names have been confirmed
   bool prompt_ = false;             // the move prompt has been said since it was written
+  bool computerPrompt_ = false;     // it asks the computer
   bool called_ = false;             // its reply has been said
   std::string line_;                // the reply typed so far
   std::size_t lineRoom_ = 0;        // characters its echo has room for

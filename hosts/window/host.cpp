@@ -5,15 +5,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/window/display.h"
+#include "hosts/window/displayname.h"
 #include "hosts/window/icon.h"
 #include "hosts/window/layout.h"
 
 namespace pc::window {
 
 namespace {
+
+constexpr const char* Title = "Veln";
+constexpr const char* EndedTitle = "Veln has ended \xe2\x80\x93 a key or the close button closes this window";
 
 unsigned ModifiersOf(Uint16 mod) {
   unsigned modifiers = keyboard::NoModifier;
@@ -67,39 +75,77 @@ std::uint64_t WindowHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
+void WindowHost::EndOnLostDisplay(int exitCode, std::string report) {
+  lostExitCode_ = exitCode;
+  lostReport_ = std::move(report);
+}
+
 bool WindowHost::Start() {
   // The close button is the player's Ctrl-Break, not a quit: only a signal
   // from outside (SIGINT, SIGTERM) comes as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "veln-window: cannot open a window (%s).\n", SDL_GetError());
+  // A text screen is drawn cheaply without OpenGL: where there is no GPU,
+  // OpenGL on a software rasteriser costs milliseconds and a dozen threads
+  // a frame. The window's own surface takes only the changed rectangles;
+  // SDL_RENDER_DRIVER in the environment chooses one of SDL's renderers
+  // instead.
+  useRenderer_ = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A game left waiting at a prompt lets the screen saver and lock come on.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SDL's own log lines are no message for the player; what matters is said below.
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  std::string problem;
+  {
+    // SDL's drivers, and libwayland and Mesa below them, write their own lines while SDL tries them.
+    const QuietStandardError quiet;
+    problem = OpenWindow();
+  }
+  if (!problem.empty()) {
+    std::fputs(problem.c_str(), stderr);
     return false;
+  }
+  TreatHangupAndQuitAsTerminate();
+  EndWhenXDisplayLost(window_, lostReport_, lostExitCode_);
+  audio_.Open();
+  start_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+std::string WindowHost::OpenWindow() {
+  const char* display = std::getenv("DISPLAY");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+  const bool driverChosen = chosenDriver != nullptr && *chosenDriver != '\0';
+  if (const auto driver = ChosenVideoDriver(display, waylandDisplay, chosenDriver)) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver->c_str());
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    return driverChosen ? "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n"
+                        : NoDisplayMessage(display, waylandDisplay);
   }
   // With no display SDL falls back to drawing nowhere; nobody would see the game.
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    std::fputs("veln-window: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n", stderr);
-    return false;
-  }
+  if ((driver == "offscreen" || driver == "dummy") && !driverChosen) return NoDisplayMessage(display, waylandDisplay);
   const Size shape = ShapeOf(options_.appearance.look, options_.squarePixels);
   // The largest whole scale that fits the desktop, with room for the window's frame.
   SDL_Rect usable{0, 0, shape.width, shape.height};
   SDL_GetDisplayUsableBounds(0, &usable);
   constexpr int FrameRoom = 64;
   const int scale = std::max(1, LargestScale(shape, {usable.w, usable.h - FrameRoom}));
-  window_ = SDL_CreateWindow("Veln", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width * scale,
+  window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width * scale,
                              shape.height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr && useRenderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ == nullptr || (!useRenderer_ && SDL_GetWindowSurface(window_) == nullptr))
+    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
   if (renderer_ != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const pixels::Image& image = pixels_.image();
     texture_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
   }
-  if (texture_ == nullptr) {
-    std::fprintf(stderr, "veln-window: cannot open a window (%s).\n", SDL_GetError());
-    return false;
-  }
+  if (useRenderer_ && texture_ == nullptr)
+    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the X events behind a key's "repeat"
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
   // SDL copies the icon's pixels; the surface only lends them.
@@ -108,9 +154,7 @@ bool WindowHost::Start() {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  audio_.Open();
-  start_ = std::chrono::steady_clock::now();
-  return true;
+  return "";
 }
 
 void WindowHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
@@ -119,6 +163,13 @@ void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
   const ScreenSnapshot screen = machine.Snapshot();
   blinks_ = pacing::WhatBlinks(screen);
   const pixels::Changes& changes = pixels_.Render(screen, phase);
+  if (!useRenderer_) {
+    if (!changes.Empty() || redraw_) {
+      DrawOnSurface(changes);
+      if (probe_) probe_->FrameShown(screen);
+    }
+    return;
+  }
   if (!changes.Empty()) {
     const pixels::Rect& area = changes.bounds;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
@@ -138,6 +189,47 @@ void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   if (probe_) probe_->FrameShown(screen);
+}
+
+// Scales the image's changed rectangle (all of it after redraw_) into the
+// window's surface, nearest pixel, and sends only that rectangle to the
+// display.
+void WindowHost::DrawOnSurface(const pixels::Changes& changes) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const pixels::Image& image = pixels_.image();
+  const Placement place = Place(ShapeOf(options_.appearance.look, options_.squarePixels), {surface->w, surface->h});
+  pixels::Rect area = changes.bounds;
+  if (redraw_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    area = {0, 0, image.width, image.height};
+  }
+  // The window's pixels whose image pixel, floor(d * image / place), lies in area.
+  const auto first = [](int at, int size, int placed) { return (at * placed + size - 1) / size; };
+  const SDL_Rect rect{
+      place.x + first(area.x, image.width, place.width), place.y + first(area.y, image.height, place.height),
+      first(area.x + area.width, image.width, place.width) - first(area.x, image.width, place.width),
+      first(area.y + area.height, image.height, place.height) - first(area.y, image.height, place.height)};
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const int bytes = surface->format->BytesPerPixel;
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    const int sourceY = (y - place.y) * image.height / place.height;
+    auto* out = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    for (int x = rect.x; x < rect.x + rect.w; ++x) {
+      const int sourceX = (x - place.x) * image.width / place.width;
+      const std::uint8_t* rgb =
+          image.rgb.data() + (static_cast<std::size_t>(sourceY) * image.width + static_cast<std::size_t>(sourceX)) * 3;
+      const Uint32 pixel = SDL_MapRGB(surface->format, rgb[0], rgb[1], rgb[2]);
+      std::memcpy(out + static_cast<std::ptrdiff_t>(x) * bytes, &pixel, static_cast<std::size_t>(bytes));
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (redraw_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
+  redraw_ = false;
 }
 
 void WindowHost::ToggleFullScreen() {
@@ -241,6 +333,7 @@ void WindowHost::ProgramEnded(Machine& machine, int exitCode) {
 
 void WindowHost::Linger(const Machine& machine) {
   if (machine.Halted() || toldToQuit_) return;
+  SDL_SetWindowTitle(window_, EndedTitle);
   keys_.Take();
   keyDown_ = false;
   closes_ = 0;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
@@ -31,12 +32,18 @@ class WindowHost final : public Host, private pacing::PacedHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
+  // How the program ends when the display goes away under it, for which
+  // the program itself can do nothing more: its exit code and the exit
+  // report's line for standard error. Given before Start.
+  void EndOnLostDisplay(int exitCode, std::string report);
   // Opens the window and the audio device. False, said on standard error,
-  // if there is no display to open a window on.
+  // if there is no display to open a window on; the message says which
+  // display and why.
   bool Start();
-  // After the program's end: its last screen stays until a key or the
-  // close button (not when a signal from outside ended it, nor when the
-  // machine was stopped because the program did not end).
+  // After the program's end with an error to report: its last screen
+  // stays, under a title that says so, until a key or the close button
+  // (not when a signal from outside ended it, nor when the machine was
+  // stopped because the program did not end).
   void Linger(const Machine& machine);
 
   void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
@@ -55,7 +62,10 @@ class WindowHost final : public Host, private pacing::PacedHost {
   pacing::Blinking Blinks() const override { return blinks_; }
   void KeyWanted(Machine& machine) override;
 
+  // SDL and the window: an empty text, or what went wrong.
+  std::string OpenWindow();
   void Draw(const Machine& machine, pacing::BlinkPhase phase);
+  void DrawOnSurface(const pixels::Changes& changes);
   // Sleeps in the event wait until an event, untilNs (real time) or the
   // next key repeat, and acts on what came.
   void WaitForEvents(std::optional<std::uint64_t> untilNs);
@@ -67,6 +77,7 @@ class WindowHost final : public Host, private pacing::PacedHost {
   Options options_;
   std::chrono::steady_clock::time_point start_;
   SDL_Window* window_ = nullptr;
+  bool useRenderer_ = false;  // one of SDL's renderers draws, not the window's surface
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   pixels::Renderer pixels_;
@@ -81,6 +92,9 @@ class WindowHost final : public Host, private pacing::PacedHost {
   bool secondPress_ = false;  // the X event behind the next key-down is a press after a release
   pacing::Blinking blinks_ = pacing::Blinking::Cursor;
   pacing::Pacer pacer_{*this};
+
+  int lostExitCode_ = 0;
+  std::string lostReport_;
 
   std::optional<Probe> probe_;  // for tests and the benchmark
 };

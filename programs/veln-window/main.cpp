@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
       pc::window::OptionsOf(args.empty() ? args : args.subspan(1), mono != nullptr && *mono != '\0');
   if (options.strongComputer) ChosenComputerStrategy = ComputerStrategy::LookAhead;
   pc::window::WindowHost host(options);
+  // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
+  constexpr int BreakCode = 255;
+  host.EndOnLostDisplay(BreakCode, ExitReportLine(BreakCode) + "\n");
   if (!host.Start()) return 2;
 
   const bool monochrome = options.appearance.look == pc::pixels::Look::Monochrome;
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
   if (end.how != pc::RunEnd::How::Ended) return end.exitCode;
   // The exit report's line, as the program wrote it in the window.
   if (const std::string line = ExitReportLine(end.exitCode); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
-  host.Linger(machine);
+  // A normal end and Ctrl-Break close the window; an error report stays to be read.
+  if (end.exitCode != 0 && end.exitCode != BreakCode) host.Linger(machine);
   return end.exitCode;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` of a built tree puts exactly Veln's files under the
-# prefix, with and without DESTDIR, and the installed veln answers --version.
+# prefix, with and without DESTDIR, the installed README finds every picture
+# it shows, and the installed veln answers --version.
 # Usage: check_install.sh BUILD_DIR VERSION EXPECTED_FILE...
 set -euo pipefail
 build=$1
@@ -24,6 +25,13 @@ DESTDIR="$root/staging" cmake --install "$build" --prefix /opt/veln >/dev/null
 got=$(listing "$root/staging/opt/veln")
 [ "$got" = "$expected" ] || fail "DESTDIR installed a different tree:
 $(diff <(echo "$expected") <(echo "$got"))"
+
+readme=$(find "$root/prefix" -name README.md)
+pictures=$(grep -oE '!\[[^]]*\]\([^)]+\)' "$readme" | sed -E 's/.*\(([^)]+)\)$/\1/')
+[ -n "$pictures" ] || fail "the installed README shows no picture"
+for picture in $pictures; do
+  [ -f "$(dirname "$readme")/$picture" ] || fail "the installed README shows $picture, which is not installed beside it"
+done
 
 for program in "$root"/prefix/bin/*; do
   answer=$("$program" --version </dev/null | head -n 1)

@@ -9,17 +9,20 @@ screenshots; the speaker from SDL's disk audio driver, which writes the
 samples in real time; the screens the game waits on from the host's trace
 folder (see hosts/window/probe.h)."""
 
+import ctypes
 import os
 import re
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, Failure, VelnWindow, row  # noqa: E402
 
+DESKTOP_ENTRY = "io.github.veln.veln.desktop"
 RATE = 48000  # the host asks SDL for 16-bit mono at 48 kHz and takes no other
 NAME_POPUP = "Enter the name of player,"
 
@@ -226,9 +229,7 @@ def scenario_editor(program):
         check(abs(hz - 220) <= 2 and abs(length - 200) <= 10,
               "the beep is not 220 Hz for 200 ms: " + describe(tones))
         print("the beep: " + describe(tones))
-        window.keys("Escape")  # ends the program at name entry, exit code 0
-        window.wait_ended()
-        window.keys("space")  # the last screen stays until a key
+        window.keys("Escape")  # ends the program at name entry, exit code 0, and the window closes
         code = window.wait_exit()
         check(code == 0, "exit code %d, expected 0" % code)
     finally:
@@ -298,11 +299,7 @@ def scenario_game(program):
         window.keys("space")
         window.wait_screen(lambda s: "Play again" in "".join(s), "the play-again question")
         window.type("n")
-        check(window.wait_ended() == 0, "the program did not end with 0")
-        time.sleep(0.5)
-        check(window.process.poll() is None, "the window did not stay after the program's end")
-        window.keys("space")
-        code = window.wait_exit()
+        code = window.wait_exit()  # a normal end closes the window
         check(code == 0, "exit code %d, expected 0" % code)
         check("error" not in window.stderr().lower(), "standard error: " + window.stderr())
     finally:
@@ -314,9 +311,9 @@ def scenario_game(program):
 # --- ends ---
 
 def scenario_close(program):
-    """Alt+Enter toggles full screen; the close button mid-game acts as
-    Ctrl-Break: the exit report, in the window and on standard error, until
-    the window is closed again; 255."""
+    """Alt+Enter toggles full screen; one click on the close button mid-game
+    acts as Ctrl-Break: the program ends at once with 255, its exit report on
+    standard error, and the window closes."""
     desktop = Desktop(window_manager=True)
     window = None
     try:
@@ -332,21 +329,206 @@ def scenario_close(program):
         window.keys("alt+Return")
         desktop.wait_for(lambda: window.screenshot()[:2] == (640, 400), "the window back from full screen")
         window.close_button()
-        check(window.wait_ended() == 255, "the program did not end with 255")
-        check("User break 255: User break" in window.stderr(), "no exit report on standard error")
-        last = window.waits() - 1
-        check(any("User break 255: User break" in line for line in window.screen(last)),
-              "the exit report is not in the window")
-        shows_expected(window, last, same_pixels)
-        time.sleep(0.5)
-        check(window.process.poll() is None, "the window did not stay with the exit report")
-        window.close_button()
+        closed = time.monotonic()
         code = window.wait_exit()
+        took = time.monotonic() - closed
         check(code == 255, "exit code %d, expected 255" % code)
+        check(took < 1.0, "the program ended %.2f s after one click on the close button" % took)
+        check(window.stderr().splitlines() == ["User break 255: User break"],
+              "standard error is not the exit report: %r" % window.stderr())
+        print("one close: exit 255 after %.2f s" % took)
     finally:
         if window is not None:
             window.kill()
         desktop.close()
+
+
+def at_first_turn(desktop, program):
+    window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+    window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+    window.type("Ann")
+    window.keys("Return", "Return")
+    window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+    return window
+
+
+def ends_as_break(window, cause, first_line=None):
+    """After cause the program ended with 255, the exit report last on
+    standard error, first_line (a pattern) before it where given."""
+    code = window.wait_exit(limit=10)
+    lines = window.stderr().splitlines()
+    check(code == 255, "after %s: exit code %d, expected 255; standard error: %r" % (cause, code, lines))
+    expected = 1 if first_line is None else 2
+    check(len(lines) == expected and lines[-1] == "User break 255: User break"
+          and (first_line is None or re.fullmatch(first_line, lines[0])),
+          "after %s: standard error is %r" % (cause, lines))
+    print("after %s: %r" % (cause, lines))
+
+
+def scenario_display_lost(program):
+    """The X server goes away under the game: it ends as Ctrl-Break, as the
+    terminal game does when its terminal goes away."""
+    desktop = Desktop()
+    window = None
+    try:
+        window = at_first_turn(desktop, program)
+        desktop.server.terminate()  # as at the end of a session; it leaves no socket or lock behind
+        desktop.server.wait()
+        ends_as_break(window, "the X server died",
+                      r'veln-window: the connection to the display ":\d+" was lost\.')
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_window_destroyed(program):
+    """Without a window manager another client destroys the window: the
+    program ends as Ctrl-Break."""
+    desktop = Desktop()
+    window = None
+    try:
+        window = at_first_turn(desktop, program)
+        desktop.run(["xdotool", "windowclose", window.window])
+        ends_as_break(window, "xdotool windowclose", r"veln-window: another program destroyed the window\.")
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_signals(program):
+    """SIGHUP and SIGQUIT act as Ctrl-Break, as in the terminal game."""
+    for number in (signal.SIGHUP, signal.SIGQUIT):
+        desktop = Desktop()
+        window = None
+        try:
+            window = at_first_turn(desktop, program)
+            window.process.send_signal(number)
+            ends_as_break(window, signal.Signals(number).name)
+        finally:
+            if window is not None:
+                window.kill()
+            desktop.close()
+
+
+class ScreenSaverInfo(ctypes.Structure):
+    _fields_ = [("window", ctypes.c_ulong), ("state", ctypes.c_int), ("kind", ctypes.c_int),
+                ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong), ("event_mask", ctypes.c_ulong)]
+
+
+class ScreenSaver:
+    """The X server's screen saver through Xlib and libXss: its timeout set,
+    and whether it is on."""
+    ON = 1
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xss = ctypes.CDLL("libXss.so.1")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XSetScreenSaver.argtypes = [ctypes.c_void_p] + [ctypes.c_int] * 4
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xss.XScreenSaverQueryInfo.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ScreenSaverInfo)]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        check(self.display, "cannot open the display " + display)
+
+    def set_timeout(self, seconds):
+        self.x11.XSetScreenSaver(self.display, seconds, 0, 1, 0)  # blank, no cycling
+        self.x11.XFlush(self.display)
+
+    def is_on(self):
+        info = ScreenSaverInfo()
+        self.xss.XScreenSaverQueryInfo(self.display, self.x11.XDefaultRootWindow(self.display), ctypes.byref(info))
+        return info.state == self.ON
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def scenario_screen_saver(program):
+    """While the game waits at a prompt the screen saver comes on (SDL's
+    default suspends it), and the X server's idle time keeps growing for
+    40 s (SDL's default resets it every so often), so that the screen lock
+    comes on too."""
+    desktop = Desktop()
+    window = None
+    saver = ScreenSaver(desktop.display)
+    try:
+        saver.set_timeout(2)
+        window = at_first_turn(desktop, program)
+        start = time.monotonic()
+        desktop.wait_for(saver.is_on, "the screen saver to come on", limit=10)
+        print("the screen saver came on %.1f s after the prompt" % (time.monotonic() - start))
+        idle = int(desktop.run(["xprintidle"]).stdout)
+        while time.monotonic() - start < 40:
+            time.sleep(1)
+            now = int(desktop.run(["xprintidle"]).stdout)
+            check(now >= idle, "the X idle time went back from %d ms to %d ms after %.0f s"
+                  % (idle, now, time.monotonic() - start))
+            idle = now
+        check(idle >= 39000, "the X idle time is %d ms after 40 s" % idle)
+        check(window.process.poll() is None, "the game did not wait")
+        print("X idle time after 40 s at the prompt: %d ms" % idle)
+    finally:
+        saver.close()
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def desktop_entry_field(name, field):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", name)
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(field + "="):
+                return line.strip().split("=", 1)[1]
+    raise Failure("%s has no %s" % (name, field))
+
+
+def scenario_wm_class(program):
+    """The window's WM_CLASS is the class the desktop entry names, so a
+    desktop puts the window under the entry's name and icon."""
+    desktop = Desktop()
+    window = None
+    try:
+        window = VelnWindow(desktop, program, [], {"SDL_AUDIODRIVER": "dummy"})
+        found = desktop.run(["xprop", "-id", window.window, "WM_CLASS"]).stdout.decode()
+        match = re.fullmatch(r'WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"\n', found)
+        check(match, "no WM_CLASS: %r" % found)
+        wanted = desktop_entry_field(DESKTOP_ENTRY, "StartupWMClass")
+        check(match.group(2) == wanted, "WM_CLASS is %r, the desktop entry's StartupWMClass %r"
+              % (match.groups(), wanted))
+        print("WM_CLASS %s, StartupWMClass %s" % (match.group(2), wanted))
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def scenario_no_display(program):
+    """A DISPLAY that names no reachable X server: the one line on standard
+    error says which display and why, with nothing of SDL's or its drivers'
+    (such as libwayland's XDG_RUNTIME_DIR complaint); exit code 2."""
+    free = next(n for n in range(7919, 8919) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+    cases = [
+        (":%d" % free, r'veln-window: cannot open a window on the X display ":%d": no X server is running there\.'
+         % free),
+        ("garbage", r'veln-window: cannot open a window on the X display "garbage": '
+         r'that is not an X display name such as :0\.'),
+    ]
+    for display, expected in cases:
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
+                                                                "SDL_VIDEODRIVER", "XAUTHORITY")}
+        env["DISPLAY"] = display
+        done = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+        lines = done.stderr.decode(errors="replace").splitlines()
+        check(done.returncode == 2, "DISPLAY=%s: exit code %d, expected 2" % (display, done.returncode))
+        check(len(lines) == 1 and re.fullmatch(expected, lines[0]), "DISPLAY=%s: standard error %r" % (display, lines))
+        print("DISPLAY=%s: %s" % (display, lines[0]))
 
 
 def scenario_no_audio(program):
@@ -366,8 +548,6 @@ def scenario_no_audio(program):
         window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\" without sound")
         window.wait_screen(human_prompt("Ann"), "Ann's turn again")
         window.keys("ctrl+backslash")
-        check(window.wait_ended() == 255, "the program did not end with 255")
-        window.keys("space")
         code = window.wait_exit()
         check(code == 255, "exit code %d, expected 255" % code)
         lines = window.stderr().splitlines()
@@ -500,6 +680,12 @@ SCENARIOS = {
     "game": scenario_game,
     "close": scenario_close,
     "no_audio": scenario_no_audio,
+    "display_lost": scenario_display_lost,
+    "window_destroyed": scenario_window_destroyed,
+    "signals": scenario_signals,
+    "screen_saver": scenario_screen_saver,
+    "wm_class": scenario_wm_class,
+    "no_display": scenario_no_display,
     "blink": scenario_blink,
     "fast_typing": scenario_fast_typing,
     "tones": scenario_tones,
