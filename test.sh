@@ -36,8 +36,13 @@ cmake --build --preset test
 # leave idle. Its report comes at the end.
 echo "== lint, beside the stages that follow (its report comes at the end)"
 lint_start=$SECONDS
-setsid nice -n 19 scripts/check-lint.sh build/test > build/test/lint.log 2>&1 &
+# A job of its own (set -m) to end as a whole, but in this session: with the
+# kernel's autogroups a new session would compete as an equal, whatever
+# its nice value.
+set -m
+nice -n 19 scripts/check-lint.sh build/test > build/test/lint.log 2>&1 &
 lint=$!
+set +m
 
 stage "Debian packages"
 scripts/build-packages.sh
