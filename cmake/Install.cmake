@@ -74,6 +74,10 @@ if(VELN_TESTS)
   add_test(NAME install.desktop_entry COMMAND desktop-file-validate ${entries})
   add_test(NAME install.metainfo COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_metainfo.sh
                                          ${CMAKE_CURRENT_SOURCE_DIR} ${metainfo})
+  # The README's quick start comes before anything else: playing in the
+  # terminal, in a window and in the browser, and running the tests.
+  add_test(NAME install.readme_quick_start COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_readme.sh
+                                                  ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
   # `cmake --install` into a fresh prefix gives exactly the expected files.
   add_test(NAME install.tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.sh
                                      ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} ${VELN_INSTALLED_FILES})

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/window/displayname.h"
 #include "hosts/window/keyinput.h"
 #include "hosts/window/layout.h"
 #include "hosts/window/squarewave.h"
@@ -42,6 +45,70 @@ TEST(WindowLayout, LargestWholeScaleCentredOrShrunkToFit) {
 }
 
 // --- keys ---
+
+// DISPLAY as Xlib reads it: a name the message can call malformed, and
+// this machine's displays, whose socket the message looks at.
+TEST(WindowDisplay, NamesAreReadAsXlibReadsThem) {
+  const struct {
+    const char* name;
+    std::optional<std::string> host;  // nothing: not a display name
+    int number;
+  } cases[] = {
+      {":0", "", 0},
+      {":119", "", 119},
+      {":1.0", "", 1},
+      {"unix:3", "unix", 3},
+      {"host:10.2", "host", 10},
+      {"[::1]:4", "[::1]", 4},
+      {"garbage", std::nullopt, 0},
+      {":", std::nullopt, 0},
+      {":x", std::nullopt, 0},
+      {":1.", std::nullopt, 0},
+      {":1.x", std::nullopt, 0},
+      {"", std::nullopt, 0},
+      {":99999999999", std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseXDisplayName(c.name);
+    ASSERT_EQ(parsed.has_value(), c.host.has_value()) << c.name;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->host, *c.host) << c.name;
+    EXPECT_EQ(parsed->number, c.number) << c.name;
+  }
+}
+
+// Only X is tried where only X is named, so that a display that cannot be
+// opened is not followed by SDL's other drivers and their messages.
+TEST(WindowDisplay, XAloneWhereOnlyDisplayIsSet) {
+  const struct {
+    const char* display;
+    const char* wayland;
+    const char* driver;
+    std::optional<std::string> chosen;
+  } cases[] = {
+      {":0", nullptr, nullptr, "x11"},
+      {":0", "", "", "x11"},
+      {":0", "wayland-0", nullptr, std::nullopt},
+      {nullptr, "wayland-0", nullptr, std::nullopt},
+      {nullptr, nullptr, nullptr, std::nullopt},
+      {":0", nullptr, "offscreen", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChosenVideoDriver(c.display, c.wayland, c.driver), c.chosen)
+        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " " << (c.driver ? c.driver : "-");
+  }
+}
+
+TEST(WindowDisplay, TheMessageNamesTheDisplayShownEscaped) {
+  EXPECT_EQ(NoDisplayMessage(nullptr, ""),
+            "veln-window: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n");
+  EXPECT_EQ(NoDisplayMessage("\x1b]0;x\a", nullptr),
+            "veln-window: cannot open a window on the X display \"\\e]0;x\\a\": that is not an X display name "
+            "such as :0.\n");
+  EXPECT_EQ(NoDisplayMessage("remote:0", nullptr),
+            "veln-window: cannot open a window on the X display \"remote:0\": its X server cannot be reached or "
+            "refused the connection.\n");
+}
 
 using In = pc::Stroke;
 In K(std::uint8_t scan, std::uint8_t ch = 0) { return {In::Kind::Key, {scan, ch}}; }

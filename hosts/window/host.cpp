@@ -12,6 +12,7 @@
 
 #include "hosts/keyboard/keytable.h"
 #include "hosts/window/display.h"
+#include "hosts/window/displayname.h"
 #include "hosts/window/icon.h"
 #include "hosts/window/layout.h"
 
