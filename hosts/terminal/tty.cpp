@@ -71,8 +71,7 @@ Tty::WriteResult Tty::Write(const Output& out, Progress& progress, int wakeFd, i
     }
     int wait = limited ? msUntil(deadline) : -1;
     if (pausing) wait = wait < 0 ? msUntil(pauseEnd) : std::min(wait, msUntil(pauseEnd));
-    pollfd fds[3] = {
-        {wakeFd, POLLIN, 0}, {write_, static_cast<short>(pausing ? 0 : POLLOUT), 0}, {inputFd, POLLIN, 0}};
+    pollfd fds[3] = {{wakeFd, POLLIN, 0}, {write_, static_cast<short>(pausing ? 0 : POLLOUT), 0}, {inputFd, POLLIN, 0}};
     const int ready = poll(fds, 3, wait);  // a negative inputFd is left out
     if (ready < 0) {
       if (errno == EINTR) continue;
