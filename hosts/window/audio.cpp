@@ -64,6 +64,11 @@ void AudioOut::Open() {
   if (device_ == 0) {
     std::fprintf(stderr, "veln-window: no audio device (%s); playing without sound.\n", SDL_GetError());
     wave_.reset();
+  } else if (closesWhenSilent_) {
+    // There is a device; it is opened again for the first tone.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    closed_ = true;
   }
 }
 
