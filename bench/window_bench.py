@@ -10,7 +10,7 @@
   - the wall time of the first turn's marking sweep, with all twelve boards
     open, from the Enter that ends the reply to the first frame that shows
     the computer's prompt, against the ideal 108 x 15 ms = 1620 ms; target
-    within 3%.
+    within 1%.
 
 Usage: python3 bench/window_bench.py [VELN_WINDOW] [RENDER_DRIVER...]
 (default build/test/veln-window, and the host's own choice of renderer;
@@ -113,7 +113,7 @@ def main():
         print(f"  key to pixel, median:    {key_ms[0]:.1f} ms from xdotool's start, {key_ms[1]:.1f} ms from its end "
               f"(target < 3 ms)")
         print(f"  sweep, 12 boards open:   {sweep_ms:.0f} ms against {IDEAL_SWEEP_MS} ms "
-              f"({(sweep_ms - IDEAL_SWEEP_MS) / IDEAL_SWEEP_MS:+.1%}; target within 3%)")
+              f"({(sweep_ms - IDEAL_SWEEP_MS) / IDEAL_SWEEP_MS:+.1%}; target within 1%)")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace pc::window {
 
@@ -53,6 +54,25 @@ void AudioOut::Open() {
     std::fprintf(stderr, "veln-window: no audio (%s); playing without sound.\n", SDL_GetError());
     return;
   }
+  // SDL converts to what the device takes; the wave is made at the rate asked for.
+  wave_ = std::make_unique<SquareWave>(SampleRate);
+  device_ = OpenDevice();
+  // The disk driver (the tests' recording) would start its file afresh at each opening.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  closesWhenSilent_ = driver == nullptr || std::string_view(driver) != "disk";
+  quiet.reset();
+  if (device_ == 0) {
+    std::fprintf(stderr, "veln-window: no audio device (%s); playing without sound.\n", SDL_GetError());
+    wave_.reset();
+  } else if (closesWhenSilent_) {
+    // There is a device; it is opened again for the first tone.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    closed_ = true;
+  }
+}
+
+SDL_AudioDeviceID AudioOut::OpenDevice() {
   SDL_AudioSpec want{};
   want.freq = SampleRate;
   want.format = AUDIO_S16SYS;
@@ -61,14 +81,7 @@ void AudioOut::Open() {
   want.callback = &AudioOut::Fill;
   want.userdata = this;
   SDL_AudioSpec have{};
-  // SDL converts to what the device takes; the wave is made at the rate asked for.
-  wave_ = std::make_unique<SquareWave>(SampleRate);
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  quiet.reset();
-  if (device_ == 0) {
-    std::fprintf(stderr, "veln-window: no audio device (%s); playing without sound.\n", SDL_GetError());
-    wave_.reset();
-  }
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
 AudioOut::~AudioOut() { Close(); }
@@ -79,6 +92,10 @@ void AudioOut::Close() {
 }
 
 void AudioOut::Set(unsigned hz, std::uint64_t atNs) {
+  if (closed_ && hz != 0) {
+    closed_ = false;
+    device_ = OpenDevice();  // it opened before: without it now, the game goes on silently
+  }
   if (device_ == 0 || (paused_ && hz == 0)) return;  // a paused device is silent already
   wave_->Set(hz, atNs);
   if (paused_ && hz != 0) {
@@ -87,10 +104,18 @@ void AudioOut::Set(unsigned hz, std::uint64_t atNs) {
   }
 }
 
+// A paused device's thread still wakes about 100 times a second: where the
+// driver allows, the device is closed until the next tone.
 void AudioOut::OnIdle() {
   if (device_ == 0 || paused_ || !wave_->Idle()) return;
   paused_ = true;
-  SDL_PauseAudioDevice(device_, 1);
+  if (closesWhenSilent_) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    closed_ = true;
+  } else {
+    SDL_PauseAudioDevice(device_, 1);
+  }
 }
 
 void AudioOut::Fill(void* self, Uint8* stream, int bytes) {

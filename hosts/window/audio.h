@@ -1,6 +1,7 @@
 // The speaker through SDL audio: a SquareWave played by the default audio
-// device. The device is paused while the speaker is silent, so an idle
-// game costs no audio thread time; without a device the game runs silently.
+// device. The device is closed (paused, for the disk driver) while the
+// speaker is silent, so an idle game costs no audio thread time; without a
+// device the game runs silently.
 #pragma once
 
 #include <SDL.h>
@@ -36,7 +37,11 @@ class AudioOut {
  private:
   static void Fill(void* self, Uint8* stream, int bytes);
 
+  SDL_AudioDeviceID OpenDevice();
+
   SDL_AudioDeviceID device_ = 0;
+  bool closesWhenSilent_ = true;  // closed, not paused, between runs of tones
+  bool closed_ = false;           // closed while silent; opened again for the next tone
   std::unique_ptr<SquareWave> wave_;
   bool paused_ = true;
 };
