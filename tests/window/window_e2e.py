@@ -147,12 +147,18 @@ def scenario_looks(program):
 
 # --- sound ---
 
-def bursts(path):
-    """The tones in a raw recording: (start ms, length ms, Hz), the pitch
-    from the tone's edges: its start, then every change of sign."""
+def recording(path):
+    """The samples recorded so far, read once."""
     with open(path, "rb") as f:
         data = f.read()
-    samples = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+    return struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+
+
+def bursts(path, samples=None):
+    """The tones in a raw recording: (start ms, length ms, Hz), the pitch
+    from the tone's edges: its start, then every change of sign."""
+    if samples is None:
+        samples = recording(path)
     gap = RATE // 100  # 10 ms of silence ends a tone
     out = []
     i = 0
@@ -189,11 +195,15 @@ def wait_tones(desktop, path, count):
     """The tones once count of them have been recorded to their end (the
     recording, in real time, has gone 50 ms past the last)."""
     def done():
-        tones = bursts(path)
+        # The tones and the recording's length from the same reading: the
+        # file grows while it is read, so a later look at its size could
+        # take a tone cut off by the reading for a whole one.
+        samples = recording(path)
+        tones = bursts(path, samples)
         if len(tones) < count:
             return None
         start, length, _ = tones[count - 1]
-        return tones if os.path.getsize(path) / 2 / RATE * 1000 > start + length + 50 else None
+        return tones if len(samples) / RATE * 1000 > start + length + 50 else None
     return desktop.wait_for(done, "%d tones recorded" % count)
 
 
