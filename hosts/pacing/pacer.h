@@ -16,11 +16,10 @@
 //   - a sync point waits until real time has reached the machine's;
 //   - every wait wakes at the next change of what the screen blinks, and
 //     shows it.
-// A host supplies its clock, a wait for its events and its drawing:
+// A host supplies its clock, a wait for its events and its drawing, and
+// the rest of pc::Host (the bell, the speaker, the end):
 //
-//   class MyHost final : public pc::Host, pacing::PacedHost {
-//     pacing::Pacer pacer_{*this};
-//     void WaitUntil(Machine& m, std::uint64_t ns) override { pacer_.WaitUntil(m, ns); }
+//   class MyHost final : public pacing::RealTimeHost {
 //     std::uint64_t RealNs() const override { ... }
 //     void AwaitEvents(Machine& m, std::optional<std::uint64_t> untilNs, bool keyEnds) override { ... }
 //     void Present(Machine& m, pacing::BlinkPhase phase, bool keyWanted) override { ... }
@@ -111,6 +110,18 @@ class Pacer {
   std::uint64_t heldNs_ = 0;
   std::uint64_t lastKeyTestClockNs_ = 0;  // the machine's clock as the last key test left it
   BlinkPhase shownPhase_;                 // the blink as last shown
+};
+
+// A host whose waits are the pacer's.
+class RealTimeHost : public Host, protected PacedHost {
+ public:
+  void WaitUntil(Machine& machine, std::uint64_t untilNs) final { pacer_.WaitUntil(machine, untilNs); }
+  void KeyTestFoundNothing(Machine& machine) final { pacer_.KeyTestFoundNothing(machine); }
+  void WaitForKey(Machine& machine) final { pacer_.WaitForKey(machine); }
+  void SyncPoint(Machine& machine) final { pacer_.SyncPoint(machine); }
+
+ protected:
+  Pacer pacer_{*this};
 };
 
 }  // namespace pc::pacing

@@ -26,7 +26,7 @@ struct HostOptions {
   int escapeDelayMs = 30;  // how long a lone Esc waits for the rest of a sequence
 };
 
-class TerminalHost final : public Host, private pacing::PacedHost {
+class TerminalHost final : public pacing::RealTimeHost {
  public:
   TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options);
 
@@ -37,10 +37,6 @@ class TerminalHost final : public Host, private pacing::PacedHost {
   // program's last line, and puts the terminal back as it was found.
   void Finish(Machine& machine);
 
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
-  void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
-  void WaitForKey(Machine& machine) override { pacer_.WaitForKey(machine); }
-  void SyncPoint(Machine& machine) override { pacer_.SyncPoint(machine); }
   void Bell(Machine& machine) override;
   void Speaker(Machine& machine, unsigned hz) override;
   void ProgramEnded(Machine& machine, int exitCode) override;
@@ -90,7 +86,6 @@ class TerminalHost final : public Host, private pacing::PacedHost {
   bool fits_ = true;
   bool finalFrame_ = false;
   std::uint64_t lastInputNs_ = 0;
-  pacing::Pacer pacer_{*this};
   std::uint64_t toneStartNs_ = 0;
   unsigned lastToneMs_ = 200;
 };

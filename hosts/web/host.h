@@ -23,15 +23,11 @@
 
 namespace pc::web {
 
-class WebHost final : public Host, private pacing::PacedHost {
+class WebHost final : public pacing::RealTimeHost {
  public:
   // guide: the game's texts and places, for the screen reader.
   explicit WebHost(ScreenGuide guide, pixels::Appearance appearance = {});
 
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
-  void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
-  void WaitForKey(Machine& machine) override { pacer_.WaitForKey(machine); }
-  void SyncPoint(Machine& machine) override { pacer_.SyncPoint(machine); }
   void Bell(Machine& machine) override;
   void Speaker(Machine& machine, unsigned hz) override;
   void ProgramEnded(Machine& machine, int exitCode) override;
@@ -61,7 +57,6 @@ class WebHost final : public Host, private pacing::PacedHost {
   Waiting shownWaiting_ = Waiting::Other;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
   bool finalFrame_ = false;
-  pacing::Pacer pacer_{*this};
 };
 
 }  // namespace pc::web

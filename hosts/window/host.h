@@ -25,7 +25,7 @@
 
 namespace pc::window {
 
-class WindowHost final : public Host, private pacing::PacedHost {
+class WindowHost final : public pacing::RealTimeHost {
  public:
   explicit WindowHost(const Options& options);
   ~WindowHost() override;
@@ -46,10 +46,6 @@ class WindowHost final : public Host, private pacing::PacedHost {
   // stopped because the program did not end).
   void Linger(const Machine& machine);
 
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override { pacer_.WaitUntil(machine, untilNs); }
-  void KeyTestFoundNothing(Machine& machine) override { pacer_.KeyTestFoundNothing(machine); }
-  void WaitForKey(Machine& machine) override { pacer_.WaitForKey(machine); }
-  void SyncPoint(Machine& machine) override { pacer_.SyncPoint(machine); }
   void Bell(Machine& machine) override;
   void Speaker(Machine& machine, unsigned hz) override;
   void ProgramEnded(Machine& machine, int exitCode) override;
@@ -91,7 +87,6 @@ class WindowHost final : public Host, private pacing::PacedHost {
   unsigned releasedKey_ = 0;  // the X key code of a release just before, if the last X event was one
   bool secondPress_ = false;  // the X event behind the next key-down is a press after a release
   pacing::Blinking blinks_ = pacing::Blinking::Cursor;
-  pacing::Pacer pacer_{*this};
 
   int lostExitCode_ = 0;
   std::string lostReport_;
