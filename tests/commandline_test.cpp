@@ -149,6 +149,28 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   EXPECT_TRUE(pc::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
 }
 
+// Every line of each program's help fits the 80 columns of the terminal it
+// is read in, the usage line folded where the options need more.
+TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
+  const pc::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
+                                 pc::terminal::TerminalOptions};
+  const pc::ProgramInfo window{"veln-window", "Veln, a number game for one to three players, in a window.", "1",
+                               pc::window::WindowOptions};
+  for (const pc::ProgramInfo& program : {terminal, window}) {
+    SCOPED_TRACE(program.name);
+    const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
+    ASSERT_TRUE(help);
+    std::size_t start = 0;
+    for (std::size_t end = help->out.find('\n'); end != std::string::npos; end = help->out.find('\n', start)) {
+      EXPECT_LE(end - start, 80U) << help->out.substr(start, end - start);
+      start = end + 1;
+    }
+    for (const pc::HostOption& option : program.options) {
+      EXPECT_NE(help->out.find("[" + std::string(option.name) + "]"), std::string::npos) << option.name;
+    }
+  }
+}
+
 // As GNU programs do: the version, then the copyright, the licence and
 // what the licence means, one line each.
 TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "hosts/text/utf8.h"
 
@@ -22,11 +23,25 @@ constexpr std::string_view VersionNotice =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// The usage line, folded before a word that would pass the terminal's 80
+// columns, its further lines indented under the first option.
 std::string Usage(const ProgramInfo& program) {
-  std::string usage = "usage: " + std::string(program.name);
-  if (program.options.empty()) return usage + " [--help | --version]";
-  for (const HostOption& option : program.options) usage += " [" + std::string(option.name) + "]";
-  return usage + " | --help | --version";
+  const std::string head = "usage: " + std::string(program.name);
+  if (program.options.empty()) return head + " [--help | --version]";
+  std::vector<std::string> words;
+  for (const HostOption& option : program.options) words.push_back("[" + std::string(option.name) + "]");
+  words.emplace_back("| --help | --version");
+  constexpr std::size_t Columns = 80;
+  std::string usage = head;
+  std::size_t lineStart = 0;
+  for (const std::string& word : words) {
+    if (usage.size() - lineStart + 1 + word.size() > Columns) {
+      usage += "\n" + std::string(head.size(), ' ');
+      lineStart = usage.size() - head.size();
+    }
+    usage += " " + word;
+  }
+  return usage;
 }
 
 std::string HelpText(const ProgramInfo& program) {
