@@ -11,7 +11,11 @@ namespace pc::window {
 
 namespace {
 constexpr int SampleRate = 48000;
-constexpr Uint16 BufferSamples = 512;  // about 11 ms: the tone's start lags no more
+// 10 ms: the tone's start lags no more. A whole number of milliseconds, so
+// that a driver that paces itself by sleeping a buffer's length in whole
+// milliseconds (SDL's disk writer, which the tests record with) keeps to
+// real time instead of running ahead of the machine's tones.
+constexpr Uint16 BufferSamples = SampleRate / 100;
 // ALSA writes complaints of its own to standard error when there is no
 // sound card; while the device is looked for they go nowhere, and the host
 // says in one line that it plays without sound.
