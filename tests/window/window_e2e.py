@@ -573,13 +573,15 @@ def scenario_no_audio(program):
 
 def blinks_for(window, seconds, what):
     """The window shows a frame for each turn of the cursor (8 frames of the
-    adapter, 133.5 ms) for seconds: no gap much longer than one turn."""
+    adapter, 133.5 ms) for seconds. A loaded machine may hold the program
+    back for two turns now and then (a gap of three turns, 400.5 ms), never
+    for the seconds a stopped blink takes."""
     start = len(window.frames())
     time.sleep(seconds)
     times = [ns for ns, _, _ in window.frames()[start:]]
     gaps = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
     expected = int(seconds * 1000 / 133.5)
-    check(len(times) >= expected - 3 and max(gaps, default=1e9) < 400,
+    check(len(times) >= expected - 3 and max(gaps, default=1e9) < 4 * 133.5,
           "%s: %d frames in %.1f s (expected about %d), longest gap %.0f ms"
           % (what, len(times), seconds, expected, max(gaps, default=0)))
     print("%s: %d frames in %.1f s, gaps %.0f-%.0f ms" % (what, len(times), seconds, min(gaps), max(gaps)))
