@@ -35,18 +35,18 @@ const FontFile Fonts[] = {
 // The 256 glyphs as FreeType draws them in monochrome, in the cell whose
 // top lies the face's ascender above the baseline; the adapter shows the
 // cell's rows and nothing beyond them.
-std::vector<Rows> FreeTypeGlyphs(const FontFile& spec) {
+std::vector<Rows> FreeTypeGlyphs(const FontFile& fontFile) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   std::vector<Rows> glyphs;
   EXPECT_EQ(FT_Init_FreeType(&library), 0);
-  const std::string path = std::string(VELN_PC_FONTS) + "/" + spec.file;
+  const std::string path = std::string(VELN_PC_FONTS) + "/" + fontFile.file;
   if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
     ADD_FAILURE() << "cannot read " << path;
     FT_Done_FreeType(library);
     return glyphs;
   }
-  EXPECT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixels)), 0);
+  EXPECT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(fontFile.pixels)), 0);
   const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
   for (int code = 0; code < 256; ++code) {
     Rows rows{};
@@ -56,11 +56,11 @@ std::vector<Rows> FreeTypeGlyphs(const FontFile& spec) {
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     for (unsigned y = 0; y < bitmap.rows; ++y) {
       const int row = ascender - face->glyph->bitmap_top + static_cast<int>(y);
-      if (row < 0 || row >= spec.height) continue;
+      if (row < 0 || row >= fontFile.height) continue;
       for (unsigned x = 0; x < bitmap.width; ++x) {
         if (((bitmap.buffer[y * static_cast<unsigned>(bitmap.pitch) + x / 8] >> (7 - x % 8)) & 1) == 0) continue;
         const int column = face->glyph->bitmap_left + static_cast<int>(x);
-        rows[static_cast<std::size_t>(row)] |= static_cast<std::uint16_t>(1u << (spec.width - 1 - column));
+        rows[static_cast<std::size_t>(row)] |= static_cast<std::uint16_t>(1u << (fontFile.width - 1 - column));
       }
     }
     glyphs.push_back(rows);
@@ -71,16 +71,16 @@ std::vector<Rows> FreeTypeGlyphs(const FontFile& spec) {
 }
 
 TEST(PixelFont, EveryGlyphIsFreeTypesRendering) {
-  for (const FontFile& spec : Fonts) {
-    EXPECT_EQ(spec.font.width, spec.width) << spec.name;
-    EXPECT_EQ(spec.font.height, spec.height) << spec.name;
-    const std::vector<Rows> expected = FreeTypeGlyphs(spec);
-    ASSERT_EQ(expected.size(), 256u) << spec.name;
+  for (const FontFile& fontFile : Fonts) {
+    EXPECT_EQ(fontFile.font.width, fontFile.width) << fontFile.name;
+    EXPECT_EQ(fontFile.font.height, fontFile.height) << fontFile.name;
+    const std::vector<Rows> expected = FreeTypeGlyphs(fontFile);
+    ASSERT_EQ(expected.size(), 256u) << fontFile.name;
     for (int code = 0; code < 256; ++code) {
-      const Rows& glyph = spec.font.glyphs[static_cast<std::size_t>(code)];
-      EXPECT_EQ(glyph, expected[static_cast<std::size_t>(code)]) << spec.name << " code " << code;
+      const Rows& glyph = fontFile.font.glyphs[static_cast<std::size_t>(code)];
+      EXPECT_EQ(glyph, expected[static_cast<std::size_t>(code)]) << fontFile.name << " code " << code;
       // What shows a glyph draws one; what shows nothing is blank.
-      EXPECT_EQ(glyph != Rows{}, pc::ShowsGlyph(static_cast<std::uint8_t>(code))) << spec.name << " code " << code;
+      EXPECT_EQ(glyph != Rows{}, pc::ShowsGlyph(static_cast<std::uint8_t>(code))) << fontFile.name << " code " << code;
     }
   }
 }

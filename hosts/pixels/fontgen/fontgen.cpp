@@ -29,7 +29,7 @@ namespace {
 constexpr int MaxRows = 16;
 using Glyph = std::array<std::uint16_t, MaxRows>;  // bit width-1 is the leftmost pixel
 
-struct FontSpec {
+struct WantedFont {
   std::string name;  // the C++ name of the generated font
   std::string file;
   int pixels = 0;  // FreeType's pixel size (the em)
@@ -70,9 +70,9 @@ std::vector<std::vector<int>> Pixels(const FT_Bitmap& bitmap, const std::string&
 
 // Code's glyph placed in its cell: the bitmap's top edge stands bitmap_top
 // rows above the baseline, which lies ascender rows below the cell's top.
-Glyph Rasterise(FT_Face face, const FontSpec& spec, std::uint8_t code) {
+Glyph Rasterise(FT_Face face, const WantedFont& font, std::uint8_t code) {
   const char32_t ch = pc::UnicodeOfCp437(code);
-  const std::string where = spec.file + ": code 0x" + Hex(code, 2) + " (U+" + Hex(static_cast<unsigned>(ch), 4) + ")";
+  const std::string where = font.file + ": code 0x" + Hex(code, 2) + " (U+" + Hex(static_cast<unsigned>(ch), 4) + ")";
   const FT_UInt index = FT_Get_Char_Index(face, ch);
   if (index == 0) Fail(where + " has no glyph");
   // Once in monochrome, the glyph itself; once anti-aliased, which must
@@ -83,19 +83,19 @@ Glyph Rasterise(FT_Face face, const FontSpec& spec, std::uint8_t code) {
   for (int pass = 0; pass < 2; ++pass) {
     if (FT_Load_Glyph(face, index, modes[pass]) != 0) Fail(where + " does not load");
     const FT_GlyphSlot slot = face->glyph;
-    if (slot->advance.x != static_cast<FT_Pos>(spec.width) * 64)
-      Fail(where + " advances " + std::to_string(slot->advance.x) + "/64 pixels, not " + std::to_string(spec.width));
+    if (slot->advance.x != static_cast<FT_Pos>(font.width) * 64)
+      Fail(where + " advances " + std::to_string(slot->advance.x) + "/64 pixels, not " + std::to_string(font.width));
     const std::vector<std::vector<int>> shape = Pixels(slot->bitmap, where);
     for (std::size_t y = 0; y < shape.size(); ++y) {
       for (std::size_t x = 0; x < shape[y].size(); ++x) {
         if (shape[y][x] == 0) continue;
         const int column = slot->bitmap_left + static_cast<int>(x);
         const int row = ascender - slot->bitmap_top + static_cast<int>(y);
-        if (column < 0 || column >= spec.width) Fail(where + " is wider than its cell");
+        if (column < 0 || column >= font.width) Fail(where + " is wider than its cell");
         // The adapter shows the cell's rows and no more: the conversion's
         // stray dot above the monochrome adapter's Y is not seen.
-        if (row < 0 || row >= spec.height) continue;
-        placed[pass][static_cast<std::size_t>(row)] |= static_cast<std::uint16_t>(1u << (spec.width - 1 - column));
+        if (row < 0 || row >= font.height) continue;
+        placed[pass][static_cast<std::size_t>(row)] |= static_cast<std::uint16_t>(1u << (font.width - 1 - column));
       }
     }
   }
@@ -106,8 +106,8 @@ Glyph Rasterise(FT_Face face, const FontSpec& spec, std::uint8_t code) {
   if (!pc::ShowsGlyph(code) && lit) Fail(where + " should be blank");
   // The 9-dot adapter repeats the 8th column for the line-drawing codes
   // 0xC0-0xDF, so that their lines join, and leaves it blank for the rest.
-  if (spec.width == 9) {
-    for (int row = 0; row < spec.height; ++row) {
+  if (font.width == 9) {
+    for (int row = 0; row < font.height; ++row) {
       const unsigned bits = glyph[static_cast<std::size_t>(row)];
       const unsigned ninth = bits & 1u;
       const unsigned eighth = (bits >> 1) & 1u;
@@ -118,22 +118,22 @@ Glyph Rasterise(FT_Face face, const FontSpec& spec, std::uint8_t code) {
   return glyph;
 }
 
-std::string Generate(FT_Library library, const FontSpec& spec) {
-  if (spec.height > MaxRows || spec.width > 16) Fail(spec.file + ": cell too large");
+std::string Generate(FT_Library library, const WantedFont& font) {
+  if (font.height > MaxRows || font.width > 16) Fail(font.file + ": cell too large");
   FT_Face face = nullptr;
-  if (FT_New_Face(library, spec.file.c_str(), 0, &face) != 0) Fail("cannot read the font " + spec.file);
+  if (FT_New_Face(library, font.file.c_str(), 0, &face) != 0) Fail("cannot read the font " + font.file);
   std::string out;
   try {
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixels)) != 0)
-      Fail(spec.file + " has no size of " + std::to_string(spec.pixels) + " pixels");
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font.pixels)) != 0)
+      Fail(font.file + " has no size of " + std::to_string(font.pixels) + " pixels");
     const auto& metrics = face->size->metrics;
-    if ((metrics.ascender - metrics.descender) / 64 != spec.height)
-      Fail(spec.file + " at " + std::to_string(spec.pixels) + " pixels is not " + std::to_string(spec.height) +
+    if ((metrics.ascender - metrics.descender) / 64 != font.height)
+      Fail(font.file + " at " + std::to_string(font.pixels) + " pixels is not " + std::to_string(font.height) +
            " rows high");
     out +=
-        "const Font " + spec.name + " = {" + std::to_string(spec.width) + ", " + std::to_string(spec.height) + ", {{\n";
+        "const Font " + font.name + " = {" + std::to_string(font.width) + ", " + std::to_string(font.height) + ", {{\n";
     for (int code = 0; code < 256; ++code) {
-      const Glyph glyph = Rasterise(face, spec, static_cast<std::uint8_t>(code));
+      const Glyph glyph = Rasterise(face, font, static_cast<std::uint8_t>(code));
       out += "    {{";
       for (int row = 0; row < MaxRows; ++row) out += "0x" + Hex(glyph[static_cast<std::size_t>(row)], 3) + ",";
       out += "}},  // 0x" + Hex(static_cast<unsigned>(code), 2) + "\n";
@@ -168,9 +168,9 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     for (std::size_t at = 2; at < args.size(); at += 5) {
-      const FontSpec spec{args[at], args[at + 1], std::atoi(args[at + 2]), std::atoi(args[at + 3]),
-                          std::atoi(args[at + 4])};
-      out += Generate(library, spec);
+      const WantedFont font{args[at], args[at + 1], std::atoi(args[at + 2]), std::atoi(args[at + 3]),
+                            std::atoi(args[at + 4])};
+      out += Generate(library, font);
     }
   } catch (const Failure& failure) {
     std::fprintf(stderr, "fontgen: %s\n", failure.why.c_str());
