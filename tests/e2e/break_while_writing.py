@@ -9,50 +9,28 @@ that drawing the first screen takes many seconds; Ctrl-\\ comes a second in.
 stalled: a terminal that takes no more output at the move prompt (nothing
 is read from the pty any more, and resizes fill its buffer).
 Either way veln ends with exit code 255 and the terminal's mode restored."""
-import fcntl
 import os
-import pty
 import signal
-import struct
-import subprocess
 import sys
-import termios
 import time
 
 import ptydriver as tb
-from stalled_terminal import StalledVeln
+from stalled_terminal import StalledVeln, fill_the_terminal, judge_end
 
 BOUND_S = 1.0  # acted on within 0.2 s, with room for a loaded machine
-
-
-def slow_veln(path):
-    veln = StalledVeln.__new__(StalledVeln)
-    env = dict(os.environ, TERM="apple-vm80", LC_ALL="C")
-    env.pop("NO_COLOR", None)
-    veln.fd, veln.slave = pty.openpty()
-    fcntl.ioctl(veln.slave, termios.TIOCSWINSZ, struct.pack("HHHH", tb.ROWS, tb.COLUMNS, 0, 0))
-    veln.mode_before = termios.tcgetattr(veln.slave)
-    veln.process = subprocess.Popen([path], stdin=veln.slave, stdout=veln.slave, stderr=subprocess.DEVNULL,
-                                    env=env, start_new_session=True)
-    veln.pid = veln.process.pid
-    veln.screen = tb.Screen()
-    veln.bytes = 0
-    return veln
 
 
 def main():
     path, mode = os.path.abspath(sys.argv[1]), sys.argv[2]
     if mode == "slow":
-        veln = slow_veln(path)
+        # Heavy padding: each frame takes seconds to write at the terminal's pace.
+        veln = StalledVeln(path, term="apple-vm80", locale="C")
         veln.pump(1.0)  # still drawing its first screen
     else:
         veln = StalledVeln(path)
         tb.start_one_player(veln, "Ann")
         veln.wait_for(tb.prompt_of(veln, "Ann"))
-        for _ in range(40):
-            os.kill(veln.pid, signal.SIGWINCH)
-            time.sleep(0.02)
-        time.sleep(0.5)
+        fill_the_terminal(veln)
     if veln.process.poll() is not None:
         print(f"FAIL: veln ended before Ctrl-\\, exit code {veln.process.returncode}")
         sys.exit(1)
@@ -72,16 +50,7 @@ def main():
     took = time.monotonic() - typed_at
     code = veln.process.returncode
     print(f"veln ended {took:.2f} s after Ctrl-\\ ({mode} terminal), exit code {code}")
-    failures = []
-    if code != 255:
-        failures.append(f"exit code {code}, not 255")
-    if took > BOUND_S:
-        failures.append(f"took {took:.2f} s, more than {BOUND_S} s")
-    if termios.tcgetattr(veln.slave) != veln.mode_before:
-        failures.append("the terminal's mode was not restored")
-    for failure in failures:
-        print("FAIL:", failure)
-    sys.exit(1 if failures else 0)
+    judge_end(veln, code, took, BOUND_S)
 
 
 if __name__ == "__main__":

@@ -27,8 +27,8 @@ BOUND_S = 2.5  # 2 s of grace, and a little for the machine under load
 class StalledVeln(tb.Veln):
     """veln on a pty whose slave this script keeps open, to read its mode afterwards."""
 
-    def __init__(self, path):
-        env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+    def __init__(self, path, term="xterm-256color", locale="C.UTF-8"):
+        env = dict(os.environ, TERM=term, LC_ALL=locale)
         env.pop("NO_COLOR", None)
         self.fd, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", tb.ROWS, tb.COLUMNS, 0, 0))
@@ -40,6 +40,30 @@ class StalledVeln(tb.Veln):
         self.bytes = 0
 
 
+def fill_the_terminal(veln):
+    """From here on nothing is read: each resize repaints the whole screen
+    until the pty's buffer is full and veln waits in a write."""
+    for _ in range(40):
+        os.kill(veln.pid, signal.SIGWINCH)
+        time.sleep(0.02)
+    time.sleep(0.5)
+
+
+def judge_end(veln, code, took, bound_s):
+    """Exits with the verdict on veln's end: 255, within bound_s, and the
+    terminal's mode as veln found it."""
+    failures = []
+    if code != 255:
+        failures.append(f"exit code {code}, not 255")
+    if took > bound_s:
+        failures.append(f"took {took:.2f} s, more than {bound_s} s")
+    if termios.tcgetattr(veln.slave) != veln.mode_before:
+        failures.append("the terminal's mode was not restored")
+    for failure in failures:
+        print("FAIL:", failure)
+    sys.exit(1 if failures else 0)
+
+
 def main():
     path = os.path.abspath(sys.argv[1])
     sent = getattr(signal, "SIG" + sys.argv[2])
@@ -47,12 +71,7 @@ def main():
     tb.start_one_player(veln, "Ann")
     veln.wait_for(tb.prompt_of(veln, "Ann"))
 
-    # From here on nothing is read: each resize repaints the whole screen
-    # until the pty's buffer is full and veln waits in a write.
-    for _ in range(40):
-        os.kill(veln.pid, signal.SIGWINCH)
-        time.sleep(0.02)
-    time.sleep(0.5)
+    fill_the_terminal(veln)
     if veln.process.poll() is not None:
         print(f"FAIL: veln ended before the signal, exit code {veln.process.returncode}")
         sys.exit(1)
@@ -66,18 +85,8 @@ def main():
         print(f"FAIL: veln still ran 10 s after {signal.Signals(sent).name} with its terminal stalled")
         sys.exit(1)
     took = time.monotonic() - sent_at
-    mode = termios.tcgetattr(veln.slave)
     print(f"veln ended {took:.2f} s after {signal.Signals(sent).name}, exit code {code}")
-    failures = []
-    if code != 255:
-        failures.append(f"exit code {code}, not 255")
-    if took > BOUND_S:
-        failures.append(f"took {took:.2f} s, more than {BOUND_S} s")
-    if mode != veln.mode_before:
-        failures.append("the terminal's mode was not restored")
-    for failure in failures:
-        print("FAIL:", failure)
-    sys.exit(1 if failures else 0)
+    judge_end(veln, code, took, BOUND_S)
 
 
 if __name__ == "__main__":
