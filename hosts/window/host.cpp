@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "hosts/keyboard/keytable.h"
 #include "hosts/window/display.h"
@@ -306,7 +307,9 @@ void WindowHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> unti
 }
 
 void WindowHost::Deliver(Machine& machine) {
-  machine.Deliver(keys_.Take());
+  std::vector<Stroke> strokes = keys_.Take();
+  if (probe_ && !strokes.empty()) probe_->KeysDelivered();
+  machine.Deliver(strokes);
   keyDown_ = false;
   for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }

@@ -46,8 +46,9 @@ std::optional<std::string> Probe::DirFromEnvironment() {
 }
 
 void Probe::KeyWait(const ScreenSnapshot& screen) {
-  if (last_ == screen) return;
+  if (last_ == screen && !keysSince_) return;
   last_ = screen;
+  keysSince_ = false;
   const std::string name = dir_ + "/screen-" + std::to_string(waits_++);
   for (int phase = 0; phase < 4; ++phase) {
     WriteWhole(name + "-" + std::to_string(phase) + ".ppm",

@@ -1,7 +1,9 @@
 // What tests and the benchmark see of the window host from outside, with
 // VELN_WINDOW_TRACE set to a folder:
 //   screen-N-P.ppm  the pixel renderer's own image of the screen at the Nth
-//                   key wait with a new screen, in blink phase P (0..3:
+//                   key wait that shows a new screen or follows keys (a
+//                   reply refused can leave the screen as it was before
+//                   the reply was typed), in blink phase P (0..3:
 //                   text shown or not, cursor shown or not), to hold a
 //                   screenshot of the window against;
 //   screen-N.txt    that screen's 25 rows of code page 437 bytes, written last;
@@ -31,6 +33,8 @@ class Probe {
 
   // The program waits for a key: the screen as it stands is worth a look.
   void KeyWait(const ScreenSnapshot& screen);
+  // Keys reached the program: its next key wait is a new one.
+  void KeysDelivered() { keysSince_ = true; }
   void FrameShown(const ScreenSnapshot& screen);
   void ProgramEnded(const ScreenSnapshot& screen, int exitCode);
 
@@ -38,7 +42,8 @@ class Probe {
   std::string dir_;
   pixels::Appearance appearance_;
   std::ofstream frames_;
-  std::optional<ScreenSnapshot> last_;
+  std::optional<ScreenSnapshot> last_;  // at the last key wait written
+  bool keysSince_ = false;              // keys came after it
   int waits_ = 0;
 };
 

@@ -4,6 +4,10 @@ not collide), optionally the openbox window manager, keys typed by xdotool,
 screenshots taken by xwd, and the window host's trace folder
 (VELN_WINDOW_TRACE) to see what the game shows.
 
+A test's folder lies beside VELN_TEST_KEEP, in the build tree, where no
+cleaning of the shared temporary folder (rm -rf /tmp/veln-window-*) can
+take it away mid-run.
+
 Every command it runs has a time limit, and the program is started only
 once the X server (and the window manager) answer; its window is used only
 once it is shown and has the keyboard. When a scenario fails, its folder
@@ -11,6 +15,7 @@ once it is shown and has the keyboard. When a scenario fails, its folder
 screen) is kept in VELN_TEST_KEEP, or else left in the temporary folder,
 and the log names where."""
 
+import contextlib
 import glob
 import os
 import re
@@ -41,7 +46,12 @@ def read_ppm(data):
 
 class Desktop:
     def __init__(self, window_manager=False, screen="1024x768x24"):
-        self.folder = tempfile.mkdtemp(prefix="veln-window-")
+        keep = os.environ.get("VELN_TEST_KEEP")
+        if keep:
+            os.makedirs(os.path.dirname(keep), exist_ok=True)
+            self.folder = tempfile.mkdtemp(prefix=os.path.basename(keep) + ".running-", dir=os.path.dirname(keep))
+        else:
+            self.folder = tempfile.mkdtemp(prefix="veln-window-")
         read_end, write_end = os.pipe()
         # -noreset: by default the server starts afresh whenever its last
         # client leaves, and a program connecting meanwhile is refused, as
@@ -128,8 +138,7 @@ class Desktop:
         keep = os.environ.get("VELN_TEST_KEEP")
         if keep:
             shutil.rmtree(keep, ignore_errors=True)
-            shutil.copytree(self.folder, keep)
-            shutil.rmtree(self.folder, ignore_errors=True)
+            os.rename(self.folder, keep)
         print("the failed run's trace, standard error and screenshot are kept in %s" % (keep or self.folder))
 
 
@@ -253,6 +262,16 @@ class VelnWindow:
             return self.process.wait(limit)
         except subprocess.TimeoutExpired:
             raise Failure("veln-window did not end")
+
+    @contextlib.contextmanager
+    def stopped(self):
+        """Keys typed inside reach the program in one batch when it goes on,
+        as they do on a loaded machine that holds it back."""
+        self.process.send_signal(signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            self.process.send_signal(signal.SIGCONT)
 
     def kill(self):
         if self.process.poll() is None:

@@ -275,7 +275,8 @@ def scenario_repeat(program):
 
 def scenario_game(program):
     """A whole game against the computer, with a "Dummy!" and its two bells,
-    to the winner line and the play-again answer N."""
+    to the winner line and the play-again answer N. A second reply refused
+    comes in one batch, as on a loaded machine."""
     desktop = Desktop()
     path, env = recording_env(desktop)
     window = None
@@ -297,7 +298,14 @@ def scenario_game(program):
 
         over = lambda s: "The winner is" in row(s, 23)  # noqa: E731
         turn = human_prompt("Ann")
-        screen = window.screen(window.wait_screen(lambda s: turn(s) or over(s), "Ann's turn after \"Dummy!\""))
+        window.wait_screen(turn, "Ann's turn after \"Dummy!\"")
+        # Another reply refused, in one batch: the prompt it leaves is the
+        # very screen it was typed at (the first "Dummy!" left its cells
+        # black), and the wait there is a new one all the same.
+        with window.stopped():
+            window.type("x")
+            window.keys("Return")
+        screen = window.screen(window.wait_screen(turn, "Ann's turn after a refused reply typed at once"))
         number = 0
         while not over(screen):
             number += 1
