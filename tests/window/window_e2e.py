@@ -579,20 +579,32 @@ def scenario_no_audio(program):
 
 # --- pacing ---
 
+def waited_for_cpu_ms(pid):
+    """How long the main thread of process pid has waited, ready to run,
+    for a CPU: the time a loaded machine held it back."""
+    with open("/proc/%d/schedstat" % pid) as f:
+        return int(f.read().split()[1]) / 1e6
+
+
 def blinks_for(window, seconds, what):
     """The window shows a frame for each turn of the cursor (8 frames of the
     adapter, 133.5 ms) for seconds. A loaded machine may hold the program
-    back for two turns now and then (a gap of three turns, 400.5 ms), never
-    for the seconds a stopped blink takes."""
-    start = len(window.frames())
+    back for two turns now and then (a gap of three turns, 400.5 ms), and
+    for longer only while the program or its X server waits for a CPU;
+    never for the seconds a stopped blink takes."""
+    turn = 133.5
+    held = lambda: waited_for_cpu_ms(window.process.pid) + waited_for_cpu_ms(window.desktop.server.pid)  # noqa: E731
+    start, held_before = len(window.frames()), held()
     time.sleep(seconds)
     times = [ns for ns, _, _ in window.frames()[start:]]
+    held_back = held() - held_before
     gaps = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
-    expected = int(seconds * 1000 / 133.5)
-    check(len(times) >= expected - 3 and max(gaps, default=1e9) < 4 * 133.5,
-          "%s: %d frames in %.1f s (expected about %d), longest gap %.0f ms"
-          % (what, len(times), seconds, expected, max(gaps, default=0)))
-    print("%s: %d frames in %.1f s, gaps %.0f-%.0f ms" % (what, len(times), seconds, min(gaps), max(gaps)))
+    expected = int(seconds * 1000 / turn)
+    check(len(times) >= expected - 3 - held_back / turn and max(gaps, default=1e9) < 4 * turn + held_back,
+          "%s: %d frames in %.1f s (expected about %d), longest gap %.0f ms, the program and its X server held "
+          "back %.0f ms" % (what, len(times), seconds, expected, max(gaps, default=0), held_back))
+    print("%s: %d frames in %.1f s, gaps %.0f-%.0f ms, held back %.0f ms"
+          % (what, len(times), seconds, min(gaps), max(gaps), held_back))
 
 
 def scenario_blink(program):
