@@ -9,13 +9,14 @@ cleaning of the shared temporary folder (rm -rf /tmp/veln-window-*) can
 take it away mid-run.
 
 Every command it runs has a time limit, and the program is started only
-once the X server (and the window manager) answer; its window is used only
-once it is shown and has the keyboard. When a scenario fails, its folder
+once the X server answers (and the window manager maps windows); its
+window is used only once it is shown and has the keyboard. When a scenario fails, its folder
 (the trace, standard error, the recorded sound, a screenshot of the whole
 screen) is kept in VELN_TEST_KEEP, or else left in the temporary folder,
 and the log names where."""
 
 import contextlib
+import ctypes
 import glob
 import os
 import re
@@ -83,6 +84,47 @@ class Desktop:
             self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.wait_for(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0, "openbox to start")
+            self.wait_for_manager()
+
+    def wait_for_manager(self):
+        """Until openbox maps a window. It answers wmctrl as soon as it holds
+        the root window, before its event loop runs, and a window mapped in
+        between is never mapped (its map request is lost): SDL then waits
+        for ever inside SDL_CreateWindow. So throwaway windows are mapped,
+        one more every quarter of a second, until openbox shows one; from
+        then on it maps every window."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise Failure("cannot open the display " + self.display)
+        title = "veln-test-map"
+        end = time.monotonic() + COMMAND_LIMIT
+        try:
+            while True:
+                window = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
+                x11.XStoreName(display, window, title.encode())
+                x11.XMapWindow(display, window)
+                x11.XFlush(display)
+                shown_by = time.monotonic() + 0.25
+                while time.monotonic() < shown_by:
+                    if self.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], check=False).stdout:
+                        return
+                    time.sleep(0.02)
+                if time.monotonic() > end:
+                    raise Failure("timed out waiting for openbox to map a window")
+        finally:
+            x11.XCloseDisplay(display)  # and with it its windows
 
     def run(self, command, check=True, input=None):
         """command's result; a Failure if it fails (with check) or takes longer than COMMAND_LIMIT."""
