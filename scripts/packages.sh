@@ -26,6 +26,10 @@ command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # screenshots (xwd, converted by ImageMagick), read the window's icon and
 # the X idle time.
 WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool x11-apps imagemagick x11-utils xprintidle)
+# The window's benchmark runs on the tests' desktop; its own X client (in
+# Debian's Python) presses keys through XTEST and hears through DAMAGE when
+# the window's pixels change.
+WINDOW_BENCH_PACKAGES=("${WINDOW_TEST_PACKAGES[@]}" python3-xlib)
 # Tests: GoogleTest, python3-debian for the check of the packages' copyright
 # file, an outline font (fonts-dejavu-core) that the font generator must
 # refuse, ccache (the builds of a run share what they compiled with the runs
@@ -33,7 +37,8 @@ WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool x11-ap
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks (clang-tidy 22, which skips the system
 # headers as it matches, takes a third of 14's time), the packaging tools
-# that check the packages, the pictures' tools, Google Benchmark for the benchmarks that are
-# built beside the tests, and the web page's and the window's tools.
-TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" libgtest-dev python3-debian fonts-dejavu-core
+# that check the packages, the pictures' tools, Google Benchmark for the
+# benchmarks that are built beside the tests, and the web page's and the
+# window's tools (the window benchmark's with them).
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_BENCH_PACKAGES[@]}" libgtest-dev python3-debian fonts-dejavu-core
   libbenchmark-dev ccache tmux python3 clang-14 libclang-rt-14-dev clang-format clang-tidy-22 "${PACKAGING_TOOLS[@]}")
