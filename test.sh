@@ -60,7 +60,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --preset sanitize -j "$jobs"
 
 stage "test suite"
-ctest --preset test -j "$jobs"
+# The real-time tests wait for most of their time (on two cores, two at
+# a time kept the processors a quarter busy): at least four run at once.
+ctest --preset test -j "$((jobs < 4 ? 4 : jobs))"
 
 stage "the rest of the lint"
 lint_status=0

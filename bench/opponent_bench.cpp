@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/boards.h"
@@ -269,13 +271,25 @@ bool PlayInProcesses(int games, int workers, Tallies& totals) {
 
 }  // namespace
 
+// A count on the command line; anything but a whole number above 0 is refused.
+int Count(const char* text) {
+  const std::string_view digits(text);
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || value <= 0) {
+    std::fprintf(stderr, "opponent_bench: not a count: \"%s\"\n", text);
+    std::exit(2);
+  }
+  return value;
+}
+
 int main(int argc, char** argv) {
-  const int games = argc > 1 ? std::atoi(argv[1]) : 10'000;
+  const int games = argc > 1 ? Count(argv[1]) : 10'000;
 #ifdef __EMSCRIPTEN__
   // WebAssembly has no processes: one plays every game.
   const int workers = 1;
 #else
-  const int workers = std::max(1, std::min(games, argc > 2 ? std::atoi(argv[2]) : 8));
+  const int workers = std::max(1, std::min(games, argc > 2 ? Count(argv[2]) : 8));
 #endif
   Tallies totals;
   if (workers == 1) {

@@ -14,8 +14,8 @@
     the fake key into a KeyPress for the window, the program's wake-up in
     SDL's event wait, the game's echo, the host's drawing of what changed,
     its transfer to the server and the server's drawing; not the keyboard,
-    a compositor or the screen's refresh. The client polls its socket
-    while it waits, so its own wake-up is not in it. Each key goes 5-25 ms
+    a compositor or the screen's refresh. The client's own wake-up on the
+    event is in it (0.1-0.2 ms here). Each key goes 5-25 ms
     after a blink of the cursor (the only other change at the prompt, every
     133 ms), so the next change of the window is the key's; the program's
     frame log must agree, its first frame after the key showing the digit;
@@ -108,7 +108,7 @@ def key_to_pixel(window, client):
         window.desktop.wait_for(lambda: window.frames()[-1][0] > last, "the cursor's blink", limit=1.0)
         client.settle(0.005)
         sent = client.press(digit, sync=False)
-        changed = client.next_change(0.1, spin=True)
+        changed = client.next_change(0.1)
         client.release(digit)
         if changed is None:
             raise RuntimeError("the window did not change after the key %s" % digit)

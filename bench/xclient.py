@@ -7,9 +7,10 @@ host's frame log. A key's time is taken once the fake key's request is on
 the server's socket (XFlush); the server, idle, turns it into a KeyPress for
 the focused window at once. A change's time is taken when the DamageNotify
 event arrives here: the server sends it once it has drawn the pixels into
-the window. While a change is awaited with spin, this client polls its
-socket instead of sleeping, so that its own wake-up is not in the time: on
-a virtual machine an idle processor may take milliseconds to wake."""
+the window; this client's own wake-up on its arrival is in the time. It
+sleeps while it waits: a client that polled its socket instead would hold
+the processor on which the kernel wakes the server it has just written to,
+and delay it by milliseconds."""
 
 import select
 import time
@@ -58,7 +59,7 @@ class XClient:
         self.release(name)
         return at
 
-    def next_change(self, limit, spin=False):
+    def next_change(self, limit):
         """The time (ns) the next change of the window's pixels arrives, or
         None within limit seconds. An event already read is timed now."""
         end = time.monotonic() + limit
@@ -68,9 +69,7 @@ class XClient:
                 if self.display.next_event().type == self.damage_event:
                     return arrived
             left = end - time.monotonic()
-            if left <= 0:
-                return None
-            if not spin and not select.select([self.display], [], [], left)[0]:
+            if left <= 0 or not select.select([self.display], [], [], left)[0]:
                 return None
 
     def settle(self, quiet):

@@ -41,6 +41,8 @@ clang-format --dry-run --Werror "${sources[@]}"
 mapfile -t units < <(git ls-files 'pc/*.cpp' 'hosts/*.cpp' 'programs/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' \
   'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v -E '^hosts/web/(page|fieldpage)\.cpp$')
 echo "== clang-tidy on ${#units[@]} files"
-# clang-tidy counts the warnings it suppressed in system headers on stderr; only findings matter.
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
-  { grep -v -E '^[0-9]+ warnings? generated\.$' || true; }
+# One file a run, so that the runs' lines do not interleave. clang-tidy
+# counts the warnings it suppressed in system headers, and names each build
+# of a file that two targets compile; only findings matter.
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy-22 -p "$build" --quiet 2>&1 |
+  { grep -v -E '^([0-9]+ warnings? generated\.|\[[0-9]+/[0-9]+\] \([0-9]+/[0-9]+\) Processing file .*)$' || true; }

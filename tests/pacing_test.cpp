@@ -192,8 +192,9 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
     pc::Machine machine(host, {});
     c.setUp(host, machine);
     c.wait(host, machine);
-    std::vector<std::optional<std::uint64_t>> expected;
-    for (const auto& ms : c.sleepsMs) expected.push_back(ms ? std::optional(Ms(*ms)) : std::nullopt);
+    std::vector<std::optional<std::uint64_t>> expected(c.sleepsMs.size());
+    std::ranges::transform(c.sleepsMs, expected.begin(),
+                           [](const auto& ms) { return ms ? std::optional(Ms(*ms)) : std::nullopt; });
     EXPECT_EQ(host.sleeps, expected) << c.name;
     EXPECT_EQ(machine.NowNs(), Ms(c.machineMs)) << c.name;
   }

@@ -92,7 +92,9 @@ bool HeadlessPc::ScriptLeft() {
 // Timed entries whose moment has come happen, in script order, as one batch.
 void HeadlessPc::DeliverDue() {
   std::vector<Stroke> due;
-  while (!script_.empty() && script_.front().atNs && *script_.front().atNs <= machine_.NowNs()) {
+  while (!script_.empty()) {
+    const std::optional<std::uint64_t> at = script_.front().atNs;
+    if (!at || *at > machine_.NowNs()) break;
     due.push_back(script_.front().stroke);
     script_.pop_front();
   }
@@ -126,7 +128,7 @@ void HeadlessPc::KeyTestFoundNothing(Machine&) {
 
 void HeadlessPc::WaitForKey(Machine&) {
   if (!ScriptLeft()) machine_.Halt();
-  if (script_.front().atNs) machine_.CatchUp(*script_.front().atNs);
+  if (const auto at = script_.front().atNs) machine_.CatchUp(*at);
   Deliver();
   DeliverDue();
 }

@@ -52,7 +52,7 @@ char32_t UnicodeOfCp437(std::uint8_t code) { return Unicode[code]; }
 std::optional<std::uint8_t> Cp437Of(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
   for (int code = 0x80; code <= 0xFF; ++code)
-    if (Unicode[static_cast<std::size_t>(code)] == ch) return static_cast<std::uint8_t>(code);
+    if (char32_t{Unicode[static_cast<std::size_t>(code)]} == ch) return static_cast<std::uint8_t>(code);
   return std::nullopt;
 }
 

@@ -6,12 +6,14 @@
 //   veln_pictures check PICTURES FRAMES   compares PICTURES' and the sweep's
 //                                     frames in FRAMES (apngdis output)
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -132,8 +134,14 @@ int DelayMs(const std::string& path) {
   std::ifstream in(path);
   std::string text;
   std::getline(in, text);
+  const std::string_view prefix = "delay=";
+  if (!text.starts_with(prefix)) return -1;
+  const char* const end = text.data() + text.size();
   int num = 0, den = 0;
-  if (std::sscanf(text.c_str(), "delay=%d/%d", &num, &den) != 2 || den <= 0) return -1;
+  const auto parsedNum = std::from_chars(text.data() + prefix.size(), end, num);
+  if (parsedNum.ec != std::errc() || parsedNum.ptr == end || *parsedNum.ptr != '/') return -1;
+  const auto parsedDen = std::from_chars(parsedNum.ptr + 1, end, den);
+  if (parsedDen.ec != std::errc() || den <= 0) return -1;
   return (num * 1000 + den / 2) / den;
 }
 

@@ -13,12 +13,14 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/text/codepage437.h"
@@ -147,6 +149,16 @@ std::string Generate(FT_Library library, const WantedFont& font) {
   return out;
 }
 
+// A size on the command line: a whole positive number, or the run fails.
+int Number(const char* text) {
+  int value = 0;
+  const std::string_view digits(text);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || value <= 0)
+    throw Failure{"not a size in pixels: \"" + std::string(digits) + "\""};
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,8 +180,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     for (std::size_t at = 2; at < args.size(); at += 5) {
-      const WantedFont font{args[at], args[at + 1], std::atoi(args[at + 2]), std::atoi(args[at + 3]),
-                            std::atoi(args[at + 4])};
+      const WantedFont font{args[at], args[at + 1], Number(args[at + 2]), Number(args[at + 3]), Number(args[at + 4])};
       out += Generate(library, font);
     }
   } catch (const Failure& failure) {
