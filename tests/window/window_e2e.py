@@ -14,6 +14,7 @@ import os
 import re
 import shutil
 import signal
+import statistics
 import struct
 import subprocess
 import sys
@@ -588,23 +589,25 @@ def waited_for_cpu_ms(pid):
 
 def blinks_for(window, seconds, what):
     """The window shows a frame for each turn of the cursor (8 frames of the
-    adapter, 133.5 ms) for seconds. A loaded machine may hold the program
-    back for two turns now and then (a gap of three turns, 400.5 ms), and
-    for longer only while the program or its X server waits for a CPU;
-    never for the seconds a stopped blink takes."""
+    adapter, 133.5 ms) for seconds: most frames one turn apart (the pace),
+    and no stretch without one, from the start to the end, of four turns
+    or more. A loaded machine may hold the program back for two turns now
+    and then, and for longer only while the program or its X server waits
+    for a CPU; never for the seconds a stopped blink takes."""
     turn = 133.5
     held = lambda: waited_for_cpu_ms(window.process.pid) + waited_for_cpu_ms(window.desktop.server.pid)  # noqa: E731
-    start, held_before = len(window.frames()), held()
+    start, held_before, began = len(window.frames()), held(), time.monotonic_ns()
     time.sleep(seconds)
-    times = [ns for ns, _, _ in window.frames()[start:]]
-    held_back = held() - held_before
+    ended, held_back = time.monotonic_ns(), held() - held_before
+    times = [ns for ns, _, _ in window.frames()[start:] if ns <= ended]
     gaps = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
-    expected = int(seconds * 1000 / turn)
-    check(len(times) >= expected - 3 - held_back / turn and max(gaps, default=1e9) < 4 * turn + held_back,
-          "%s: %d frames in %.1f s (expected about %d), longest gap %.0f ms, the program and its X server held "
-          "back %.0f ms" % (what, len(times), seconds, expected, max(gaps, default=0), held_back))
-    print("%s: %d frames in %.1f s, gaps %.0f-%.0f ms, held back %.0f ms"
-          % (what, len(times), seconds, min(gaps), max(gaps), held_back))
+    stretches = [(b - a) / 1e6 for a, b in zip([began] + times, times + [ended])]
+    pace = statistics.median(gaps) if gaps else 0
+    check(abs(pace - turn) < 0.1 * turn and max(stretches) < 4 * turn + held_back,
+          "%s: %d frames in %.1f s, %.0f ms apart as a rule, the longest stretch without one %.0f ms, the program and "
+          "its X server held back %.0f ms" % (what, len(times), seconds, pace, max(stretches), held_back))
+    print("%s: %d frames in %.1f s, gaps %.0f-%.0f ms (median %.0f), held back %.0f ms"
+          % (what, len(times), seconds, min(gaps), max(gaps), pace, held_back))
 
 
 def scenario_blink(program):
