@@ -664,6 +664,33 @@ function fixedClock() {
   };
 }
 
+// The page's clock stands still from the computer's prompt until the test
+// has read the field (releaseComputersTurn), so that a loaded machine cannot
+// let the computer call, 500 ms on, before the field after the player's turn
+// is read. Time that stood still is not counted afterwards.
+function holdAtComputersTurn() {
+  const realNow = performance.now.bind(performance);
+  const hold = {at: -1, released: -1, since: null, offset: 0, seen: 0};
+  window.computersTurnHold = hold;
+  performance.now = () => {
+    const lines = window.veln?.said ?? [];
+    for (; hold.since === null && hold.seen < lines.length; hold.seen++) {
+      if (/^It's your turn, Computer\./.test(lines[hold.seen].text)) {
+        hold.at = hold.seen;
+        hold.since = realNow();
+      }
+    }
+    if (hold.since !== null) {
+      if (hold.released < hold.at) return hold.since - hold.offset;
+      hold.offset += realNow() - hold.since;
+      hold.since = null;
+    }
+    return realNow() - hold.offset;
+  };
+}
+
+const releaseComputersTurn = (page, line) => page.evaluate((at) => (window.computersTurnHold.released = at), line);
+
 // The playing field as the accessibility tree holds it (CDP
 // Accessibility.getFullAXTree): each board's table by its caption and its
 // cells, and the players' table's rows, in the texts of the field.
@@ -719,6 +746,7 @@ async function blindGame(page) {
       assert.deepEqual(field.calls, calls, 'the numbers called, in order');
       states.push({boards: field.boards, players: field.players});
     }
+    await releaseComputersTurn(page, next);
     if (!line.startsWith("It's your turn, Ann.")) continue;
     turns++;
     if (turns === 1) {
@@ -745,6 +773,8 @@ async function blindGame(page) {
     await press(page, 'Enter');
     next = await heard(page, new RegExp(`^Ann calls ${number}$`), next);
   }
+
+  assert.ok(await page.evaluate(() => window.computersTurnHold.at >= 0), "the clock stood still at the computer's prompts");
 
   // The same keys and deal on the headless host.
   const deal = states[0].boards.flatMap((board) => board.slice(1).map((cell) => cell.split(',')[0])).join(',');
@@ -821,7 +851,10 @@ if (pageDir === '--list') {
   }
   const device = scenario === 'phone' ? {viewport: {width: 844, height: 390}, device: {isMobile: true, hasTouch: true}} : {};
   const browser = await open(pageDir, {headers: StrictPolicy, ...device});
-  if (scenario === 'blind_game') await browser.page.addInitScript(fixedClock);
+  if (scenario === 'blind_game') {
+    await browser.page.addInitScript(fixedClock);
+    await browser.page.addInitScript(holdAtComputersTurn);
+  }
   await browser.page.addInitScript(() => {
     // Each module the page starts, as createVeln made it.
     window.modules = [];
