@@ -272,6 +272,26 @@ TEST(SquareWave, TwoBellsAreTwoAndChunkingChangesNothing) {
   for (const Burst& burst : bursts) EXPECT_NEAR(burst.hz, 896, 5);
 }
 
+TEST(SquareWave, ABellThatComesLateSoundsWholeAndTheRestKeepTheirDistances) {
+  SquareWave wave(Rate);
+  wave.Set(896, 0);
+  wave.Set(0, 200 * MsNs);
+  std::vector<std::int16_t> samples = Play(wave, Rate * 4 / 10);
+  // The machine was held up: the second bell comes after its moment (300 ms
+  // into the sound) has been played, and a third follows on time after it.
+  wave.Set(896, 250 * MsNs);
+  wave.Set(0, 450 * MsNs);
+  wave.Set(896, 500 * MsNs);
+  wave.Set(0, 700 * MsNs);
+  const std::vector<std::int16_t> rest = Play(wave, Rate);
+  samples.insert(samples.end(), rest.begin(), rest.end());
+  const std::vector<Burst> bursts = Bursts(samples);
+  ASSERT_EQ(bursts.size(), 3u);
+  EXPECT_NEAR(bursts[1].startMs, 400, 0.1);  // at once
+  EXPECT_NEAR(bursts[2].startMs - bursts[1].startMs, 250, 0.1);
+  for (const Burst& burst : bursts) EXPECT_NEAR(burst.lengthMs, bursts[0].lengthMs, 0.1);
+}
+
 TEST(SquareWave, SaysOnceWhenSilentForHalfASecondAndStartsAfreshAfterThat) {
   SquareWave wave(Rate);
   std::vector<std::int16_t> chunk(480);                 // 10 ms

@@ -287,15 +287,20 @@ def scenario_game(program):
         window.type("Ann")
         window.keys("Return", "Return")
         window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        held_before = waited_for_cpu_ms(window.process.pid)
         window.type("x")
         window.keys("Return")
         window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\"")
         tones = wait_tones(desktop, path, 2)
+        # A bell asked for late, by a program held back by the machine's
+        # load, sounds late and whole: the gap before it may grow as much.
+        held_back = waited_for_cpu_ms(window.process.pid) - held_before
         first, second = tones[0], tones[1]
         check(all(abs(hz - 896) <= 10 and abs(length - 200) <= 10 for _, length, hz in (first, second)),
               "the bells are not two beeps of 896 Hz: " + describe(tones))
-        check(abs(second[0] - first[0] - 250) <= 10, "the bells are not 250 ms apart: " + describe(tones))
-        print("the bells: " + describe(tones[:2]))
+        check(-10 <= second[0] - first[0] - 250 <= 10 + held_back,
+              "the bells are not 250 ms apart: %s (the program held back %.0f ms)" % (describe(tones), held_back))
+        print("the bells: %s (the program held back %.0f ms)" % (describe(tones[:2]), held_back))
 
         over = lambda s: "The winner is" in row(s, 23)  # noqa: E731
         turn = human_prompt("Ann")
