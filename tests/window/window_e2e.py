@@ -583,6 +583,64 @@ def scenario_no_audio(program):
         desktop.close()
 
 
+def hold_thread(tid, seconds):
+    """Stops one thread of a child process for seconds while its other
+    threads run on, as a loaded machine may hold one back: a thread that
+    ptrace attaches to stops alone."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.ptrace.restype = ctypes.c_long
+    libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p]
+    seize, interrupt, detach, all_children = 0x4206, 0x4207, 17, 0x40000000
+    if libc.ptrace(seize, tid, None, None) != 0:
+        raise Failure("cannot hold the program's thread up: ptrace: " + os.strerror(ctypes.get_errno()))
+    try:
+        libc.ptrace(interrupt, tid, None, None)
+        os.waitpid(tid, all_children)
+        time.sleep(seconds)
+    finally:
+        libc.ptrace(detach, tid, None, None)
+
+
+def scenario_late_bell(program):
+    """The two bells of a reply refused, with the program's main thread held
+    up for 0.4 s once the first is heard, while its audio thread plays on:
+    the second bell, asked for late, sounds whole. A loaded machine may let
+    the program ask for it before the hold; those bells are on time, and
+    another reply is refused."""
+    desktop = Desktop()
+    path, env = recording_env(desktop)
+    window = None
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], env)
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type("Ann")
+        window.keys("Return", "Return")
+        turn = human_prompt("Ann")
+        window.wait_screen(turn, "Ann's first turn")
+        for _ in range(3):
+            offset = len(recording(path))
+            window.type("x")
+            window.keys("Return")
+            heard = desktop.wait_for(lambda: next((offset + i for i, sample in enumerate(recording(path)[offset:])
+                                                   if sample != 0), None), "the first bell")
+            hold_thread(window.process.pid, 0.4)
+            desktop.wait_for(lambda: len(recording(path)) > heard + RATE, "a second recorded after the first bell")
+            tones = bursts(path, recording(path)[offset:])
+            check(len(tones) == 2 and all(abs(hz - 896) <= 10 and abs(length - 200) <= 10 for _, length, hz in tones),
+                  "the bells are not two beeps of 896 Hz for 200 ms: " + describe(tones))
+            late = tones[1][0] - tones[0][0] - 250
+            window.wait_screen(turn, "Ann's turn after \"Dummy!\"")
+            if late > 100:
+                print("the bells, the second %.0f ms late: %s" % (late, describe(tones)))
+                return
+            print("held up too late, the bells on time: " + describe(tones))
+        raise Failure("the program asked for its second bell before it was held up, three times")
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
 # --- pacing ---
 
 def waited_for_cpu_ms(pid):
@@ -718,6 +776,7 @@ SCENARIOS = {
     "editor": scenario_editor,
     "repeat": scenario_repeat,
     "game": scenario_game,
+    "late_bell": scenario_late_bell,
     "close": scenario_close,
     "no_audio": scenario_no_audio,
     "display_lost": scenario_display_lost,
