@@ -594,7 +594,8 @@ def hold_thread(tid, seconds):
     if libc.ptrace(seize, tid, None, None) != 0:
         raise Failure("cannot hold the program's thread up: ptrace: " + os.strerror(ctypes.get_errno()))
     try:
-        libc.ptrace(interrupt, tid, None, None)
+        if libc.ptrace(interrupt, tid, None, None) != 0:
+            raise Failure("cannot hold the program's thread up: ptrace: " + os.strerror(ctypes.get_errno()))
         os.waitpid(tid, all_children)
         time.sleep(seconds)
     finally:
