@@ -292,6 +292,22 @@ TEST(SquareWave, ABellThatComesLateSoundsWholeAndTheRestKeepTheirDistances) {
   for (const Burst& burst : bursts) EXPECT_NEAR(burst.lengthMs, bursts[0].lengthMs, 0.1);
 }
 
+TEST(SquareWave, AChangeLateWithinAToneTakesEffectAtOnceAndTheRunKeepsItsTimes) {
+  // Four refused keys: one tone, the first key's end and the second's start
+  // coming 50 ms after their moment (150 ms into the sound) was played.
+  SquareWave wave(Rate);
+  wave.Set(220, 0);
+  std::vector<std::int16_t> samples = Play(wave, Rate / 5);
+  wave.Set(0, 100 * MsNs);
+  wave.Set(220, 100 * MsNs);
+  wave.Set(0, 400 * MsNs);
+  const std::vector<std::int16_t> rest = Play(wave, Rate);
+  samples.insert(samples.end(), rest.begin(), rest.end());
+  const std::vector<Burst> bursts = Bursts(samples);
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_NEAR(bursts[0].lengthMs, 401, 0.5);  // it ends on time, as if nothing had been late
+}
+
 TEST(SquareWave, SaysOnceWhenSilentForHalfASecondAndStartsAfreshAfterThat) {
   SquareWave wave(Rate);
   std::vector<std::int16_t> chunk(480);                 // 10 ms

@@ -38,15 +38,16 @@ bool SquareWave::Fill(std::int16_t* out, std::size_t count) {
       anchorNs_ = changes_.front().atNs;
     }
     while (!changes_.empty() && SampleOf(changes_.front().atNs) <= sample_) {
-      if (SampleOf(changes_.front().atNs) < sample_) {
-        // It came after its moment had been played (the machine was held up): it
-        // sounds now, and the run goes on from it, so that no tone is cut short.
+      const unsigned hz = changes_.front().hz;
+      const bool toneStarts = hz != 0 && hz_ == 0 && level_ == 0.0;
+      if (toneStarts && SampleOf(changes_.front().atNs) < sample_) {
+        // Asked for after its moment was played (the machine was held up), the
+        // tone would lose its start: it sounds now, and the run goes on from it.
         anchorSample_ = sample_;
         anchorNs_ = changes_.front().atNs;
       }
-      const unsigned hz = changes_.front().hz;
       changes_.pop_front();
-      if (hz != 0 && hz_ == 0 && level_ == 0.0) phase_ = 0;  // a new tone starts on its rising edge
+      if (toneStarts) phase_ = 0;  // a new tone starts on its rising edge
       hz_ = hz;
     }
     if (hz_ != 0) {

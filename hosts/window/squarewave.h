@@ -23,9 +23,10 @@ class SquareWave {
   static constexpr double FadeSeconds = 0.001;
   // Silence this long ends a run of tones: the next tone sounds as soon as
   // it comes, and the device may pause. Tones closer together keep their
-  // distances in machine time exactly (the two bells of a reply refused),
-  // unless a change comes after its moment was played: then it sounds at
-  // once, and the changes after it keep their distances from it instead.
+  // distances in machine time exactly (the two bells of a reply refused).
+  // A change that comes after its moment was played takes effect at once;
+  // if it starts a tone, the changes after it keep their distances from it
+  // instead, so that the tone sounds whole.
   static constexpr double PauseSeconds = 0.5;
   // The first change after a pause sounds this long after the audio thread
   // first sees it, so that the changes after it are never late: the machine
@@ -67,9 +68,9 @@ class SquareWave {
   double phase_ = 0;          // in periods, 0..1: the first half is high
   double level_ = 0;          // the fade: 0 silent, 1 full
   std::uint64_t sample_ = 0;  // samples played
-  // The sample at which the first change since a pause (or the last late
-  // one) was played, and its machine moment: later changes keep their
-  // distance from it.
+  // The sample at which the first change since a pause (or the last tone
+  // that started late) was played, and its machine moment: later changes
+  // keep their distance from it.
   std::uint64_t anchorSample_ = 0;
   std::uint64_t anchorNs_ = 0;
   bool anchored_ = false;

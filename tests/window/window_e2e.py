@@ -231,14 +231,16 @@ def scenario_editor(program):
             check(wrong not in text, "the field shows %r" % wrong)
         check(bursts(path) == [], "a key beeped: " + describe(bursts(path)))
         window.keys("Return")
+        held_before = waited_for_cpu_ms(window.process.pid)
         window.type("b" * 21)  # the field holds 20: the 21st beeps
         tones = wait_tones(desktop, path, 1)
         time.sleep(0.3)  # a second beep would have begun by now
         tones = bursts(path)
+        held_back = waited_for_cpu_ms(window.process.pid) - held_before
         check(len(tones) == 1, "expected one beep: " + describe(tones))
         _, length, hz = tones[0]
-        check(abs(hz - 220) <= 2 and abs(length - 200) <= 10,
-              "the beep is not 220 Hz for 200 ms: " + describe(tones))
+        check(abs(hz - 220) <= 2 and -10 <= length - 200 <= 10 + held_back,
+              "the beep is not 220 Hz for 200 ms: %s (the program held back %.0f ms)" % (describe(tones), held_back))
         print("the beep: " + describe(tones))
         window.keys("Escape")  # ends the program at name entry, exit code 0, and the window closes
         code = window.wait_exit()
@@ -721,7 +723,8 @@ def scenario_fast_typing(program):
 def scenario_tones(program):
     """Tones last their machine time exactly, however the host wakes: the
     field editor's beep is 220 Hz for 200 ms, and four keys refused in a
-    row sound as one tone of 800 ms."""
+    row sound as one tone of 800 ms. A tone's end asked for late, by a
+    program that a loaded machine held back, sounds late."""
     desktop = Desktop()
     path, env = recording_env(desktop)
     window = None
@@ -729,14 +732,20 @@ def scenario_tones(program):
         window = VelnWindow(desktop, program, ["--square-pixels"], env)
         window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
         window.type("abcdefghijklmnopqrst")  # the field is full
+        held_before = waited_for_cpu_ms(window.process.pid)
         window.type("b")
         _, length, hz = wait_tones(desktop, path, 1)[0]
-        check(abs(hz - 220) <= 2 and abs(length - 200) <= 2, "the beep is not 220 Hz for 200 ms: %.1f Hz for %.1f ms"
-              % (hz, length))
+        held_back = waited_for_cpu_ms(window.process.pid) - held_before
+        check(abs(hz - 220) <= 2 and -2 <= length - 200 <= 2 + held_back,
+              "the beep is not 220 Hz for 200 ms: %.1f Hz for %.1f ms (the program held back %.0f ms)"
+              % (hz, length, held_back))
+        held_before = waited_for_cpu_ms(window.process.pid)
         desktop.run(["xdotool", "type", "--delay", "60", "bbbb"])
         tones = wait_tones(desktop, path, 2)
+        held_back = waited_for_cpu_ms(window.process.pid) - held_before
         _, length, hz = tones[1]
-        check(abs(length - 800) <= 10, "four refused keys: " + describe(tones[1:]))
+        check(-10 <= length - 800 <= 10 + held_back,
+              "four refused keys: %s (the program held back %.0f ms)" % (describe(tones[1:]), held_back))
         print("the beep: " + describe(tones[:1]) + "; four refused keys: " + describe(tones[1:2]))
     finally:
         if window is not None:
