@@ -200,6 +200,12 @@ std::vector<std::int16_t> Play(SquareWave& wave, std::size_t samples, std::size_
   return out;
 }
 
+// Plays on after what was played: the changes set in between come late.
+void PlayOn(SquareWave& wave, std::vector<std::int16_t>& played, std::size_t samples) {
+  const std::vector<std::int16_t> more = Play(wave, samples);
+  played.insert(played.end(), more.begin(), more.end());
+}
+
 // The tones in samples: where each starts and how long it sounds, and its
 // pitch from its edges (its start, then every change of sign).
 struct Burst {
@@ -283,8 +289,7 @@ TEST(SquareWave, ABellThatComesLateSoundsWholeAndTheRestKeepTheirDistances) {
   wave.Set(0, 450 * MsNs);
   wave.Set(896, 500 * MsNs);
   wave.Set(0, 700 * MsNs);
-  const std::vector<std::int16_t> rest = Play(wave, Rate);
-  samples.insert(samples.end(), rest.begin(), rest.end());
+  PlayOn(wave, samples, Rate);
   const std::vector<Burst> bursts = Bursts(samples);
   ASSERT_EQ(bursts.size(), 3u);
   EXPECT_NEAR(bursts[1].startMs, 400, 0.1);  // at once
@@ -301,8 +306,7 @@ TEST(SquareWave, AChangeLateWithinAToneTakesEffectAtOnceAndTheRunKeepsItsTimes) 
   wave.Set(0, 100 * MsNs);
   wave.Set(220, 100 * MsNs);
   wave.Set(0, 400 * MsNs);
-  const std::vector<std::int16_t> rest = Play(wave, Rate);
-  samples.insert(samples.end(), rest.begin(), rest.end());
+  PlayOn(wave, samples, Rate);
   const std::vector<Burst> bursts = Bursts(samples);
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_NEAR(bursts[0].lengthMs, 401, 0.5);  // it ends on time, as if nothing had been late

@@ -183,6 +183,12 @@ def bursts(path, samples=None):
     return out
 
 
+def is_bell(tone):
+    """A tone is a bell: 896 Hz for 200 ms."""
+    _, length, hz = tone
+    return abs(hz - 896) <= 10 and abs(length - 200) <= 10
+
+
 def describe(tones):
     return ", ".join("%.0f Hz for %.1f ms at %.0f ms" % (hz, length, start) for start, length, hz in tones)
 
@@ -231,12 +237,12 @@ def scenario_editor(program):
             check(wrong not in text, "the field shows %r" % wrong)
         check(bursts(path) == [], "a key beeped: " + describe(bursts(path)))
         window.keys("Return")
-        held_before = waited_for_cpu_ms(window.process.pid)
+        held = cpu_wait_since(window)
         window.type("b" * 21)  # the field holds 20: the 21st beeps
         tones = wait_tones(desktop, path, 1)
         time.sleep(0.3)  # a second beep would have begun by now
         tones = bursts(path)
-        held_back = waited_for_cpu_ms(window.process.pid) - held_before
+        held_back = held()
         check(len(tones) == 1, "expected one beep: " + describe(tones))
         _, length, hz = tones[0]
         check(abs(hz - 220) <= 2 and -10 <= length - 200 <= 10 + held_back,
@@ -284,22 +290,17 @@ def scenario_game(program):
     path, env = recording_env(desktop)
     window = None
     try:
-        window = VelnWindow(desktop, program, ["--square-pixels"], env)
-        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
-        window.type("Ann")
-        window.keys("Return", "Return")
-        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
-        held_before = waited_for_cpu_ms(window.process.pid)
+        window = at_first_turn(desktop, program, env)
+        held = cpu_wait_since(window)
         window.type("x")
         window.keys("Return")
         window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\"")
         tones = wait_tones(desktop, path, 2)
         # A bell asked for late, by a program held back by the machine's
         # load, sounds late and whole: the gap before it may grow as much.
-        held_back = waited_for_cpu_ms(window.process.pid) - held_before
+        held_back = held()
         first, second = tones[0], tones[1]
-        check(all(abs(hz - 896) <= 10 and abs(length - 200) <= 10 for _, length, hz in (first, second)),
-              "the bells are not two beeps of 896 Hz: " + describe(tones))
+        check(is_bell(first) and is_bell(second), "the bells are not two beeps of 896 Hz: " + describe(tones))
         check(-10 <= second[0] - first[0] - 250 <= 10 + held_back,
               "the bells are not 250 ms apart: %s (the program held back %.0f ms)" % (describe(tones), held_back))
         print("the bells: %s (the program held back %.0f ms)" % (describe(tones[:2]), held_back))
@@ -369,8 +370,9 @@ def scenario_close(program):
         desktop.close()
 
 
-def at_first_turn(desktop, program):
-    window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
+def at_first_turn(desktop, program, env=None):
+    """veln-window (silent unless env says otherwise) at Ann's first turn."""
+    window = VelnWindow(desktop, program, ["--square-pixels"], env or {"SDL_AUDIODRIVER": "dummy"})
     window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
     window.type("Ann")
     window.keys("Return", "Return")
@@ -563,12 +565,7 @@ def scenario_no_audio(program):
     desktop = Desktop()
     window = None
     try:
-        window = VelnWindow(desktop, program, ["--square-pixels"],
-                            {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "veln-no-such-device"})
-        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
-        window.type("Ann")
-        window.keys("Return", "Return")
-        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
+        window = at_first_turn(desktop, program, {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "veln-no-such-device"})
         window.type("x")
         window.keys("Return")
         window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\" without sound")
@@ -614,12 +611,8 @@ def scenario_late_bell(program):
     path, env = recording_env(desktop)
     window = None
     try:
-        window = VelnWindow(desktop, program, ["--square-pixels"], env)
-        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
-        window.type("Ann")
-        window.keys("Return", "Return")
+        window = at_first_turn(desktop, program, env)
         turn = human_prompt("Ann")
-        window.wait_screen(turn, "Ann's first turn")
         for _ in range(3):
             offset = len(recording(path))
             window.type("x")
@@ -629,7 +622,7 @@ def scenario_late_bell(program):
             hold_thread(window.process.pid, 0.4)
             desktop.wait_for(lambda: len(recording(path)) > heard + RATE, "a second recorded after the first bell")
             tones = bursts(path, recording(path)[offset:])
-            check(len(tones) == 2 and all(abs(hz - 896) <= 10 and abs(length - 200) <= 10 for _, length, hz in tones),
+            check(len(tones) == 2 and all(is_bell(tone) for tone in tones),
                   "the bells are not two beeps of 896 Hz for 200 ms: " + describe(tones))
             late = tones[1][0] - tones[0][0] - 250
             window.wait_screen(turn, "Ann's turn after \"Dummy!\"")
@@ -651,6 +644,13 @@ def waited_for_cpu_ms(pid):
     for a CPU: the time a loaded machine held it back."""
     with open("/proc/%d/schedstat" % pid) as f:
         return int(f.read().split()[1]) / 1e6
+
+
+def cpu_wait_since(window):
+    """How long, from now on, veln-window's main thread waits for a CPU: a
+    function that tells it."""
+    start = waited_for_cpu_ms(window.process.pid)
+    return lambda: waited_for_cpu_ms(window.process.pid) - start
 
 
 def blinks_for(window, seconds, what):
@@ -732,17 +732,17 @@ def scenario_tones(program):
         window = VelnWindow(desktop, program, ["--square-pixels"], env)
         window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
         window.type("abcdefghijklmnopqrst")  # the field is full
-        held_before = waited_for_cpu_ms(window.process.pid)
+        held = cpu_wait_since(window)
         window.type("b")
         _, length, hz = wait_tones(desktop, path, 1)[0]
-        held_back = waited_for_cpu_ms(window.process.pid) - held_before
+        held_back = held()
         check(abs(hz - 220) <= 2 and -2 <= length - 200 <= 2 + held_back,
               "the beep is not 220 Hz for 200 ms: %.1f Hz for %.1f ms (the program held back %.0f ms)"
               % (hz, length, held_back))
-        held_before = waited_for_cpu_ms(window.process.pid)
+        held = cpu_wait_since(window)
         desktop.run(["xdotool", "type", "--delay", "60", "bbbb"])
         tones = wait_tones(desktop, path, 2)
-        held_back = waited_for_cpu_ms(window.process.pid) - held_before
+        held_back = held()
         _, length, hz = tones[1]
         check(-10 <= length - 800 <= 10 + held_back,
               "four refused keys: %s (the program held back %.0f ms)" % (describe(tones[1:]), held_back))
