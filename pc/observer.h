@@ -1,0 +1,27 @@
+// What watches a run as a person meets it: the screen each time it is
+// shown, whether the program then waits for a key, and the speaker. The
+// shared pacing calls observers for every real-time host, and the headless
+// host calls them too, so a trace for tests, a screen reader or a recorder
+// is written once and works with any host.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/snapshot.h"
+
+namespace pc {
+
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  // The screen as shown at machine time atNs; keyWanted: the program now
+  // waits for a key (it reads one, or does nothing but test).
+  virtual void Shown(const ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) = 0;
+  // The speaker starts sounding hz at machine time atNs (0: it falls silent).
+  virtual void Sounded(unsigned hz, std::uint64_t atNs) {
+    (void)hz;
+    (void)atNs;
+  }
+};
+
+}  // namespace pc
