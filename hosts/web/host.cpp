@@ -98,7 +98,7 @@ void WebHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> unt
 
 void WebHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
-  PageBeep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
+  PageBeep(pc::Machine::BellHz, static_cast<unsigned>(pc::Machine::BellToneMs));
 }
 
 void WebHost::Speaker(pc::Machine& machine, unsigned hz) {
