@@ -21,7 +21,7 @@ WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
       rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
       announcer_(std::move(guide)) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
-  PageScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight);
+  PageScreen(geometry);
 }
 
 std::uint64_t WebHost::RealNs() const {
