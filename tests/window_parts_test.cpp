@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/sound/squarewave.h"
 #include "hosts/window/displayname.h"
 #include "hosts/window/keyinput.h"
 #include "hosts/window/layout.h"
-#include "hosts/window/squarewave.h"
 
 namespace {
 
 using namespace hosts::window;
+using hosts::sound::SquareWave;
 
 TEST(WindowLayout, LargestWholeScaleCentredOrShrunkToFit) {
   using hosts::pixels::Look;

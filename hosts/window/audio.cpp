@@ -59,7 +59,7 @@ void AudioOut::Open() {
     return;
   }
   // SDL converts to what the device takes; the wave is made at the rate asked for.
-  wave_ = std::make_unique<SquareWave>(SampleRate);
+  wave_ = std::make_unique<sound::SquareWave>(SampleRate);
   device_ = OpenDevice();
   // The disk driver (the tests' recording) would start its file afresh at each opening.
   const char* driver = SDL_GetCurrentAudioDriver();

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "hosts/window/squarewave.h"
+#include "hosts/sound/squarewave.h"
 
 namespace hosts::window {
 
@@ -42,7 +42,7 @@ class AudioOut {
   SDL_AudioDeviceID device_ = 0;
   bool closesWhenSilent_ = true;  // closed, not paused, between runs of tones
   bool closed_ = false;           // closed while silent; opened again for the next tone
-  std::unique_ptr<SquareWave> wave_;
+  std::unique_ptr<sound::SquareWave> wave_;
   bool paused_ = true;
 };
 
