@@ -160,7 +160,8 @@ void Core::Step(std::span<const pc::Stroke> strokes, std::int16_t* samples) {
   try {
     const pc::Step step = machine_->RunUntil(endNs);
     // The player's time passes while the program waits for a key, as it does in real time.
-    if (step.kind == pc::Step::Kind::Key) machine_->CatchUp(endNs);
+    keyWanted_ = step.kind == pc::Step::Kind::Key;
+    if (keyWanted_) machine_->CatchUp(endNs);
     if (step.kind == pc::Step::Kind::Ended) ended_ = true;
   } catch (...) {  // an internal error ends the program; the frontend is told as for an end
     ended_ = true;

@@ -95,7 +95,8 @@ class Core final : public pc::Host {
   pixels::Geometry Geometry() const;
   // One frame: strokes (the keys that came since the last) go in first.
   void RunFrame(std::span<const pc::Stroke> strokes, const Output& output);
-  bool Ended() const { return ended_; }  // the program has ended
+  bool Ended() const { return ended_; }          // the program has ended
+  bool KeyWanted() const { return keyWanted_; }  // the last frame left the program waiting for a key
   const Record& record() const { return record_; }
   std::uint64_t Frames() const { return record_.frames; }
   const pc::Machine& machine() const { return *machine_; }
@@ -127,6 +128,7 @@ class Core final : public pc::Host {
   std::vector<std::int16_t> mono_;
   std::vector<std::int16_t> stereo_;
   bool ended_ = false;
+  bool keyWanted_ = false;
 };
 
 }  // namespace hosts::libretro
