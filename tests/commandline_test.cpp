@@ -13,15 +13,15 @@
 
 namespace {
 
-const pc::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
-const pc::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
-const pc::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
-const pc::HostOption WindowTwo[] = {{"--square-pixels", "square pixels"}, pc::StrongComputerOption};
-const pc::ProgramInfo WindowWithTwo{"veln-window", "Veln in a window.", "9.8.7", WindowTwo};
+const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
+const launch::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
+const launch::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
+const launch::HostOption WindowTwo[] = {{"--square-pixels", "square pixels"}, launch::StrongComputerOption};
+const launch::ProgramInfo WindowWithTwo{"veln-window", "Veln in a window.", "9.8.7", WindowTwo};
 
 struct Case {
   const char* name;
-  const pc::ProgramInfo& program;
+  const launch::ProgramInfo& program;
   std::vector<const char*> args;
   bool runs;
   int exitCode;
@@ -113,7 +113,7 @@ TEST(CommandLine, AnswersEachArgumentList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto answer = pc::AnswerCommandLine(c.args, c.program);
+    const auto answer = launch::AnswerCommandLine(c.args, c.program);
     ASSERT_EQ(!answer.has_value(), c.runs);
     if (!answer) continue;
     EXPECT_EQ(answer->exitCode, c.exitCode);
@@ -136,14 +136,14 @@ TEST(CommandLine, FindsAnOptionWholeOrAbbreviated) {
   };
   for (const Given& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "none" : c.args[0]);
-    ASSERT_FALSE(pc::AnswerCommandLine(c.args, WindowWithTwo));
-    EXPECT_EQ(pc::HasOption(c.args, WindowTwo[0]), c.square);
-    EXPECT_EQ(pc::HasOption(c.args, pc::StrongComputerOption), c.strong);
+    ASSERT_FALSE(launch::AnswerCommandLine(c.args, WindowWithTwo));
+    EXPECT_EQ(launch::HasOption(c.args, WindowTwo[0]), c.square);
+    EXPECT_EQ(launch::HasOption(c.args, launch::StrongComputerOption), c.strong);
   }
 }
 
 TEST(CommandLine, HelpDescribesEveryOptionAndNamesTheManualPage) {
-  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, Window);
+  const auto answer = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, Window);
   ASSERT_TRUE(answer);
   for (const char* part :
        {"      --square-pixels  square pixels\n", "      --help           display this help and exit\n",
@@ -194,13 +194,13 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
   };
   for (const Echo& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pc::Escaped(c.arg), c.shown);
+    EXPECT_EQ(launch::Escaped(c.arg), c.shown);
     const std::vector<const char*> args = {"--", c.arg.c_str()};
-    const auto answer = pc::AnswerCommandLine(args, Terminal);
+    const auto answer = launch::AnswerCommandLine(args, Terminal);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->err, Refusal("veln", "extra operand '" + c.shown + "'"));
     const std::string option = "--" + c.arg;
-    const auto refused = pc::AnswerCommandLine(std::vector<const char*>{option.c_str()}, Terminal);
+    const auto refused = launch::AnswerCommandLine(std::vector<const char*>{option.c_str()}, Terminal);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->err, Refusal("veln", "unrecognized option '--" + c.shown + "'"));
   }
@@ -223,15 +223,15 @@ TEST(CommandLine, EchoesALongTextCut) {
        "bcdef",
        4, "a..."},
       {"a character is not split", "\xc3\xaf\xc3\xaf\xc3\xaf\xc3\xaf", 7, "\xc3\xaf\xc3\xaf..."},
-      {"a terminal's name of 100 kB", std::string(100'000, 'x'), pc::EchoLimit,
-       std::string(pc::EchoLimit - 3, 'x') + "..."},
+      {"a terminal's name of 100 kB", std::string(100'000, 'x'), launch::EchoLimit,
+       std::string(launch::EchoLimit - 3, 'x') + "..."},
   };
   for (const Cut& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pc::Escaped(c.text, c.limit), c.shown);
+    EXPECT_EQ(launch::Escaped(c.text, c.limit), c.shown);
   }
   const std::string huge = "--" + std::string(100'000, 'x');
-  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{huge.c_str()}, Terminal);
+  const auto answer = launch::AnswerCommandLine(std::vector<const char*>{huge.c_str()}, Terminal);
   ASSERT_TRUE(answer);
   EXPECT_LT(answer->err.size(), 300U);
 }
@@ -239,43 +239,43 @@ TEST(CommandLine, EchoesALongTextCut) {
 // Each program's own list: --strong-computer runs the game and is found
 // among the arguments, alone or beside another option; --help lists it.
 TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
-  const pc::ProgramInfo terminal{"veln", "Veln.", "1", pc::terminal::TerminalOptions};
-  const pc::ProgramInfo window{"veln-window", "Veln.", "1", pc::window::WindowOptions};
-  for (const pc::ProgramInfo& program : {terminal, window}) {
+  const launch::ProgramInfo terminal{"veln", "Veln.", "1", hosts::terminal::TerminalOptions};
+  const launch::ProgramInfo window{"veln-window", "Veln.", "1", hosts::window::WindowOptions};
+  for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
     const std::vector<const char*> strong = {"--strong-computer"};
-    EXPECT_FALSE(pc::AnswerCommandLine(strong, program));
-    EXPECT_TRUE(pc::HasOption(strong, pc::StrongComputerOption));
-    EXPECT_FALSE(pc::HasOption(std::vector<const char*>{}, pc::StrongComputerOption));
-    const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
+    EXPECT_FALSE(launch::AnswerCommandLine(strong, program));
+    EXPECT_TRUE(launch::HasOption(strong, launch::StrongComputerOption));
+    EXPECT_FALSE(launch::HasOption(std::vector<const char*>{}, launch::StrongComputerOption));
+    const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
     ASSERT_TRUE(help);
     EXPECT_NE(help->out.find("      --strong-computer  the computer opponent looks ahead"), std::string::npos);
   }
   const std::vector<const char*> both = {"--square-pixels", "--strong-computer"};
-  EXPECT_FALSE(pc::AnswerCommandLine(both, window));
-  EXPECT_TRUE(pc::window::OptionsOf(both).strongComputer);
-  EXPECT_TRUE(pc::window::OptionsOf(both).squarePixels);
-  EXPECT_FALSE(pc::window::OptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
-  EXPECT_TRUE(pc::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
+  EXPECT_FALSE(launch::AnswerCommandLine(both, window));
+  EXPECT_TRUE(hosts::window::OptionsOf(both).strongComputer);
+  EXPECT_TRUE(hosts::window::OptionsOf(both).squarePixels);
+  EXPECT_FALSE(hosts::window::OptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
+  EXPECT_TRUE(launch::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
 }
 
 // Every line of each program's help fits the 80 columns of the terminal it
 // is read in, an option's text folded where it needs more.
 TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
-  const pc::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
-                                 pc::terminal::TerminalOptions};
-  const pc::ProgramInfo window{"veln-window", "Veln, a number game for one to three players, in a window.", "1",
-                               pc::window::WindowOptions};
-  for (const pc::ProgramInfo& program : {terminal, window}) {
+  const launch::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
+                                 hosts::terminal::TerminalOptions};
+  const launch::ProgramInfo window{"veln-window", "Veln, a number game for one to three players, in a window.", "1",
+                               hosts::window::WindowOptions};
+  for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
-    const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
+    const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
     ASSERT_TRUE(help);
     std::size_t start = 0;
     for (std::size_t end = help->out.find('\n'); end != std::string::npos; end = help->out.find('\n', start)) {
       EXPECT_LE(end - start, 80U) << help->out.substr(start, end - start);
       start = end + 1;
     }
-    for (const pc::HostOption& option : program.options) {
+    for (const launch::HostOption& option : program.options) {
       EXPECT_NE(help->out.find("\n      " + std::string(option.name) + " "), std::string::npos) << option.name;
     }
   }
@@ -284,7 +284,7 @@ TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
 // As GNU programs do: the version, then the copyright, the licence and
 // what the licence means, one line each.
 TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {
-  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{"--version"}, Window);
+  const auto answer = launch::AnswerCommandLine(std::vector<const char*>{"--version"}, Window);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->out,
             "veln-window 9.8.7\n"
@@ -313,18 +313,18 @@ TEST(CommandLine, AWriteThatFailsIsReported) {
   ASSERT_NE(out, nullptr);
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);
-    const auto answer = pc::AnswerCommandLine(std::vector<const char*>{option}, Terminal);
+    const auto answer = launch::AnswerCommandLine(std::vector<const char*>{option}, Terminal);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(pc::PrintAnswer(*answer, "veln", full, err), 1);
+    EXPECT_EQ(launch::PrintAnswer(*answer, "veln", full, err), 1);
     std::clearerr(full);
   }
   EXPECT_EQ(ReadBack(err), "veln: write error: No space left on device\nveln: write error: No space left on device\n");
-  const auto refused = pc::AnswerCommandLine(std::vector<const char*>{"--big"}, Terminal);
+  const auto refused = launch::AnswerCommandLine(std::vector<const char*>{"--big"}, Terminal);
   ASSERT_TRUE(refused);
-  EXPECT_EQ(pc::PrintAnswer(*refused, "veln", out, full), 2);
-  const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, Terminal);
+  EXPECT_EQ(launch::PrintAnswer(*refused, "veln", out, full), 2);
+  const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, Terminal);
   ASSERT_TRUE(help);
-  EXPECT_EQ(pc::PrintAnswer(*help, "veln", out, err), 0);
+  EXPECT_EQ(launch::PrintAnswer(*help, "veln", out, err), 0);
   EXPECT_EQ(ReadBack(out), help->out);
   std::fclose(full);
   std::fclose(err);
@@ -334,8 +334,8 @@ TEST(CommandLine, AWriteThatFailsIsReported) {
 // main's argv: the program's own name is not an argument.
 TEST(CommandLine, HandleSkipsTheProgramName) {
   const char* alone[] = {"veln", nullptr};
-  EXPECT_FALSE(pc::HandleCommandLine(1, alone, Terminal));
-  EXPECT_FALSE(pc::HandleCommandLine(0, alone, Terminal));
+  EXPECT_FALSE(launch::HandleCommandLine(1, alone, Terminal));
+  EXPECT_FALSE(launch::HandleCommandLine(0, alone, Terminal));
 }
 
 }  // namespace

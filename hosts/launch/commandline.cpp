@@ -12,7 +12,7 @@
 
 #include "hosts/text/utf8.h"
 
-namespace pc {
+namespace launch {
 
 namespace {
 
@@ -125,10 +125,10 @@ std::string Hex(unsigned value, int digits) {
 }
 
 // Overlong forms and surrogates decode, but are no UTF-8.
-bool IsShortestForm(const utf8::Decoded& decoded, std::string_view text) {
+bool IsShortestForm(const hosts::utf8::Decoded& decoded, std::string_view text) {
   if (decoded.ch >= 0xD800 && decoded.ch <= 0xDFFF) return false;
   std::string again;
-  utf8::Append(again, decoded.ch);
+  hosts::utf8::Append(again, decoded.ch);
   return again == text.substr(0, decoded.length);
 }
 
@@ -144,8 +144,8 @@ bool IsLayoutControl(char32_t ch) {
 // One character, or a byte that starts none, as Escaped shows it; the
 // length of text it took.
 std::pair<std::string, std::size_t> EscapedStart(std::string_view text) {
-  const utf8::Decoded decoded = utf8::Decode(text);
-  if (decoded.kind != utf8::Decoded::Kind::Character || !IsShortestForm(decoded, text)) {
+  const hosts::utf8::Decoded decoded = hosts::utf8::Decode(text);
+  if (decoded.kind != hosts::utf8::Decoded::Kind::Character || !IsShortestForm(decoded, text)) {
     // Not a character: the bytes up to where one could start again, each as \xHH.
     const std::size_t length = std::max<std::size_t>(1, std::min(decoded.length, text.size()));
     std::string out;
@@ -258,4 +258,4 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, const Pr
   return PrintAnswer(*answer, program.name, stdout, stderr);
 }
 
-}  // namespace pc
+}  // namespace launch

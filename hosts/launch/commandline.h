@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace launch {
 
 // An option of the host itself, such as how a window shows the screen.
 struct HostOption {
@@ -68,4 +68,4 @@ int PrintAnswer(const CommandLineAnswer& answer, std::string_view program, std::
 // write to it fails, and the program says so or goes on without it.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program);
 
-}  // namespace pc
+}  // namespace launch
