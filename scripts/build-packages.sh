@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Veln's Debian packages as Debian does, with dpkg-buildpackage and
-# debhelper (debian/), from a copy of the tree's files (those git tracks
-# or would track) in build/packages/veln-VERSION/; the packages, their
-# debug symbols (.ddeb) and the .changes land in build/packages/.
+# Builds Veln's Debian source package and packages as Debian does, with
+# dpkg-buildpackage and debhelper (debian/), from a copy of the tree's files
+# (those git tracks or would track) in build/packages/veln-VERSION/; the
+# source package, the packages, their debug symbols (-dbgsym) and the
+# .changes land in build/packages/.
 # Warnings are errors here (VELN_WERROR=ON); Debian's own build leaves them
 # warnings.
 # Usage: scripts/build-packages.sh [OUT_DIR]   (build/packages by default)
@@ -24,7 +25,7 @@ done | tar -c --null -T - | tar -x -C "$tree"
 # the build a home of its own).
 if command -v ccache >/dev/null; then export CCACHE_DIR=${CCACHE_DIR:-$(ccache -k cache_dir)}; fi
 export VELN_WERROR=ON
-(cd "$tree" && dpkg-buildpackage -us -uc -b -J"$(nproc)" >"$out/build.log" 2>&1) || {
+(cd "$tree" && dpkg-buildpackage -us -uc -J"$(nproc)" >"$out/build.log" 2>&1) || {
   tail -n 40 "$out/build.log"
   echo "build-packages: dpkg-buildpackage failed; its whole output is in $out/build.log" >&2
   exit 1

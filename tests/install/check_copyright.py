@@ -20,7 +20,7 @@ from debian.copyright import Copyright, globs_to_re
 
 FONTS_PC = "/usr/share/doc/fonts-pc/copyright"
 # Debian's names of the licences and SPDX's.
-SPDX = {"Expat": "MIT", "CC-BY-SA-4.0": "CC-BY-SA-4.0", "CC0-1.0": "CC0-1.0"}
+SPDX = {"Expat": "MIT", "CC-BY-SA-4.0": "CC-BY-SA-4.0", "CC0-1.0": "CC0-1.0", "FSFAP": "FSFAP"}
 
 
 def fail(message):
@@ -86,6 +86,11 @@ def main():
         paragraph = copyright.find_files_paragraph(name)
         if paragraph.license.synopsis != "CC-BY-SA-4.0" or not any("VileR" in h for h in holders(paragraph)):
             fail("%s, drawn in the fonts' glyphs, is not shared under VileR's CC-BY-SA-4.0" % name)
+    # What software centres show is under the licence it names for itself.
+    for name in (f for f in files if f.endswith(".metainfo.xml")):
+        metadata = read(os.path.join(source, name)).split("<metadata_license>")[1].split("</metadata_license>")[0]
+        if copyright.find_files_paragraph(name).license.synopsis != metadata:
+            fail("%s names its metadata licence %s, debian/copyright another" % (name, metadata))
     # The glyphs compiled into veln-window come from no file of the tree:
     # the header says where from.
     for named in ("fonts-pc", "int10h.org/oldschool-pc-fonts", FONTS_PC, "VileR", "CC-BY-SA-4.0"):
