@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "hosts/launch/commandline.h"
-#include "hosts/terminal/options.h"
-#include "hosts/window/options.h"
+#include "hosts/text/escaped.h"
+#include "programs/launch/commandline.h"
+#include "programs/launch/game.h"
+#include "programs/veln-window/options.h"
 
 namespace {
 
-const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
+const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7", {}};
 const launch::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
 const launch::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
 const launch::HostOption WindowTwo[] = {{"--square-pixels", "square pixels"}, launch::StrongComputerOption};
@@ -194,7 +195,7 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
   };
   for (const Echo& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(launch::Escaped(c.arg), c.shown);
+    EXPECT_EQ(hosts::Escaped(c.arg), c.shown);
     const std::vector<const char*> args = {"--", c.arg.c_str()};
     const auto answer = launch::AnswerCommandLine(args, Terminal);
     ASSERT_TRUE(answer);
@@ -223,12 +224,12 @@ TEST(CommandLine, EchoesALongTextCut) {
        "bcdef",
        4, "a..."},
       {"a character is not split", "\xc3\xaf\xc3\xaf\xc3\xaf\xc3\xaf", 7, "\xc3\xaf\xc3\xaf..."},
-      {"a terminal's name of 100 kB", std::string(100'000, 'x'), launch::EchoLimit,
-       std::string(launch::EchoLimit - 3, 'x') + "..."},
+      {"a terminal's name of 100 kB", std::string(100'000, 'x'), hosts::EchoLimit,
+       std::string(hosts::EchoLimit - 3, 'x') + "..."},
   };
   for (const Cut& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(launch::Escaped(c.text, c.limit), c.shown);
+    EXPECT_EQ(hosts::Escaped(c.text, c.limit), c.shown);
   }
   const std::string huge = "--" + std::string(100'000, 'x');
   const auto answer = launch::AnswerCommandLine(std::vector<const char*>{huge.c_str()}, Terminal);
@@ -239,8 +240,8 @@ TEST(CommandLine, EchoesALongTextCut) {
 // Each program's own list: --strong-computer runs the game and is found
 // among the arguments, alone or beside another option; --help lists it.
 TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
-  const launch::ProgramInfo terminal{"veln", "Veln.", "1", hosts::terminal::TerminalOptions};
-  const launch::ProgramInfo window{"veln-window", "Veln.", "1", hosts::window::WindowOptions};
+  const launch::ProgramInfo terminal{"veln", "Veln.", "1", launch::GameOptionList};
+  const launch::ProgramInfo window{"veln-window", "Veln.", "1", window_options::WindowOptions};
   for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
     const std::vector<const char*> strong = {"--strong-computer"};
@@ -253,9 +254,9 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   }
   const std::vector<const char*> both = {"--square-pixels", "--strong-computer"};
   EXPECT_FALSE(launch::AnswerCommandLine(both, window));
-  EXPECT_TRUE(hosts::window::OptionsOf(both).strongComputer);
-  EXPECT_TRUE(hosts::window::OptionsOf(both).squarePixels);
-  EXPECT_FALSE(hosts::window::OptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
+  EXPECT_TRUE(launch::GameOptionsOf(both).strongComputer);
+  EXPECT_TRUE(window_options::OptionsOf(both).squarePixels);
+  EXPECT_FALSE(launch::GameOptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
   EXPECT_TRUE(launch::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
 }
 
@@ -263,9 +264,9 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
 // is read in, an option's text folded where it needs more.
 TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
   const launch::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
-                                 hosts::terminal::TerminalOptions};
+                                     launch::GameOptionList};
   const launch::ProgramInfo window{"veln-window", "Veln, a number game for one to three players, in a window.", "1",
-                               hosts::window::WindowOptions};
+                                   window_options::WindowOptions};
   for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
     const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, program);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/launch/commandline.h"
+#include "hosts/text/escaped.h"
 
 namespace hosts::window {
 
@@ -38,7 +38,7 @@ bool NothingListens(int error) { return error == ENOENT || error == ECONNREFUSED
 // Built by appending: GCC 12 misjudges a literal put in front of a string (-Wrestrict).
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
-  quoted += launch::Escaped(text);
+  quoted += Escaped(text);
   quoted += '"';
   return quoted;
 }

@@ -1,4 +1,4 @@
-#include "hosts/launch/commandline.h"
+#include "programs/launch/commandline.h"
 
 #include <getopt.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/text/utf8.h"
+#include "hosts/text/escaped.h"
 
 namespace launch {
 
@@ -95,7 +95,7 @@ constexpr int FirstValue = 256;
 std::string Problem(std::string_view arg, int refused, const std::vector<HostOption>& all) {
   if (!arg.starts_with("--")) {
     // A single dash: one letter, and the program has no one-letter options.
-    return "invalid option -- '" + Escaped(std::string(1, static_cast<char>(refused))) + "'";
+    return "invalid option -- '" + hosts::Escaped(std::string(1, static_cast<char>(refused))) + "'";
   }
   if (refused >= FirstValue) {
     return "option '" + std::string(all[static_cast<std::size_t>(refused - FirstValue)].name) +
@@ -109,58 +109,9 @@ std::string Problem(std::string_view arg, int refused, const std::vector<HostOpt
     possibilities += " '" + std::string(option.name) + "'";
     ++matches;
   }
-  if (matches > 1) return "option '" + Escaped(arg, EchoLimit) + "' is ambiguous; possibilities:" + possibilities;
-  return "unrecognized option '" + Escaped(arg, EchoLimit) + "'";
-}
-
-// A control character's escape as a C string writes it.
-constexpr std::array<std::pair<char, char>, 8> NamedEscapes = {
-    {{'\a', 'a'}, {'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\v', 'v'}, {'\f', 'f'}, {'\r', 'r'}, {'\x1b', 'e'}}};
-
-std::string Hex(unsigned value, int digits) {
-  static constexpr char Digits[] = "0123456789abcdef";
-  std::string out;
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += Digits[(value >> shift) & 0xF];
-  return out;
-}
-
-// Overlong forms and surrogates decode, but are no UTF-8.
-bool IsShortestForm(const hosts::utf8::Decoded& decoded, std::string_view text) {
-  if (decoded.ch >= 0xD800 && decoded.ch <= 0xDFFF) return false;
-  std::string again;
-  hosts::utf8::Append(again, decoded.ch);
-  return again == text.substr(0, decoded.length);
-}
-
-bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
-
-// The characters that reorder the text around them (the bidirectional
-// marks, embeddings, overrides and isolates) or end its line or paragraph.
-bool IsLayoutControl(char32_t ch) {
-  return ch == 0x061C || ch == 0x200E || ch == 0x200F || (ch >= 0x2028 && ch <= 0x202E) ||
-         (ch >= 0x2066 && ch <= 0x2069);
-}
-
-// One character, or a byte that starts none, as Escaped shows it; the
-// length of text it took.
-std::pair<std::string, std::size_t> EscapedStart(std::string_view text) {
-  const hosts::utf8::Decoded decoded = hosts::utf8::Decode(text);
-  if (decoded.kind != hosts::utf8::Decoded::Kind::Character || !IsShortestForm(decoded, text)) {
-    // Not a character: the bytes up to where one could start again, each as \xHH.
-    const std::size_t length = std::max<std::size_t>(1, std::min(decoded.length, text.size()));
-    std::string out;
-    for (const char byte : text.substr(0, length)) out += "\\x" + Hex(static_cast<unsigned char>(byte), 2);
-    return {out, length};
-  }
-  const char32_t ch = decoded.ch;
-  const auto named = std::ranges::find(NamedEscapes, static_cast<char>(ch), &std::pair<char, char>::first);
-  if (ch == '\\') return {"\\\\", 1};
-  if (ch < 0x80 && named != NamedEscapes.end()) return {std::string{'\\', named->second}, 1};
-  if (ch < 0x80 && IsControl(ch)) return {"\\x" + Hex(ch, 2), 1};
-  // C1 controls, which terminals act on as they do on ESC sequences, and
-  // the controls that would turn the rest of a message around.
-  if (IsControl(ch) || IsLayoutControl(ch)) return {"\\u" + Hex(ch, 4), decoded.length};
-  return {std::string(text.substr(0, decoded.length)), decoded.length};
+  if (matches > 1)
+    return "option '" + hosts::Escaped(arg, hosts::EchoLimit) + "' is ambiguous; possibilities:" + possibilities;
+  return "unrecognized option '" + hosts::Escaped(arg, hosts::EchoLimit) + "'";
 }
 
 bool WriteAll(std::FILE* stream, const std::string& text) {
@@ -169,24 +120,6 @@ bool WriteAll(std::FILE* stream, const std::string& text) {
 }
 
 }  // namespace
-
-std::string Escaped(std::string_view text, std::size_t maxBytes) {
-  static constexpr std::string_view Cut = "...";
-  std::string out;
-  std::size_t fits = 0;  // the end of the last character that leaves room for the cut's mark
-  while (!text.empty()) {
-    const auto [shown, length] = EscapedStart(text);
-    text.remove_prefix(length);
-    out += shown;
-    if (out.size() + Cut.size() <= maxBytes) fits = out.size();
-    if (out.size() > maxBytes) {
-      out.resize(fits);
-      out += Cut;
-      break;
-    }
-  }
-  return out;
-}
 
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program) {
   const std::vector<HostOption> all = AllOptions(program);
@@ -223,7 +156,7 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
     if (given.name == Version.name) return CommandLineAnswer{0, VersionText(program), ""};
   }
   if (optind < argc)
-    return refuse("extra operand '" + Escaped(argv[static_cast<std::size_t>(optind)], EchoLimit) + "'");
+    return refuse("extra operand '" + hosts::Escaped(argv[static_cast<std::size_t>(optind)], hosts::EchoLimit) + "'");
   return std::nullopt;
 }
 
