@@ -14,15 +14,14 @@
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
 #include "hosts/keyboard/keytable.h"
-#include "hosts/web/reader.h"
+#include "narrator/screen.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "players/names.h"
-#include "programs/veln-web/guide.h"
 
 namespace {
 
-using pc::web::Stop;
+using narrator::Stop;
 
 constexpr int GamesPerRun = 334;  // three runs, one, two and three players: over 1000 games
 
@@ -46,7 +45,7 @@ class Soak {
 
   // The program waits for a key: what it waits at says what to type.
   void Next() {
-    const Stop stop = pc::web::StopOf(pc_.machine().Snapshot(), guide_);
+    const Stop stop = narrator::StopOf(pc_.machine().Snapshot());
     if (stop == Stop::PlayAgain) {
       winnerDismissed_ = false;
       ++games_;
@@ -155,7 +154,6 @@ class Soak {
     }
   }
 
-  const pc::web::ScreenGuide guide_ = VelnScreenGuide();
   std::mt19937 random_;
   pc::HeadlessPc pc_;
   int games_ = 0;
