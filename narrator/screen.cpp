@@ -11,7 +11,7 @@ namespace narrator {
 
 std::string Utf8(std::string_view cp437) {
   std::string text;
-  for (const char c : cp437) pc::utf8::Append(text, pc::UnicodeOfCp437(static_cast<std::uint8_t>(c)));
+  for (const char c : cp437) hosts::utf8::Append(text, hosts::UnicodeOfCp437(static_cast<std::uint8_t>(c)));
   return text;
 }
 

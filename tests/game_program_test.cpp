@@ -38,7 +38,7 @@ struct Snapshot {
   }
 };
 
-Snapshot Take(const pc::HeadlessPc& host) {
+Snapshot Take(const hosts::HeadlessPc& host) {
   Snapshot s;
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
@@ -81,7 +81,7 @@ std::string Trimmed(std::string text) {
 // answer the play-again question from their list; with no answer left, the
 // machine halts there.
 struct Keyboard {
-  pc::HeadlessPc& host;
+  hosts::HeadlessPc& host;
   std::deque<pc::Key> answers;
 
   std::vector<std::vector<std::uint8_t>> turns;  // per game, the colour of each turn
@@ -92,7 +92,7 @@ struct Keyboard {
 
   enum class Phase { Names, Playing, Dismissed } phase = Phase::Names;
 
-  explicit Keyboard(pc::HeadlessPc& machine) : host(machine) {
+  explicit Keyboard(hosts::HeadlessPc& machine) : host(machine) {
     host.WhenScriptUsedUp([this] { Next(); });
   }
 
@@ -200,7 +200,7 @@ void ExpectTurnsInOrder(const std::vector<std::uint8_t>& turns, const std::vecto
 }
 
 // After N: a blank screen in the colours in force, the normal cursor at the top left.
-void ExpectProgramEndedCleanly(pc::HeadlessPc& host, int exitCode) {
+void ExpectProgramEndedCleanly(hosts::HeadlessPc& host, int exitCode) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(host.Ended());
   for (int row = 1; row <= 25; ++row) {
@@ -215,10 +215,10 @@ void ExpectProgramEndedCleanly(pc::HeadlessPc& host, int exitCode) {
 }
 
 TEST(GameProgram, OnePlayerAgainstTheComputer) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("Ann\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::keyboard::KeyOf('n')};
+  keyboard.answers = {hosts::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 1u);
@@ -242,10 +242,10 @@ TEST(GameProgram, OnePlayerAgainstTheComputer) {
 
 // Y brings a new deal on a fresh field, and player 1 opens again.
 TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("Ann\rBob\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::keyboard::KeyOf('Y'), pc::keyboard::KeyOf('N')};
+  keyboard.answers = {hosts::keyboard::KeyOf('Y'), hosts::keyboard::KeyOf('N')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);
@@ -273,10 +273,10 @@ TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
 // A function key at the question is a key other than N; its second code
 // does not reach the first reply of the next game.
 TEST(GameProgram, ThreePlayersTakeTurnsOneTwoThree) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("Ann\rBob\rCy\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), pc::keyboard::KeyOf('n')};
+  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), hosts::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);

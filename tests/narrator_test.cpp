@@ -36,10 +36,10 @@ struct Heard final : narrator::Listener {
 };
 
 // The narrator watching a headless PC, as a host feeds an observer.
-void Show(narrator::Narrator& narrator, pc::HeadlessPc& host, bool keyWanted) {
+void Show(narrator::Narrator& narrator, hosts::HeadlessPc& host, bool keyWanted) {
   narrator.Shown(host.machine().Snapshot(), keyWanted, host.machine().NowNs());
 }
-void Type(narrator::Narrator& narrator, pc::HeadlessPc& host, std::string_view keys) {
+void Type(narrator::Narrator& narrator, hosts::HeadlessPc& host, std::string_view keys) {
   for (const char key : keys) narrator.KeyDelivered({0, static_cast<std::uint8_t>(key)}, host.machine().NowNs());
   host.Type(keys);
 }
@@ -193,7 +193,7 @@ class WatchedGame {
     }
   }
 
-  pc::HeadlessPc host_;
+  hosts::HeadlessPc host_;
   Heard heard_;
   narrator::Narrator narrator_{heard_};
   std::string keys_;
@@ -265,7 +265,7 @@ TEST(Narrator, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
 
 // Three names: each is confirmed as it is taken, the last one as the game begins.
 TEST(Narrator, ThreeNamesAreConfirmed) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   Heard heard;
   narrator::Narrator narrator(heard);
   std::string keys = "Ann\rBob\rCy\r";
@@ -284,7 +284,7 @@ TEST(Narrator, ThreeNamesAreConfirmed) {
 // Ctrl-Break at the move prompt ends the run: the reply that stands on the
 // prompt is no call, though the program moves on from it to its end.
 TEST(Narrator, ABreakIsNoCall) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   Heard heard;
   narrator::Narrator narrator(heard);
   Type(narrator, host, "Ann\r\r");

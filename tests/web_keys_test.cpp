@@ -9,7 +9,7 @@
 
 namespace {
 
-using pc::keyboard::Modifier;
+using hosts::keyboard::Modifier;
 using Kind = pc::Stroke::Kind;
 
 struct KeyCase {
@@ -42,11 +42,11 @@ const KeyCase KeyCases[] = {
 TEST(WebKeys, BrowserKeysBecomeThePcsAndSurvivePacking) {
   for (const KeyCase& c : KeyCases) {
     SCOPED_TRACE(c.code);
-    const auto stroke = pc::web::StrokeOf(c.code, c.modifiers, c.typed);
+    const auto stroke = hosts::web::StrokeOf(c.code, c.modifiers, c.typed);
     EXPECT_EQ(stroke, c.expected);
     if (stroke) {
-      EXPECT_GE(pc::web::PackStroke(*stroke), 0);
-      EXPECT_EQ(pc::web::UnpackStroke(pc::web::PackStroke(*stroke)), *stroke);
+      EXPECT_GE(hosts::web::PackStroke(*stroke), 0);
+      EXPECT_EQ(hosts::web::UnpackStroke(hosts::web::PackStroke(*stroke)), *stroke);
     }
   }
 }

@@ -8,7 +8,7 @@
 
 #include "hosts/text/utf8.h"
 
-namespace pc {
+namespace launch {
 
 namespace {
 
@@ -71,10 +71,10 @@ std::string Hex(unsigned value, int digits) {
 }
 
 // Overlong forms and surrogates decode, but are no UTF-8.
-bool IsShortestForm(const utf8::Decoded& decoded, std::string_view text) {
+bool IsShortestForm(const hosts::utf8::Decoded& decoded, std::string_view text) {
   if (decoded.ch >= 0xD800 && decoded.ch <= 0xDFFF) return false;
   std::string again;
-  utf8::Append(again, decoded.ch);
+  hosts::utf8::Append(again, decoded.ch);
   return again == text.substr(0, decoded.length);
 }
 
@@ -90,8 +90,8 @@ bool IsHostOption(std::string_view arg, const ProgramInfo& program) {
 std::string Escaped(std::string_view text) {
   std::string out;
   while (!text.empty()) {
-    const utf8::Decoded decoded = utf8::Decode(text);
-    if (decoded.kind != utf8::Decoded::Kind::Character || !IsShortestForm(decoded, text)) {
+    const hosts::utf8::Decoded decoded = hosts::utf8::Decode(text);
+    if (decoded.kind != hosts::utf8::Decoded::Kind::Character || !IsShortestForm(decoded, text)) {
       // Not a character: the bytes up to where one could start again, each as \xHH.
       const std::size_t length = std::max<std::size_t>(1, std::min(decoded.length, text.size()));
       for (const char byte : text.substr(0, length)) out += "\\x" + Hex(static_cast<unsigned char>(byte), 2);
@@ -150,4 +150,4 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, const Pr
   return answer->exitCode;
 }
 
-}  // namespace pc
+}  // namespace launch

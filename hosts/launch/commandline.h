@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace launch {
 
 // An option of the host itself, such as how a window shows the screen.
 struct HostOption {
@@ -52,4 +52,4 @@ bool HasOption(std::span<const char* const> args, const HostOption& option);
 // when the process should end here.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program);
 
-}  // namespace pc
+}  // namespace launch

@@ -1,9 +1,9 @@
 // The run of a program on a machine, and the exit code the process ends
 // with, as every program that puts a host and the game together reports it.
 //
-//   const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
+//   const launch::RunEnd end = launch::RunProgram(machine, VelnMain);
 //   host.Finish(machine);
-//   if (end.how == pc::RunEnd::How::Failed) std::fprintf(stderr, "veln: %s.\n", pc::RunEnd::FailureNote);
+//   if (end.how == launch::RunEnd::How::Failed) std::fprintf(stderr, "veln: %s.\n", launch::RunEnd::FailureNote);
 //   return end.exitCode;
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include "pc/host.h"
 
-namespace pc {
+namespace launch {
 
 struct RunEnd {
   enum class How : std::uint8_t {
@@ -28,6 +28,6 @@ struct RunEnd {
   int exitCode = 0;
 };
 
-RunEnd RunProgram(Machine& machine, const std::function<void()>& program);
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program);
 
-}  // namespace pc
+}  // namespace launch

@@ -4,8 +4,8 @@
 
 #include "hosts/launch/commandline.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
-inline constexpr HostOption TerminalOptions[] = {StrongComputerOption};
+inline constexpr launch::HostOption TerminalOptions[] = {launch::StrongComputerOption};
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -6,7 +6,7 @@
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 namespace {
 
@@ -44,25 +44,25 @@ void WebHost::Draw(const pixels::Changes& changes) {
   PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
-void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
-  const ScreenSnapshot screen = machine.Snapshot();
+void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
+  const pc::ScreenSnapshot screen = machine.Snapshot();
   Draw(renderer_.Render(screen, finalFrame_ ? pacing::BlinkPhase{} : phase));
   // Only the blink's phase moved on: nothing new to show the observers.
   if (shown_ && *shown_ == screen && keyWanted == shownKeyWanted_) return;
   blinks_ = pacing::WhatBlinks(screen);
-  for (Observer* observer : observers_) observer->Shown(screen, keyWanted, machine.NowNs());
+  for (pc::Observer* observer : observers_) observer->Shown(screen, keyWanted, machine.NowNs());
   shown_ = screen;
   shownKeyWanted_ = keyWanted;
 }
 
-void WebHost::Deliver(Machine& machine) {
+void WebHost::Deliver(pc::Machine& machine) {
   // The keys that came since the last look are one batch.
-  std::vector<Stroke> strokes;
+  std::vector<pc::Stroke> strokes;
   for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const Stroke stroke = UnpackStroke(packed);
-    for (Observer* observer : observers_) {
-      if (stroke.kind == Stroke::Kind::Break) observer->BreakDelivered(machine.NowNs());
-      if (stroke.kind == Stroke::Kind::Key || stroke.kind == Stroke::Kind::Text) {
+    const pc::Stroke stroke = UnpackStroke(packed);
+    for (pc::Observer* observer : observers_) {
+      if (stroke.kind == pc::Stroke::Kind::Break) observer->BreakDelivered(machine.NowNs());
+      if (stroke.kind == pc::Stroke::Kind::Key || stroke.kind == pc::Stroke::Kind::Text) {
         observer->KeyDelivered(stroke.key, machine.NowNs());
       }
     }
@@ -71,7 +71,7 @@ void WebHost::Deliver(Machine& machine) {
   machine.Deliver(strokes);
 }
 
-void WebHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) {
+void WebHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) {
   double ms = -1;
   if (untilNs) {
     const std::uint64_t now = RealNs();
@@ -81,26 +81,26 @@ void WebHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs
   Deliver(machine);
 }
 
-void WebHost::Bell(Machine& machine) {
+void WebHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
   PageBeep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
 }
 
-void WebHost::Speaker(Machine& machine, unsigned hz) {
+void WebHost::Speaker(pc::Machine& machine, unsigned hz) {
   if (hz != 0) pacer_.BeforeSound(machine);
   PageTone(hz);
 }
 
-void WebHost::ProgramEnded(Machine& machine, int) {
+void WebHost::ProgramEnded(pc::Machine& machine, int) {
   finalFrame_ = true;
   pacer_.Present(machine);
 }
 
-void WebHost::Finish(Machine& machine, int exitCode, const std::string& report) {
+void WebHost::Finish(pc::Machine& machine, int exitCode, const std::string& report) {
   finalFrame_ = true;
   pacer_.Present(machine);
   PageTone(0);
   PageEnded(exitCode, report);
 }
 
-}  // namespace pc::web
+}  // namespace hosts::web

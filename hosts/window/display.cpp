@@ -12,7 +12,7 @@
 
 #include "hosts/launch/commandline.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 
@@ -35,7 +35,7 @@ int LostExitCode = 0;
 }
 
 int OnIoError(Display* /*display*/) {
-  EndLost("the connection to the display \"" + Escaped(DisplayName) + "\" was lost");
+  EndLost("the connection to the display \"" + launch::Escaped(DisplayName) + "\" was lost");
 }
 
 // A window or drawable that is no longer there: another client destroyed
@@ -92,4 +92,4 @@ void TreatHangupAndQuitAsTerminate() {
   for (const int signal : {SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -11,7 +11,7 @@
 
 #include "hosts/launch/commandline.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 
@@ -35,7 +35,7 @@ int ConnectError(std::string_view path) {
 
 bool NothingListens(int error) { return error == ENOENT || error == ECONNREFUSED; }
 
-std::string Quoted(std::string_view text) { return "\"" + Escaped(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + launch::Escaped(text) + "\""; }
 
 std::string WhyWaylandDisplayFailed(std::string_view name) {
   std::string path(name);
@@ -100,4 +100,4 @@ std::string NoDisplayMessage(const char* display, const char* waylandDisplay) {
   return message + ".\n";
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -1,11 +1,11 @@
 #include "hosts/window/options.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 Options OptionsOf(std::span<const char* const> args, bool monochromeWanted) {
   Options options;
   options.squarePixels = HasOption(args, SquarePixelsOption);
-  options.strongComputer = HasOption(args, StrongComputerOption);
+  options.strongComputer = HasOption(args, launch::StrongComputerOption);
   options.appearance.colourBlind = HasOption(args, ColourBlindOption);
   if (monochromeWanted || HasOption(args, MonochromeOption)) {
     options.appearance.look = pixels::Look::Monochrome;
@@ -15,4 +15,4 @@ Options OptionsOf(std::span<const char* const> args, bool monochromeWanted) {
   return options;
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

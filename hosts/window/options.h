@@ -7,15 +7,16 @@
 #include "hosts/launch/commandline.h"
 #include "hosts/pixels/pixels.h"
 
-namespace pc::window {
+namespace hosts::window {
 
-inline constexpr HostOption SquarePixelsOption{"--square-pixels",
-                                               "show the pixels square, not stretched to the 4:3 monitor"};
-inline constexpr HostOption CgaOption{"--cga", "the CGA's own look: its 8x8 font, each scan line twice"};
-inline constexpr HostOption MonochromeOption{"--monochrome", "the monochrome adapter: its 9x14 font, a green monitor"};
-inline constexpr HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
-inline constexpr HostOption WindowOptions[] = {SquarePixelsOption, CgaOption, MonochromeOption, ColourBlindOption,
-                                               StrongComputerOption};
+inline constexpr launch::HostOption SquarePixelsOption{"--square-pixels",
+                                                       "show the pixels square, not stretched to the 4:3 monitor"};
+inline constexpr launch::HostOption CgaOption{"--cga", "the CGA's own look: its 8x8 font, each scan line twice"};
+inline constexpr launch::HostOption MonochromeOption{"--monochrome",
+                                                     "the monochrome adapter: its 9x14 font, a green monitor"};
+inline constexpr launch::HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
+inline constexpr launch::HostOption WindowOptions[] = {SquarePixelsOption, CgaOption, MonochromeOption,
+                                                       ColourBlindOption, launch::StrongComputerOption};
 
 struct Options {
   bool squarePixels = false;
@@ -29,4 +30,4 @@ struct Options {
 // look whatever else is asked.
 Options OptionsOf(std::span<const char* const> args, bool monochromeWanted = false);
 
-}  // namespace pc::window
+}  // namespace hosts::window

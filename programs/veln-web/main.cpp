@@ -19,29 +19,29 @@ namespace {
 // structure and the text layer.
 class PageNarration final : public narrator::Listener {
  public:
-  void Say(const std::string& line) override { pc::web::PageAnnounce(line); }
-  void ShowField(const narrator::FieldView& field) override { pc::web::PageShowField(narrator::FieldJson(field)); }
-  void ShowRow(int row, const std::string& text) override { pc::web::PageSetRow(row, text); }
+  void Say(const std::string& line) override { hosts::web::PageAnnounce(line); }
+  void ShowField(const narrator::FieldView& field) override { hosts::web::PageShowField(narrator::FieldJson(field)); }
+  void ShowRow(int row, const std::string& text) override { hosts::web::PageSetRow(row, text); }
 };
 
 }  // namespace
 
 int main() {
-  pc::web::PageBindKeys();
-  if (pc::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
-  const pc::pixels::Appearance appearance = pc::web::PageAppearance();
-  pc::web::WebHost host(appearance);
+  hosts::web::PageBindKeys();
+  if (hosts::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
+  const hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
+  hosts::web::WebHost host(appearance);
   PageNarration page;
   narrator::Narrator narrator(page);
   host.Watch(narrator);
-  const bool monochrome = appearance.look == pc::pixels::Look::Monochrome;
+  const bool monochrome = appearance.look == hosts::pixels::Look::Monochrome;
   pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
-  config.timeOfDayStartMs = static_cast<std::uint64_t>(pc::web::PageTimeOfDayMs());
+  config.timeOfDayStartMs = static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs());
   pc::Machine machine(host, config);
-  const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
+  const launch::RunEnd end = launch::RunProgram(machine, VelnMain);
   // The page repeats the line the exit report wrote on the screen.
   const std::string report =
-      end.how == pc::RunEnd::How::Failed ? std::string(pc::RunEnd::FailureNote) : ExitReportLine(end.exitCode);
+      end.how == launch::RunEnd::How::Failed ? std::string(launch::RunEnd::FailureNote) : ExitReportLine(end.exitCode);
   host.Finish(machine, end.exitCode, report);
   return 0;
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace pc::terminal;
+using namespace hosts::terminal;
 
 int EscapeDelayMs() {
   const char* set = std::getenv("ESCDELAY");
@@ -92,17 +92,17 @@ int RunInThisTerminal(const std::function<void()>& program) {
   // Without colours the game runs on a monochrome PC, whichever look it gets.
   const bool monochrome = depth == ColourDepth::Monochrome || depth == ColourDepth::Colourless;
   pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
-  config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
+  config.timeOfDayStartMs = launch::LocalTimeOfDayMs();
   pc::Machine machine(host, config);
   if (!host.Start(machine)) {
     std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
     return 2;
   }
 
-  const pc::RunEnd end = pc::RunProgram(machine, program);
+  const launch::RunEnd end = launch::RunProgram(machine, program);
   host.Finish(machine);
-  if (end.how == pc::RunEnd::How::Failed) {
-    std::fprintf(stderr, "veln: %s.\n", pc::RunEnd::FailureNote);
+  if (end.how == launch::RunEnd::How::Failed) {
+    std::fprintf(stderr, "veln: %s.\n", launch::RunEnd::FailureNote);
   } else if (!fallbackNote.empty()) {
     std::fputs(fallbackNote.c_str(), stderr);
   }

@@ -8,11 +8,11 @@
 #include "programs/veln/in_terminal.h"
 
 int main(int argc, char** argv) {
-  const pc::ProgramInfo program{"veln", "Veln, a number game for one to three players, in this terminal.", VELN_VERSION,
-                                pc::terminal::TerminalOptions};
-  if (const auto code = pc::HandleCommandLine(argc, argv, program)) return *code;
+  const launch::ProgramInfo program{"veln", "Veln, a number game for one to three players, in this terminal.",
+                                    VELN_VERSION, hosts::terminal::TerminalOptions};
+  if (const auto code = launch::HandleCommandLine(argc, argv, program)) return *code;
   const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
-  if (pc::HasOption(args.empty() ? args : args.subspan(1), pc::StrongComputerOption)) {
+  if (launch::HasOption(args.empty() ? args : args.subspan(1), launch::StrongComputerOption)) {
     ChosenComputerStrategy = ComputerStrategy::LookAhead;
   }
   return RunInThisTerminal(VelnMain);

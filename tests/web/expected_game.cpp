@@ -151,7 +151,7 @@ class Player {
     }
   }
 
-  pc::HeadlessPc host_;
+  hosts::HeadlessPc host_;
   // Whether the narrator said a prompt or the winner line.
   struct Heard final : narrator::Listener {
     void Say(const std::string& line) override {

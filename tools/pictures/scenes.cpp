@@ -28,7 +28,7 @@ pc::MachineConfig Config() {
   return config;
 }
 
-pc::ScreenSnapshot ScreenOf(pc::HeadlessPc& host) { return host.machine().Snapshot(); }
+pc::ScreenSnapshot ScreenOf(hosts::HeadlessPc& host) { return host.machine().Snapshot(); }
 
 int BoardsWonBy(std::uint8_t colour) {
   return static_cast<int>(
@@ -39,7 +39,7 @@ int BoardsWonBy(std::uint8_t colour) {
 // called: they type the number, and press Enter when the program waits for
 // more; the machine halts at the winner line.
 struct Players {
-  pc::HeadlessPc& host;
+  hosts::HeadlessPc& host;
   Scenes& scenes;
   int turn = 0;
   bool typed = false;  // the number is on the prompt, Enter not yet pressed
@@ -84,12 +84,12 @@ struct Players {
 Scenes PlayScenes() {
   Scenes scenes;
   {
-    pc::HeadlessPc host(Config());
+    hosts::HeadlessPc host(Config());
     host.Type("Ann");
     host.Run(VelnMain);
     scenes.names = ScreenOf(host);
   }
-  pc::HeadlessPc host(Config());
+  hosts::HeadlessPc host(Config());
   host.Type("Ann\rBob\r\r");
   Players players{host, scenes};
   host.WhenScriptUsedUp([&] { players.Next(); });
