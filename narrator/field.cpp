@@ -10,6 +10,7 @@
 #include "game/boards.h"
 #include "game/turn.h"
 #include "game/winner.h"
+#include "narrator/places.h"
 #include "narrator/screen.h"
 #include "players/names.h"
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/move.h"
+#include "narrator/places.h"
 #include "narrator/screen.h"
 #include "players/names.h"
 #include "screen/console.h"

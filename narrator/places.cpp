@@ -1,4 +1,4 @@
-#include "narrator/screen.h"
+#include "narrator/places.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,6 +6,7 @@
 
 #include "hosts/text/codepage437.h"
 #include "hosts/text/utf8.h"
+#include "narrator/screen.h"
 
 namespace narrator {
 
