@@ -80,9 +80,11 @@ class WatchedGame {
   const Lines& said() const { return heard_.said; }
   // The rows as the listener was given them, and as the screen shows them.
   const std::array<std::string, pc::ScreenRows>& rows() const { return heard_.rows; }
-  std::vector<std::string> screenRows() {
-    std::vector<std::string> rows;
-    for (int row = 0; row < pc::ScreenRows; ++row) rows.push_back(narrator::RowText(host_.machine().Snapshot(), row));
+  std::array<std::string, pc::ScreenRows> screenRows() {
+    std::array<std::string, pc::ScreenRows> rows;
+    for (int row = 0; row < pc::ScreenRows; ++row) {
+      rows.at(static_cast<std::size_t>(row)) = narrator::RowText(host_.machine().Snapshot(), row);
+    }
     return rows;
   }
 
@@ -211,7 +213,7 @@ TEST(Narrator, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   WatchedGame game;
   EXPECT_EQ(game.Run(), 0);
   // The rows were sent as they changed: the listener holds the last screen.
-  EXPECT_EQ(std::vector<std::string>(game.rows().begin(), game.rows().end()), game.screenRows());
+  EXPECT_EQ(game.rows(), game.screenRows());
 
   // After every turn the field read off the screen is the game's own.
   ASSERT_GT(game.fields.size(), 10u);
