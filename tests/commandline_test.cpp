@@ -13,7 +13,7 @@
 
 namespace {
 
-const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
+const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7", {}};
 const launch::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
 const launch::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
 

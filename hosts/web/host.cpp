@@ -17,7 +17,7 @@ constexpr int RgbaBytes = 4;
 WebHost::WebHost(pixels::Appearance appearance)
     : startMs_(PageNowMs()), renderer_(appearance), rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
-  PageScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight);
+  PageScreen(geometry);
 }
 
 std::uint64_t WebHost::RealNs() const {
@@ -83,7 +83,7 @@ void WebHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> unt
 
 void WebHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
-  PageBeep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
+  PageBeep(pc::Machine::BellHz, static_cast<unsigned>(pc::Machine::BellToneMs));
 }
 
 void WebHost::Speaker(pc::Machine& machine, unsigned hz) {

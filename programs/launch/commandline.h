@@ -21,7 +21,7 @@ struct ProgramInfo {
   std::string_view name;     // "veln"
   std::string_view purpose;  // one line: what this executable is
   std::string_view version;  // the project's version, "1.0.0"
-  std::span<const HostOption> options = {};
+  std::span<const HostOption> options;
 };
 
 struct CommandLineAnswer {
