@@ -21,7 +21,7 @@ namespace {
 // Each player's name, boards won and total share a row.
 static_assert(WinnerRows[0].Row == NamesRow + 1 && WinnerRows[1].Row == NamesRow + 2 &&
               WinnerRows[2].Row == NamesRow + 3);
-static_assert(std::ssize(WinnerRows) == Players && std::ssize(BoardOrigin) == 13);
+static_assert(std::ssize(BoardOrigin) == 13);  // [0] unused
 
 std::optional<int> NumberIn(std::string_view text) {
   int value = 0;

@@ -6,7 +6,7 @@
 // "Dummy!" and why, boards won, the winner line).
 //
 // It knows the game's screen from the game's own definitions
-// (narrator/screen.h) and sees the machine only through snapshots, so any
+// (narrator/places.h) and sees the machine only through snapshots, so any
 // host can feed it:
 //
 //   struct Page final : narrator::Listener { ... };  // Say, ShowField, ShowRow
@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "narrator/field.h"

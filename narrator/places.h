@@ -9,6 +9,7 @@
 
 #include "game/move.h"
 #include "game/playagain.h"
+#include "game/turn.h"
 #include "game/winner.h"
 #include "pc/snapshot.h"
 #include "players/names.h"
@@ -39,7 +40,7 @@ inline constexpr Mark DummyMark{PlaceOf(DummyPosition), DummyText};
 inline constexpr Mark WinnerMark{PlaceOf(WinnerPosition), WinnerText};
 inline constexpr Mark PlayAgainMark{{PlayAgainTopLeft.Column + PlayAgainColumn - 1, PlayAgainTopLeft.Row},
                                     PlayAgainQuestion};
-inline constexpr int Players = 3;
+inline constexpr int Players = static_cast<int>(WinnerRows.size());  // one row each
 
 // The characters as stored (code page 437) from 1-based column first to
 // last on 1-based row; NUL reads as a blank.
