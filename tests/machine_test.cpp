@@ -216,6 +216,9 @@ TEST(MachineKeyboard, AHeldKeyStopsAtFifteen) {
       {"a held key, one repeat a read", std::vector<std::string>(40, "b"), 15},
       {"a paste in one read", {std::string(40, 'b')}, 40},
       {"a paste, then the same key again", {twenty, "b", "b"}, 20},
+      {"a held key, two repeats a read", std::vector<std::string>(40, "bb"), 15},
+      {"a held key, three repeats a read", std::vector<std::string>(40, "bbb"), 15},
+      {"a held key's repeats in one read after a wait", {"b", std::string(40, 'b')}, 15},
       {"other keys after a held one",
        [] {
          std::vector<std::string> batches(20, "b");
