@@ -192,14 +192,18 @@ void Machine::State::WaitForKey() {
 }
 
 void Machine::State::DeliverBatch(std::span<const Stroke> strokes) {
-  // Two characters or more in one batch came faster than a hand types them.
+  // Two characters or more in one batch, or in one instant of the clock
+  // (as during one delay of the program), came faster than a hand types.
   const auto texts =
       std::count_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.kind == Stroke::Kind::Text; });
   for (const Stroke& stroke : strokes) {
     switch (stroke.kind) {
       case Stroke::Kind::None: break;
       case Stroke::Kind::Key: DeliverKey(stroke.key, false); break;
-      case Stroke::Kind::Text: DeliverKey(stroke.key, texts > 1); break;
+      case Stroke::Kind::Text:
+        DeliverKey(stroke.key, texts > 1 || lastTextNs == nowNs);
+        lastTextNs = nowNs;
+        break;
       case Stroke::Kind::Break: breakRequested = true; break;
     }
   }

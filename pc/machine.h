@@ -117,12 +117,13 @@ struct Machine::State {
   std::array<std::uint8_t, 256> biosData{};
   struct WaitingKey {
     Key key;
-    bool pasted = false;  // text that came two characters or more to a batch
+    bool pasted = false;  // text that came faster than a hand types
   };
   std::deque<WaitingKey> keys;
-  std::optional<Key> lastKey;  // the last key delivered,
-  std::size_t keyRun = 0;      // how many of it came in a row,
-  bool runInBatch = false;     // and whether that run began in the batch still going on
+  std::optional<Key> lastKey;               // the last key delivered,
+  std::size_t keyRun = 0;                   // how many of it came in a row,
+  bool runInBatch = false;                  // and whether that run began in the batch still going on
+  std::optional<std::uint64_t> lastTextNs;  // when the last text key came
   std::uint64_t nowNs = 0;
   std::uint64_t lastBusySyncNs = 0;
   std::vector<std::uint8_t> heap;

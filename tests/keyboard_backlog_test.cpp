@@ -21,6 +21,12 @@ constexpr double StartMs = 1000;  // the field is full; the keys begin
 constexpr double HeldMs = 8000;
 constexpr double BoundMs = 4000;
 const std::string Full = "abcdefghijklmnopqrst";
+// Text, not one key again and again.
+const std::string Paste = [] {
+  std::string text;
+  while (text.size() < 80) text += "pack my box with five dozen liquor jugs, ";
+  return text.substr(0, 80);
+}();
 constexpr int SecondFieldColumn = 19;  // on the screen
 constexpr int SecondFieldRow = 8;
 
@@ -59,15 +65,14 @@ TEST(KeyboardBacklog, AHeldKeyOrAPasteOnAFullFieldStopsBeepingWithinFourSeconds)
       {"held, two repeats a batch every 66 ms", 2, 66, StartMs + HeldMs},
       {"held, three repeats a batch every 100 ms", 3, 100, StartMs + HeldMs},
       {"held, three repeats a batch every 50 ms", 3, 50, StartMs + HeldMs},
-      {"a paste of 80 characters", 80, HeldMs, StartMs},
+      {"a paste of 80 characters", 80, 0, StartMs},
   };
   for (const Case& c : cases) {
     hosts::HeadlessPc host;
     const Backlog backlog = RunWithFullField(host, [&] {
-      for (double at = StartMs; at < StartMs + HeldMs; at += c.everyMs) {
-        if (c.batch == 80 && at > StartMs) break;
+      if (c.batch == Paste.size()) host.TypeAt(StartMs, Paste);
+      for (double at = StartMs; c.batch < Paste.size() && at < StartMs + HeldMs; at += c.everyMs)
         host.TypeAt(at, std::string(c.batch, 'b'));
-      }
       host.TypeAt(c.releaseMs, "\r");
     });
     EXPECT_LE(backlog.lastToneEndMs - c.releaseMs, BoundMs) << c.name;

@@ -23,7 +23,7 @@ CASES = {  # name: (keys a write, seconds between writes, seconds held)
     "one": ("b", 1 / 30, 10.0),
     "two": ("bb", 0.066, 8.0),
     "three": ("bbb", 0.1, 8.0),
-    "paste": ("b" * 80, 0, 0),
+    "paste": (("pack my box with five dozen liquor jugs, " * 2)[:80], 0, 0),
 }
 MOST_BELLS = 16  # the one sounding at the release and the buffer's 15
 BOUND_S = 4.0
