@@ -14,11 +14,10 @@
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
 #include "hosts/keyboard/keytable.h"
-#include "hosts/web/reader.h"
+#include "narrator/screen.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
-#include "programs/veln-web/guide.h"
 
 namespace {
 
@@ -202,16 +201,15 @@ TEST(MachineSteps, AnInternalErrorComesOutOfTheStepOnceTheFiberHasEnded) {
 struct Player {
   bool dismissed = false;
   std::string Reply(const pc::ScreenSnapshot& screen) {
-    static const hosts::web::ScreenGuide guide = VelnScreenGuide();
-    switch (hosts::web::StopOf(screen, guide)) {
-      case hosts::web::Stop::MovePrompt: {
+    switch (narrator::StopOf(screen)) {
+      case narrator::Stop::MovePrompt: {
         if (CurrentColour != 1) return "";
         int number = 1;
         while (number <= 27 && NumberTaken[static_cast<std::size_t>(number)]) ++number;
         return number <= 27 ? std::to_string(number) + "\r" : "";
       }
-      case hosts::web::Stop::Winner: return std::exchange(dismissed, true) ? "" : " ";
-      case hosts::web::Stop::PlayAgain: return "n";
+      case narrator::Stop::Winner: return std::exchange(dismissed, true) ? "" : " ";
+      case narrator::Stop::PlayAgain: return "n";
       default: return "";
     }
   }

@@ -18,9 +18,8 @@
 #include "game/turn.h"
 #include "hosts/libretro/core.h"
 #include "hosts/libretro/keys.h"
-#include "hosts/web/reader.h"
+#include "narrator/screen.h"
 #include "pc/keys.h"
-#include "programs/veln-web/guide.h"
 
 namespace {
 
@@ -127,7 +126,6 @@ Frame RunOne(Core& core, const std::vector<pc::Stroke>& strokes) {
 // of Ann's prompts a key that is no number (the program refuses it with a
 // beep), then the lowest number nobody has called, a key a frame.
 struct Player {
-  const hosts::web::ScreenGuide guide = VelnScreenGuide();
   std::deque<char> typing;
   bool dismissed = false;
   int prompts = 0;
@@ -149,12 +147,12 @@ struct Player {
   }
   void Type(const std::string& text) { typing.insert(typing.end(), text.begin(), text.end()); }
   void Think(const pc::ScreenSnapshot& screen) {
-    switch (hosts::web::StopOf(screen, guide)) {
-      case hosts::web::Stop::Names:
+    switch (narrator::StopOf(screen)) {
+      case narrator::Stop::Names:
         if (prompts == 0) Type("Ann\r\r");
         prompts = -1;
         break;
-      case hosts::web::Stop::MovePrompt: {
+      case narrator::Stop::MovePrompt: {
         if (CurrentColour != 1) return;
         if (lastPrompt_ != CurrentTurn()) {
           lastPrompt_ = CurrentTurn();
@@ -167,11 +165,11 @@ struct Player {
         if (number <= 27) Type(std::to_string(number) + "\r");
         break;
       }
-      case hosts::web::Stop::Winner:
+      case narrator::Stop::Winner:
         sawWinner = true;
         if (!std::exchange(dismissed, true)) typing.push_back(' ');
         break;
-      case hosts::web::Stop::PlayAgain: typing.push_back('n'); break;
+      case narrator::Stop::PlayAgain: typing.push_back('n'); break;
       default: break;
     }
   }
