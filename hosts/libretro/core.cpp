@@ -197,7 +197,7 @@ void Core::RunFrame(std::span<const pc::Stroke> strokes, const Output& output) {
       pixels_[at] = static_cast<std::uint32_t>(rgb[0]) << 16 | static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
     }
   }
-  if (output.video) output.video(pixels_.data(), image.width, image.height);
+  if (output.video) output.video(output.dupes && changes.Empty() ? nullptr : pixels_.data(), image.width, image.height);
 
   stereo_.resize(count * 2);
   for (std::size_t i = 0; i < count; ++i) stereo_[2 * i] = stereo_[2 * i + 1] = mono_[i];

@@ -82,8 +82,10 @@ struct Record {
 
 // The frontend's side of a frame, for the core to hand its output to.
 struct Output {
-  std::function<void(const std::uint32_t* pixels, int width, int height)> video;  // XRGB8888, packed rows
+  // XRGB8888, packed rows; nullptr: the picture has not changed (when dupes is set).
+  std::function<void(const std::uint32_t* pixels, int width, int height)> video;
   std::function<void(const std::int16_t* stereo, std::size_t frames)> audio;
+  bool dupes = false;  // the frontend shows the last picture again when given none
 };
 
 class Core final : public pc::Host {

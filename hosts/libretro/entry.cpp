@@ -25,6 +25,7 @@ retro_input_poll_t InputPoll = nullptr;
 std::unique_ptr<Core> Running;
 std::vector<pc::Stroke> Typed;  // the keys that came since the last frame
 bool ShutdownAsked = false;
+bool CanDupe = false;           // the frontend takes a frame without a picture as the last one again
 hosts::pixels::Geometry Shown;  // the geometry the frontend was last told of
 
 // A state is the record, its length first, in a buffer of whole blocks, so
@@ -144,7 +145,8 @@ RETRO_API void retro_run(void) {
                                        },
                                        [](const std::int16_t* stereo, std::size_t frames) {
                                          if (Audio != nullptr) Audio(stereo, frames);
-                                       }};
+                                       },
+                                       CanDupe};
   Running->RunFrame(Typed, output);
   Typed.clear();
   if (Running->Ended() && !ShutdownAsked) {
@@ -191,6 +193,7 @@ RETRO_API bool retro_load_game(const retro_game_info*) {
   if (!Environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) return false;
   retro_keyboard_callback keyboard{KeyEvent};
   Environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+  if (!Environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &CanDupe)) CanDupe = false;
   Fresh();
   return true;
 }
