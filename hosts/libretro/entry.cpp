@@ -21,12 +21,18 @@ retro_environment_t Environment = nullptr;
 retro_video_refresh_t Video = nullptr;
 retro_audio_sample_batch_t Audio = nullptr;
 retro_input_poll_t InputPoll = nullptr;
+retro_input_state_t InputState = nullptr;
 
 std::unique_ptr<Core> Running;
 std::vector<pc::Stroke> Typed;  // the keys that came since the last frame
 bool ShutdownAsked = false;
-bool CanDupe = false;           // the frontend takes a frame without a picture as the last one again
-hosts::pixels::Geometry Shown;  // the geometry the frontend was last told of
+bool CanDupe = false;
+// The ports the player has set to the keyboard: their key states are read
+// each frame instead of the keyboard callback, so that netplay, which
+// keeps the same states on both sides, reaches the one game from each.
+unsigned KeyboardPorts = 0;
+hosts::libretro::KeyboardState Keys;  // the frontend takes a frame without a picture as the last one again
+hosts::pixels::Geometry Shown;        // the geometry the frontend was last told of
 
 // A state is the record, its length first, in a buffer of whole blocks, so
 // that its size changes seldom (a frontend may keep states of one size).
@@ -64,7 +70,7 @@ void TellGeometry() {
 }
 
 void RETRO_CALLCONV KeyEvent(bool down, unsigned keycode, std::uint32_t character, std::uint16_t modifiers) {
-  if (!down) return;
+  if (!down || KeyboardPorts != 0) return;
   const pc::Stroke stroke = hosts::libretro::StrokeOf(keycode, static_cast<char32_t>(character), modifiers);
   if (stroke.kind != pc::Stroke::Kind::None) Typed.push_back(stroke);
 }
@@ -98,13 +104,17 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
     variables.push_back({TheProgram().options[i].key.c_str(), texts[i].c_str()});
   variables.push_back({nullptr, nullptr});
   environment(RETRO_ENVIRONMENT_SET_VARIABLES, variables.data());
+  // Ports 1 and 2 may be set to the keyboard, for netplay.
+  static const retro_controller_description types[] = {{"Keyboard (netplay)", RETRO_DEVICE_KEYBOARD}};
+  static const retro_controller_info ports[] = {{types, 1}, {types, 1}, {nullptr, 0}};
+  environment(RETRO_ENVIRONMENT_SET_CONTROLLER_INFO, const_cast<retro_controller_info*>(ports));
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { Video = video; }
 RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
 RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t audio) { Audio = audio; }
 RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { InputPoll = poll; }
-RETRO_API void retro_set_input_state(retro_input_state_t) {}
+RETRO_API void retro_set_input_state(retro_input_state_t state) { InputState = state; }
 
 RETRO_API void retro_init(void) {}
 RETRO_API void retro_deinit(void) { Running.reset(); }
@@ -128,7 +138,14 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
   info->timing = {hosts::libretro::FramesPerSecond, static_cast<double>(hosts::libretro::SampleRate)};
 }
 
-RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
+RETRO_API void retro_set_controller_port_device(unsigned port, unsigned device) {
+  if (port >= 8) return;
+  if ((device & RETRO_DEVICE_MASK) == RETRO_DEVICE_KEYBOARD) {
+    KeyboardPorts |= 1u << port;
+  } else {
+    KeyboardPorts &= ~(1u << port);
+  }
+}
 
 RETRO_API void retro_reset(void) {
   Fresh();
@@ -138,6 +155,15 @@ RETRO_API void retro_reset(void) {
 RETRO_API void retro_run(void) {
   if (InputPoll != nullptr) InputPoll();
   if (!Running) return;
+  if (KeyboardPorts != 0 && InputState != nullptr) {
+    // A key down on any keyboard port is down.
+    Typed = Keys.Pressed([](unsigned keycode) {
+      for (unsigned port = 0; port < 8; ++port)
+        if ((KeyboardPorts & (1u << port)) != 0 && InputState(port, RETRO_DEVICE_KEYBOARD, 0, keycode) != 0)
+          return true;
+      return false;
+    });
+  }
   const hosts::libretro::Output output{[](const std::uint32_t* pixels, int width, int height) {
                                          if (Video != nullptr)
                                            Video(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height),

@@ -28,6 +28,22 @@ constexpr Named NamedKeys[] = {
 
 }  // namespace
 
+const KeyboardState::Modifier KeyboardState::Modifiers[6] = {
+    {RETROK_LSHIFT, RETROKMOD_SHIFT}, {RETROK_RSHIFT, RETROKMOD_SHIFT}, {RETROK_LCTRL, RETROKMOD_CTRL},
+    {RETROK_RCTRL, RETROKMOD_CTRL},   {RETROK_LALT, RETROKMOD_ALT},     {RETROK_RALT, RETROKMOD_ALT},
+};
+const unsigned KeyboardState::NumLockOn = RETROKMOD_NUMLOCK;
+
+const std::vector<unsigned>& KeyboardState::Keycodes() {
+  static const std::vector<unsigned> keycodes = [] {
+    std::vector<unsigned> all;
+    for (unsigned k = 0; k < RETROK_LAST; ++k)
+      if (UsageOfKeycode(k) != 0) all.push_back(k);
+    return all;
+  }();
+  return keycodes;
+}
+
 std::uint16_t UsageOfKeycode(unsigned keycode) {
   if (keycode >= RETROK_a && keycode <= RETROK_z) return static_cast<std::uint16_t>(0x04 + keycode - RETROK_a);
   if (keycode >= RETROK_1 && keycode <= RETROK_9) return static_cast<std::uint16_t>(0x1E + keycode - RETROK_1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <libretro.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -76,6 +77,31 @@ TEST(LibretroKeys, EveryKeyTheGameReads) {
   for (const Case& c : cases)
     EXPECT_EQ(hosts::libretro::StrokeOf(c.keycode, c.character, c.modifiers), c.stroke)
         << "keycode " << c.keycode << " character " << static_cast<unsigned>(c.character);
+}
+
+TEST(LibretroKeys, KeyStatesReadEachFrameGivePressesOnly) {
+  using pc::Stroke;
+  hosts::libretro::KeyboardState keyboard;
+  struct Case {
+    std::vector<unsigned> down;
+    std::vector<Stroke> pressed;
+  };
+  const Case frames[] = {
+      {{RETROK_a}, {{Stroke::Kind::Text, {0x1E, 'a'}}}},
+      {{RETROK_a}, {}},  // held: no repeat
+      {{RETROK_LSHIFT, RETROK_a, RETROK_b}, {{Stroke::Kind::Text, {0x30, 'B'}}}},
+      {{}, {}},
+      {{RETROK_LCTRL}, {}},
+      {{RETROK_LCTRL, RETROK_PAUSE}, {Stroke::Break()}},
+      {{RETROK_KP7, RETROK_RETURN}, {Stroke::Of({pc::scan::Enter, '\r'}), {Stroke::Kind::Text, {0x47, '7'}}}},
+  };
+  int n = 0;
+  for (const Case& frame : frames) {
+    const auto down = [&](unsigned keycode) {
+      return std::find(frame.down.begin(), frame.down.end(), keycode) != frame.down.end();
+    };
+    EXPECT_EQ(keyboard.Pressed(down), frame.pressed) << "frame " << n++;
+  }
 }
 
 // --- a whole game in the core ---
