@@ -1,11 +1,14 @@
 """Debian's RetroArch running veln_libretro.so on an Xvfb desktop of its
 own: the start screen in the screenshot RetroArch takes after a number of
-frames, and keys typed through the X server (game focus on) that deal the
-boards.
+frames, keys typed through the X server (game focus on) that deal the
+boards, and two RetroArch instances in netplay on this machine, one
+player's keys typed at each, that show the same deal.
 
     python3 retroarch_test.py build/test/veln_libretro.so start_screen"""
 
 import os
+import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -44,22 +47,49 @@ def share(picture, test, left, top, right, bottom):
     return hits / max(total, 1)
 
 
+# Netplay keeps each side's key states the same, not the keyboard callback:
+# the ports are set to the keyboard (a core's remap file holds that), and
+# RetroArch allows netplay only to a core whose information file, beside
+# it in the folders it scans, says its states are deterministic.
+NETPLAY_CONFIG = """libretro_directory = "{folder}/cores"
+libretro_info_path = "{folder}/info"
+netplay_start_as_spectator = "false"
+"""
+NETPLAY_REMAP = 'input_libretro_device_p1 = "3"\ninput_libretro_device_p2 = "3"\n'
+
+
 class RetroArch:
-    def __init__(self, desktop, core, frames):
+    def __init__(self, desktop, core, frames, netplay=None):
         self.desktop = desktop
         home = os.path.join(desktop.folder, "home")
         os.makedirs(home, exist_ok=True)
         config = os.path.join(desktop.folder, "retroarch.cfg")
         with open(config, "w") as f:
             f.write(CONFIG)
+            if netplay is not None:
+                f.write(NETPLAY_CONFIG.format(folder=desktop.folder))
+        if netplay is not None:
+            for folder, source in (("cores", core), ("info", os.path.join(os.path.dirname(core), "veln_libretro.info"))):
+                os.makedirs(os.path.join(desktop.folder, folder), exist_ok=True)
+                shutil.copy(source, os.path.join(desktop.folder, folder))
+            core = os.path.join(desktop.folder, "cores", os.path.basename(core))
+            remaps = os.path.join(home, ".config", "retroarch", "config", "remaps", "Veln")
+            os.makedirs(remaps, exist_ok=True)
+            with open(os.path.join(remaps, "Veln.rmp"), "w") as f:
+                f.write(NETPLAY_REMAP)
         self.shot = os.path.join(desktop.folder, "frames.png")
         self.log = open(os.path.join(desktop.folder, "retroarch.log"), "wb")
         # A session bus of its own: RetroArch asks the bus for GameMode, and aborts without one.
         env = dict(desktop.env, HOME=home, XDG_RUNTIME_DIR=home)
+        self.log_path = os.path.join(desktop.folder, "retroarch.log")
         self.process = subprocess.Popen(
-            ["dbus-run-session", "--", "retroarch", "--appendconfig", config, "-L", core,
-             "--max-frames=%d" % frames, "--max-frames-ss", "--max-frames-ss-path=" + self.shot],
+            ["dbus-run-session", "--", "retroarch", "--verbose", "--appendconfig", config, "-L", core,
+             "--max-frames=%d" % frames, "--max-frames-ss", "--max-frames-ss-path=" + self.shot, *(netplay or [])],
             env=env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def logged(self, text):
+        with open(self.log_path, errors="replace") as f:
+            return text in f.read()
 
     def window(self):
         found = self.desktop.wait_for(
@@ -140,7 +170,56 @@ def keys_deal_the_boards(core):
         desktop.close()
 
 
-SCENARIOS = {"start_screen": start_screen, "keys_deal_the_boards": keys_deal_the_boards}
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def netplay_one_game(core):
+    """Ann types her name at the host, Bob his at the client, the host ends
+    the names: both sides show the same deal with both names."""
+    port = str(free_port())
+    desktops = [Desktop(screen="1600x1200x24"), Desktop(screen="1600x1200x24")]
+    sides = []
+    try:
+        sides.append(RetroArch(desktops[0], core, 100000, ["-H", "--port", port]))
+        host = sides[0].window()
+        sides[0].wait_screen(host, shows_name_entry, "the host's name entry")
+        sides.append(RetroArch(desktops[1], core, 100000, ["-C", "127.0.0.1", "--port", port]))
+        client = sides[1].window()
+        desktops[1].wait_for(lambda: sides[1].logged("joined as player 2"), "the client to join", limit=60)
+        sides[1].wait_screen(client, shows_name_entry, "the client's name entry")
+        for side, window, keys in ((0, host, "Ann"), (1, client, "Bob"), (0, host, "")):
+            desktops[side].run(["xdotool", "windowfocus", "--sync", window])
+            if keys:
+                desktops[side].run(["xdotool", "type", "--delay", "100", "--window", window, keys])
+            desktops[side].run(["xdotool", "key", "--delay", "200", "--window", window, "Return"])
+            time.sleep(1.0)  # the key crosses to the other side before the next
+        pictures = []
+        for side, window in ((0, host), (1, client)):
+            pictures.append(sides[side].wait_screen(
+                window, lambda p: (share(p, GREEN, 0.30, 0.30, 0.70, 0.42) < 0.05 and
+                                   share(p, CYAN, 0.05, 0.88, 0.65, 0.92) > 0.05 and p), "the deal on side %d" % side))
+        # The field, the names and the counts, above the prompt and its blinking cursor.
+        width, height, _ = pictures[0]
+        field = [p[2][:int(0.86 * height) * width * 3] for p in pictures]
+        if pictures[0][:2] != pictures[1][:2] or field[0] != field[1]:
+            raise Failure("the host and the client show different fields")
+        if share(pictures[0], lambda r, g, b: r > 150 and g < 60 and b < 60, 0.07, 0.76, 0.12, 0.79) < 0.01:
+            raise Failure("no second player's name on the field")
+        if sides[0].logged("desync") or sides[1].logged("desync"):
+            raise Failure("RetroArch reports a desync")
+        print("netplay: both sides show the same deal at %dx%d" % pictures[0][:2])
+    finally:
+        for side in sides:
+            side.kill()
+        for desktop in desktops:
+            desktop.close()
+
+
+SCENARIOS = {"start_screen": start_screen, "keys_deal_the_boards": keys_deal_the_boards,
+             "netplay_one_game": netplay_one_game}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
