@@ -81,7 +81,15 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "build/test/veln_libretro.so";
   if (argc > 2) Computer = argv[2];
-  const long frames = argc > 3 ? std::atol(argv[3]) : 36'000;  // ten minutes
+  long frames = 36'000;  // ten minutes
+  if (argc > 3) {
+    char* end = nullptr;
+    frames = std::strtol(argv[3], &end, 10);
+    if (*end != '\0' || frames <= 0) {
+      std::fprintf(stderr, "veln_libretro_bench: frames must be a positive number, not %s\n", argv[3]);
+      return 2;
+    }
+  }
   void* core = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (core == nullptr) {
     std::fprintf(stderr, "veln_libretro_bench: %s\n", dlerror());

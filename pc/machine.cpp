@@ -51,17 +51,16 @@ Machine::State& Internals(Machine& machine) { return *machine.state_; }
 // --- the host's side ---
 
 Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_unique<State>(*this, host, config)) {}
-Machine::~Machine() {
-  try {
-    state_->Stop();
-  } catch (...) {  // an internal error as the program unwound: nobody is left to tell
-  }
-}
+// A program still running is stopped; an internal error as it unwinds has nobody left to tell.
+Machine::~Machine() { state_->Stop(); }
 
 int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
 void Machine::Start(std::function<void()> entry) { state_->Start(std::move(entry)); }
 Step Machine::RunUntil(std::uint64_t ns) { return state_->RunUntil(ns); }
-void Machine::Stop() { state_->Stop(); }
+void Machine::Stop() {
+  state_->Stop();
+  if (state_->failure) std::rethrow_exception(std::exchange(state_->failure, nullptr));
+}
 void Machine::Deliver(const Stroke& stroke) { Deliver(std::span<const Stroke>(&stroke, 1)); }
 void Machine::Deliver(std::span<const Stroke> strokes) { state_->DeliverBatch(strokes); }
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
@@ -421,12 +420,7 @@ bool Machine::State::MayResume() const {
 Step Machine::State::RunUntil(std::uint64_t ns) {
   if (fiber == nullptr) return {Step::Kind::Ended, nowNs, exitCode};
   stepEndNs = ns;
-  while (!fiberEnded && MayResume()) {
-    State* const outer = running;
-    running = this;
-    fiber->Resume();
-    running = outer;
-  }
+  ResumeWhileDue();
   if (fiberEnded) {
     if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     return {Step::Kind::Ended, nowNs, exitCode};
@@ -439,10 +433,20 @@ Step Machine::State::RunUntil(std::uint64_t ns) {
   return {Step::Kind::Time, nowNs, 0};
 }
 
+void Machine::State::ResumeWhileDue() {
+  while (!fiberEnded && MayResume()) {
+    State* const outer = running;
+    running = this;
+    fiber->Resume();
+    running = outer;
+  }
+}
+
+// The program halts where it waits; what else left it stays in failure.
 void Machine::State::Stop() {
   if (fiber == nullptr || fiberEnded) return;
   haltDue = true;
-  RunUntil(nowNs);
+  ResumeWhileDue();
 }
 
 // The platform's own line for an error place that no exit handler cleared.

@@ -152,6 +152,7 @@ struct Machine::State {
   // From the program's fiber: back to the host until it resumes the program.
   void PauseFor(Pause what, std::uint64_t untilNs = 0);
   bool MayResume() const;
+  void ResumeWhileDue();  // the program's fiber runs for as long as the step allows
   void Wait(std::uint64_t ms);
   int RunProgram(const std::function<void()>& entry);
   void PlatformReport();
