@@ -19,30 +19,27 @@ constexpr std::uint64_t Ms(double ms) { return static_cast<std::uint64_t>(ms * 1
 
 // A host whose real time stands still but for its waits: a wait ends at its
 // time (late by lateNs), at the next key, or when the hold is over.
-class FakeHost final : public pc::Host, public pc::pacing::PacedHost {
+class FakeHost final : public pc::pacing::RealTimeHost {
  public:
   std::uint64_t nowNs = 0;
   std::uint64_t lateNs = 0;
   Blinking blinks = Blinking::Nothing;
   std::vector<std::uint64_t> keysAtNs;               // keys that come, in order
   std::uint64_t holdUntilNs = 0;                     // the program is held until then
+  std::optional<std::uint64_t> ownDeadlineNs;        // the host's own time to wake for
   std::vector<std::optional<std::uint64_t>> sleeps;  // what each wait slept to
+  std::vector<pc::pacing::Tone> tones;
   int presents = 0;
-  pc::pacing::Pacer pacer{*this};
 
-  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) override { pacer.WaitUntil(machine, untilNs); }
-  void KeyTestFoundNothing(pc::Machine& machine) override { pacer.KeyTestFoundNothing(machine); }
-  void WaitForKey(pc::Machine& machine) override { pacer.WaitForKey(machine); }
-  void SyncPoint(pc::Machine& machine) override { pacer.SyncPoint(machine); }
-  void Bell(pc::Machine&) override {}
-  void Speaker(pc::Machine&, unsigned) override {}
-  void ProgramEnded(pc::Machine&, int) override {}
+  using RealTimeHost::Held;
 
   std::uint64_t RealNs() const override { return nowNs; }
-  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool) override {
+  void AwaitEvents(pc::Machine& machine, const pc::pacing::EventWait& wait) override {
+    std::optional<std::uint64_t> untilNs;
+    if (wait.timeoutNs) untilNs = nowNs + *wait.timeoutNs;
     sleeps.push_back(untilNs);
     std::optional<std::uint64_t> wake;
-    if (untilNs) wake = std::max(nowNs, *untilNs + lateNs);
+    if (untilNs) wake = *untilNs + lateNs;
     if (!keysAtNs.empty()) wake = std::min(wake.value_or(keysAtNs.front()), std::max(nowNs, keysAtNs.front()));
     if (holdUntilNs > nowNs) wake = std::min(wake.value_or(holdUntilNs), holdUntilNs);
     ASSERT_TRUE(wake) << "a wait for ever";
@@ -55,6 +52,13 @@ class FakeHost final : public pc::Host, public pc::pacing::PacedHost {
   }
   void Present(pc::Machine&, BlinkPhase, bool) override { ++presents; }
   Blinking Blinks() const override { return blinks; }
+  void Sound(pc::Machine&, const pc::pacing::Tone& tone) override { tones.push_back(tone); }
+  bool Open(pc::Machine&) override { return true; }
+  void Close(pc::Machine&, const pc::pacing::Ending&) override {}
+  // Gone once passed, as a host's own deadline is once it has acted on it.
+  std::optional<std::uint64_t> OwnDeadlineNs() const override {
+    return ownDeadlineNs > nowNs ? ownDeadlineNs : std::nullopt;
+  }
   bool Holds(const pc::Machine&) const override { return nowNs < holdUntilNs; }
 };
 
@@ -119,16 +123,36 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
        },
        {15, 45, 60},
        60},
-      {"a key test that found nothing waits 5 ms, then 50 ms once the program does nothing but test",
-       at(100),
+      // Once the program does nothing but test, only a key can change what
+      // it does: it sleeps until one, or the blink's next turn.
+      {"a key test that found nothing waits 5 ms, then for a key once the program does nothing but test",
+       [&](FakeHost& host, pc::Machine& machine) {
+         at(100)(host, machine);
+         host.keysAtNs = {Ms(2000)};
+       },
        [](FakeHost& host, pc::Machine& machine) {
          machine.CatchUp(Ms(101));  // the program did something since
          host.KeyTestFoundNothing(machine);
          host.KeyTestFoundNothing(machine);
-         host.KeyTestFoundNothing(machine);
        },
-       {105, 155, 205},
-       205},
+       {105, std::nullopt},
+       2000},
+      {"a program that does nothing but test wakes only for the blinking text",
+       [&](FakeHost& host, pc::Machine& machine) {
+         at(100)(host, machine);
+         host.blinks = Blinking::Text;
+         host.keysAtNs = {Ms(600)};
+       },
+       [](FakeHost& host, pc::Machine& machine) {
+         for (int i = 0; i < 4 && machine.PendingKeys() == 0; ++i) host.KeyTestFoundNothing(machine);
+       },
+       {105, 267.022697, 534.045394, 801.068091},
+       600},
+      {"a wait wakes for the host's own deadline",
+       [](FakeHost& host, pc::Machine&) { host.ownDeadlineNs = Ms(30); },
+       delay(100),
+       {30, 100},
+       100},
       {"a key ends a key test's wait",
        [](FakeHost& host, pc::Machine& machine) {
          machine.CatchUp(Ms(1));
@@ -160,7 +184,12 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
        20},
       {"a sound waits for real time to reach the machine's",
        [](FakeHost&, pc::Machine& machine) { machine.CatchUp(Ms(10)); },
-       [](FakeHost& host, pc::Machine& machine) { host.pacer.BeforeSound(machine); },
+       [](FakeHost& host, pc::Machine& machine) { host.Speaker(machine, 220); },
+       {10},
+       10},
+      {"a bell waits for real time to reach the machine's",
+       [](FakeHost&, pc::Machine& machine) { machine.CatchUp(Ms(10)); },
+       [](FakeHost& host, pc::Machine& machine) { host.Bell(machine); },
        {10},
        10},
       // Held (a terminal too small) from 100 ms to 2100 ms: the delay's end
@@ -176,7 +205,7 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
       {"a suspended job's time does not count",
        [](FakeHost& host, pc::Machine&) {
          host.nowNs = Ms(5000);
-         host.pacer.Held(Ms(5000));
+         host.Held(Ms(5000));
        },
        delay(100),
        {5100},

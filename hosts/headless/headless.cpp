@@ -1,6 +1,7 @@
 #include "hosts/headless/headless.h"
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/pacing/pacer.h"
 #include "pc/keys.h"
 
 namespace pc {
@@ -82,6 +83,7 @@ void HeadlessPc::Deliver() {
   const Entry entry = script_.front();
   script_.pop_front();
   machine_.Deliver(entry.stroke);
+  observers_.KeysCame();
 }
 
 bool HeadlessPc::ScriptLeft() {
@@ -98,21 +100,30 @@ void HeadlessPc::DeliverDue() {
     due.push_back(script_.front().stroke);
     script_.pop_front();
   }
-  if (!due.empty()) machine_.Deliver(due);
+  if (due.empty()) return;
+  machine_.Deliver(due);
+  observers_.KeysCame();
 }
 
 void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
+  observers_.Shown(machine_, false);
   idleTests_ = 0;
   if (delay_) delay_();
   DeliverDue();
 }
 
-void HeadlessPc::SyncPoint(Machine&) { DeliverDue(); }
+void HeadlessPc::SyncPoint(Machine&) {
+  observers_.Shown(machine_, false);
+  DeliverDue();
+}
 
 // A key test found nothing: the next untimed key is typed now; a timed one
 // comes nearer as the program keeps testing. With the script used up, a
 // program that only keeps testing is waiting for a key, and halts.
 void HeadlessPc::KeyTestFoundNothing(Machine&) {
+  // A second test in a row with nothing between is a program waiting for a key.
+  observers_.Shown(machine_, machine_.NowNs() == lastKeyTestNs_);
+  lastKeyTestNs_ = machine_.NowNs();
   if (!ScriptLeft()) {
     if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
     return;
@@ -124,9 +135,11 @@ void HeadlessPc::KeyTestFoundNothing(Machine&) {
   }
   machine_.CatchUp(machine_.NowNs() + 1'000'000);
   DeliverDue();
+  lastKeyTestNs_ = machine_.NowNs();
 }
 
 void HeadlessPc::WaitForKey(Machine&) {
+  observers_.Shown(machine_, true);
   if (!ScriptLeft()) machine_.Halt();
   if (const auto at = script_.front().atNs) machine_.CatchUp(*at);
   Deliver();
@@ -134,9 +147,20 @@ void HeadlessPc::WaitForKey(Machine&) {
 }
 
 void HeadlessPc::Bell(Machine&) {
+  observers_.Shown(machine_, false);
+  observers_.Sounded(pacing::BellHz, machine_.NowNs());
+  observers_.Sounded(0, machine_.NowNs() + pacing::BellToneMs * 1'000'000);
   if (bell_) bell_();
 }
-void HeadlessPc::Speaker(Machine&, unsigned) {}
-void HeadlessPc::ProgramEnded(Machine&, int) { ended_ = true; }
+
+void HeadlessPc::Speaker(Machine&, unsigned hz) {
+  observers_.Shown(machine_, false);
+  observers_.Sounded(hz, machine_.NowNs());
+}
+
+void HeadlessPc::ProgramEnded(Machine&, int) {
+  observers_.Shown(machine_, false);
+  ended_ = true;
+}
 
 }  // namespace pc

@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/pacing/observers.h"
 #include "pc/host.h"
+#include "pc/observer.h"
 
 namespace pc {
 
@@ -65,6 +67,13 @@ class HeadlessPc final : public Host {
     return *this;
   }
 
+  // Hears the screen at each wait and every change of the speaker, as a
+  // real-time host's observers do; not owned.
+  HeadlessPc& Observe(Observer& observer) {
+    observers_.Add(observer);
+    return *this;
+  }
+
   // Runs entry on the machine; returns the exit code.
   int Run(const std::function<void()>& entry);
   bool Halted() const { return machine_.Halted(); }
@@ -104,8 +113,10 @@ class HeadlessPc final : public Host {
   std::function<void()> bell_;
   std::function<void()> delay_;
   static constexpr int IdleTestsBeforeHalt = 1000;
-  int idleTests_ = 0;  // key tests in a row that found nothing to type
+  int idleTests_ = 0;                                // key tests in a row that found nothing to type
+  std::uint64_t lastKeyTestNs_ = ~std::uint64_t{0};  // the clock as the last key test left it
   std::deque<Entry> script_;
+  pacing::Observers observers_;
   Machine machine_;
   bool ended_ = false;
 };

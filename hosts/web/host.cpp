@@ -59,7 +59,7 @@ void WebHost::UpdateText(const ScreenSnapshot& screen) {
 
 void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
   const ScreenSnapshot screen = machine.Snapshot();
-  Draw(renderer_.Render(screen, finalFrame_ ? pacing::BlinkPhase{} : phase));
+  Draw(renderer_.Render(screen, Ended() ? pacing::BlinkPhase{} : phase));
   const Waiting waiting = keyWanted ? Waiting::Key : Waiting::Other;
   // Only the blink's phase moved on: nothing new to read or to say.
   if (shown_ && *shown_ == screen && waiting == shownWaiting_) return;
@@ -86,36 +86,29 @@ void WebHost::Deliver(Machine& machine) {
   machine.Deliver(strokes);
 }
 
-void WebHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) {
-  double ms = -1;
-  if (untilNs) {
-    const std::uint64_t now = RealNs();
-    ms = *untilNs > now ? static_cast<double>(*untilNs - now) / 1e6 : 0;
-  }
-  PageWait(ms, keyEnds);
+void WebHost::AwaitEvents(Machine& machine, const pacing::EventWait& wait) {
+  PageWait(wait.timeoutNs ? static_cast<double>(*wait.timeoutNs) / 1e6 : -1, wait.keyEnds);
   Deliver(machine);
 }
 
-void WebHost::Bell(Machine& machine) {
-  pacer_.BeforeSound(machine);
-  PageBeep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
+// The page's beep plays the bell's whole tone; its speaker holds a tone
+// until told otherwise.
+void WebHost::Sound(Machine&, const pacing::Tone& tone) {
+  if (tone.untilNs) {
+    PageBeep(tone.hz, static_cast<unsigned>((*tone.untilNs - tone.atNs) / 1'000'000));
+  } else {
+    PageTone(tone.hz);
+  }
 }
 
-void WebHost::Speaker(Machine& machine, unsigned hz) {
-  if (hz != 0) pacer_.BeforeSound(machine);
-  PageTone(hz);
+bool WebHost::Open(Machine&) {
+  startMs_ = PageNowMs();
+  return true;
 }
 
-void WebHost::ProgramEnded(Machine& machine, int) {
-  finalFrame_ = true;
-  pacer_.Present(machine);
-}
-
-void WebHost::Finish(Machine& machine, int exitCode, const std::string& report) {
-  finalFrame_ = true;
-  pacer_.Present(machine);
+void WebHost::Close(Machine&, const pacing::Ending& ending) {
   PageTone(0);
-  PageEnded(exitCode, report);
+  PageEnded(ending.exitCode, ending.report);
 }
 
 }  // namespace pc::web

@@ -28,21 +28,17 @@ class WebHost final : public pacing::RealTimeHost {
   // guide: the game's texts and places, for the screen reader.
   explicit WebHost(ScreenGuide guide, pixels::Appearance appearance = {});
 
-  void Bell(Machine& machine) override;
-  void Speaker(Machine& machine, unsigned hz) override;
-  void ProgramEnded(Machine& machine, int exitCode) override;
-
-  // After the run: the last screen stays, and the page says how it ended
-  // (report is the exit report's line, or empty).
-  void Finish(Machine& machine, int exitCode, const std::string& report);
-
  private:
-  // --- pacing::PacedHost ---
+  // --- pacing::RealTimeHost ---
   std::uint64_t RealNs() const override;
-  // Lets the page run until untilNs (real time) or, when keyEnds, the next key.
-  void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  // Lets the page run until the wait's end or, when it says so, the next key.
+  void AwaitEvents(Machine& machine, const pacing::EventWait& wait) override;
   void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
-  pacing::Blinking Blinks() const override { return finalFrame_ ? pacing::Blinking::Nothing : blinks_; }
+  pacing::Blinking Blinks() const override { return Ended() ? pacing::Blinking::Nothing : blinks_; }
+  void Sound(Machine& machine, const pacing::Tone& tone) override;
+  bool Open(Machine& machine) override;
+  // The last screen stays, and the page says how the run ended.
+  void Close(Machine& machine, const pacing::Ending& ending) override;
 
   void Draw(const pixels::Changes& changes);
   void UpdateText(const ScreenSnapshot& screen);
@@ -56,7 +52,6 @@ class WebHost final : public pacing::RealTimeHost {
   std::optional<ScreenSnapshot> shown_;  // the screen as last read
   Waiting shownWaiting_ = Waiting::Other;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
-  bool finalFrame_ = false;
 };
 
 }  // namespace pc::web

@@ -20,10 +20,11 @@ int main() {
   pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
   config.timeOfDayStartMs = static_cast<std::uint64_t>(pc::web::PageTimeOfDayMs());
   pc::Machine machine(host, config);
+  host.Start(machine);
   const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
   // The page repeats the line the exit report wrote on the screen.
   const std::string report =
       end.how == pc::RunEnd::How::Failed ? std::string(pc::RunEnd::FailureNote) : ExitReportLine(end.exitCode);
-  host.Finish(machine, end.exitCode, report);
+  host.Finish(machine, {end.exitCode, report, true});
   return 0;
 }

@@ -26,22 +26,22 @@ int main(int argc, char** argv) {
   const pc::window::Options options =
       pc::window::OptionsOf(args.empty() ? args : args.subspan(1), mono != nullptr && *mono != '\0');
   if (options.strongComputer) ChosenComputerStrategy = ComputerStrategy::LookAhead;
-  pc::window::WindowHost host(options);
   // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
   constexpr int BreakCode = 255;
-  host.EndOnLostDisplay(BreakCode, ExitReportLine(BreakCode) + "\n");
-  if (!host.Start()) return 2;
-
+  pc::window::WindowHost host(options, {BreakCode, ExitReportLine(BreakCode) + "\n", false});
   const bool monochrome = options.appearance.look == pc::pixels::Look::Monochrome;
   pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
   config.timeOfDayStartMs = pc::LocalTimeOfDayMs();
   pc::Machine machine(host, config);
+  if (!host.Start(machine)) return 2;
+
   const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
   if (end.how == pc::RunEnd::How::Failed) std::fprintf(stderr, "veln-window: %s.\n", pc::RunEnd::FailureNote);
-  if (end.how != pc::RunEnd::How::Ended) return end.exitCode;
+  const std::string report = end.how == pc::RunEnd::How::Ended ? ExitReportLine(end.exitCode) : "";
   // The exit report's line, as the program wrote it in the window.
-  if (const std::string line = ExitReportLine(end.exitCode); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   // A normal end and Ctrl-Break close the window; an error report stays to be read.
-  if (end.exitCode != 0 && end.exitCode != BreakCode) host.Linger(machine);
+  const bool keepShown = end.how == pc::RunEnd::How::Ended && end.exitCode != 0 && end.exitCode != BreakCode;
+  host.Finish(machine, {end.exitCode, report, keepShown});
   return end.exitCode;
 }

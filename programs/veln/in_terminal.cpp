@@ -100,7 +100,7 @@ int RunInThisTerminal(const std::function<void()>& program) {
   }
 
   const pc::RunEnd end = pc::RunProgram(machine, program);
-  host.Finish(machine);
+  host.Finish(machine, {end.exitCode, "", false});
   if (end.how == pc::RunEnd::How::Failed) {
     std::fprintf(stderr, "veln: %s.\n", pc::RunEnd::FailureNote);
   } else if (!fallbackNote.empty()) {
