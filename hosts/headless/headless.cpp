@@ -4,33 +4,33 @@
 #include "hosts/pacing/pacer.h"
 #include "pc/keys.h"
 
-namespace pc {
+namespace hosts {
 
 namespace {
 std::uint64_t MsToNs(double ms) { return static_cast<std::uint64_t>(ms * 1e6); }
 
-MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
+pc::MachineConfig Recorded(pc::MachineConfig config, HeadlessPc::Recording recording) {
   config.recordEvents = recording == HeadlessPc::Recording::Events;
   return config;
 }
 }  // namespace
 
-HeadlessPc::HeadlessPc(MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
+HeadlessPc::HeadlessPc(pc::MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
 
 HeadlessPc& HeadlessPc::Type(std::string_view text) {
   for (const char c : text) script_.push_back({std::nullopt, keyboard::Typed(static_cast<std::uint8_t>(c))});
   return *this;
 }
 
-HeadlessPc& HeadlessPc::Press(Key key) {
-  script_.push_back({std::nullopt, Stroke::Of(key)});
+HeadlessPc& HeadlessPc::Press(pc::Key key) {
+  script_.push_back({std::nullopt, pc::Stroke::Of(key)});
   return *this;
 }
 
-HeadlessPc& HeadlessPc::PressExtended(std::uint8_t scan) { return Press(ExtendedKey(scan)); }
+HeadlessPc& HeadlessPc::PressExtended(std::uint8_t scan) { return Press(pc::ExtendedKey(scan)); }
 
 HeadlessPc& HeadlessPc::Break() {
-  script_.push_back({std::nullopt, Stroke::Break()});
+  script_.push_back({std::nullopt, pc::Stroke::Break()});
   return *this;
 }
 
@@ -39,13 +39,13 @@ HeadlessPc& HeadlessPc::TypeAt(double ms, std::string_view text) {
   return *this;
 }
 
-HeadlessPc& HeadlessPc::PressAt(double ms, Key key) {
-  script_.push_back({MsToNs(ms), Stroke::Of(key)});
+HeadlessPc& HeadlessPc::PressAt(double ms, pc::Key key) {
+  script_.push_back({MsToNs(ms), pc::Stroke::Of(key)});
   return *this;
 }
 
 HeadlessPc& HeadlessPc::BreakAt(double ms) {
-  script_.push_back({MsToNs(ms), Stroke::Break()});
+  script_.push_back({MsToNs(ms), pc::Stroke::Break()});
   return *this;
 }
 
@@ -56,22 +56,22 @@ std::uint8_t HeadlessPc::CharAt(int column, int row) const { return machine_.Sna
 std::uint8_t HeadlessPc::AttrAt(int column, int row) const { return machine_.Snapshot().AttrAt(column - 1, row - 1); }
 
 std::string HeadlessPc::Text(int column, int row, int length) const {
-  const ScreenSnapshot screen = machine_.Snapshot();
+  const pc::ScreenSnapshot screen = machine_.Snapshot();
   std::string text;
-  for (int i = 0; i < length && column + i <= ScreenColumns; ++i)
+  for (int i = 0; i < length && column + i <= pc::ScreenColumns; ++i)
     text.push_back(static_cast<char>(screen.CharAt(column + i - 1, row - 1)));
   return text;
 }
 
-std::string HeadlessPc::Row(int row) const { return Text(1, row, ScreenColumns); }
+std::string HeadlessPc::Row(int row) const { return Text(1, row, pc::ScreenColumns); }
 
 std::vector<Tone> HeadlessPc::Tones() const {
   std::vector<Tone> tones;
-  for (const Event& e : machine_.Events().events) {
+  for (const pc::Event& e : machine_.Events().events) {
     const double ms = static_cast<double>(e.timeNs) / 1e6;
-    if (e.kind == EventKind::SpeakerOn) {
+    if (e.kind == pc::EventKind::SpeakerOn) {
       tones.push_back({e.value, ms, 0});
-    } else if (e.kind == EventKind::SpeakerOff && !tones.empty() && tones.back().durationMs == 0) {
+    } else if (e.kind == pc::EventKind::SpeakerOff && !tones.empty() && tones.back().durationMs == 0) {
       tones.back().durationMs = ms - tones.back().startMs;
     }
   }
@@ -93,7 +93,7 @@ bool HeadlessPc::ScriptLeft() {
 
 // Timed entries whose moment has come happen, in script order, as one batch.
 void HeadlessPc::DeliverDue() {
-  std::vector<Stroke> due;
+  std::vector<pc::Stroke> due;
   while (!script_.empty()) {
     const std::optional<std::uint64_t> at = script_.front().atNs;
     if (!at || *at > machine_.NowNs()) break;
@@ -105,14 +105,14 @@ void HeadlessPc::DeliverDue() {
   observers_.KeysCame();
 }
 
-void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
+void HeadlessPc::WaitUntil(pc::Machine&, std::uint64_t) {
   observers_.Shown(machine_, false);
   idleTests_ = 0;
   if (delay_) delay_();
   DeliverDue();
 }
 
-void HeadlessPc::SyncPoint(Machine&) {
+void HeadlessPc::SyncPoint(pc::Machine&) {
   observers_.Shown(machine_, false);
   DeliverDue();
 }
@@ -120,7 +120,7 @@ void HeadlessPc::SyncPoint(Machine&) {
 // A key test found nothing: the next untimed key is typed now; a timed one
 // comes nearer as the program keeps testing. With the script used up, a
 // program that only keeps testing is waiting for a key, and halts.
-void HeadlessPc::KeyTestFoundNothing(Machine&) {
+void HeadlessPc::KeyTestFoundNothing(pc::Machine&) {
   // A second test in a row with nothing between is a program waiting for a key.
   observers_.Shown(machine_, machine_.NowNs() == lastKeyTestNs_);
   lastKeyTestNs_ = machine_.NowNs();
@@ -138,7 +138,7 @@ void HeadlessPc::KeyTestFoundNothing(Machine&) {
   lastKeyTestNs_ = machine_.NowNs();
 }
 
-void HeadlessPc::WaitForKey(Machine&) {
+void HeadlessPc::WaitForKey(pc::Machine&) {
   observers_.Shown(machine_, true);
   if (!ScriptLeft()) machine_.Halt();
   if (const auto at = script_.front().atNs) machine_.CatchUp(*at);
@@ -146,21 +146,21 @@ void HeadlessPc::WaitForKey(Machine&) {
   DeliverDue();
 }
 
-void HeadlessPc::Bell(Machine&) {
+void HeadlessPc::Bell(pc::Machine&) {
   observers_.Shown(machine_, false);
-  observers_.Sounded(pacing::BellHz, machine_.NowNs());
-  observers_.Sounded(0, machine_.NowNs() + pacing::BellToneMs * 1'000'000);
+  observers_.Sounded(pc::Machine::BellHz, machine_.NowNs());
+  observers_.Sounded(0, machine_.NowNs() + pc::Machine::BellToneMs * 1'000'000);
   if (bell_) bell_();
 }
 
-void HeadlessPc::Speaker(Machine&, unsigned hz) {
+void HeadlessPc::Speaker(pc::Machine&, unsigned hz) {
   observers_.Shown(machine_, false);
   observers_.Sounded(hz, machine_.NowNs());
 }
 
-void HeadlessPc::ProgramEnded(Machine&, int) {
+void HeadlessPc::ProgramEnded(pc::Machine&, int) {
   observers_.Shown(machine_, false);
   ended_ = true;
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -20,7 +20,7 @@
 #include "pc/host.h"
 #include "pc/observer.h"
 
-namespace pc {
+namespace hosts {
 
 struct Tone {
   unsigned hz = 0;
@@ -28,12 +28,12 @@ struct Tone {
   double durationMs = 0;
 };
 
-class HeadlessPc final : public Host {
+class HeadlessPc final : public pc::Host {
  public:
   // Whether the machine keeps its event log: tests read it; a long run that
   // measures what players run leaves it off.
   enum class Recording : std::uint8_t { Events, Nothing };
-  explicit HeadlessPc(MachineConfig config = {}, Recording recording = Recording::Events);
+  explicit HeadlessPc(pc::MachineConfig config = {}, Recording recording = Recording::Events);
 
   // --- the script ---
   // Keys are typed in script order, each when the program next waits for a
@@ -42,11 +42,11 @@ class HeadlessPc final : public Host {
   // a key (reads one, or keeps testing for one), the machine halts as it
   // stands; a single test for a key, as when keys are flushed, goes on.
   HeadlessPc& Type(std::string_view text);  // one key per byte; \r Enter, \x1b Esc, \b Backspace
-  HeadlessPc& Press(Key key);
+  HeadlessPc& Press(pc::Key key);
   HeadlessPc& PressExtended(std::uint8_t scan);  // a key without a character
   HeadlessPc& Break();                           // Ctrl-Break
   HeadlessPc& TypeAt(double ms, std::string_view text);
-  HeadlessPc& PressAt(double ms, Key key);
+  HeadlessPc& PressAt(double ms, pc::Key key);
   HeadlessPc& BreakAt(double ms);
   bool ScriptDone() const { return script_.empty(); }
   // Called as each bell starts, while the screen shows what it sounds for.
@@ -69,7 +69,7 @@ class HeadlessPc final : public Host {
 
   // Hears the screen at each wait and every change of the speaker, as a
   // real-time host's observers do; not owned.
-  HeadlessPc& Observe(Observer& observer) {
+  HeadlessPc& Observe(pc::Observer& observer) {
     observers_.Add(observer);
     return *this;
   }
@@ -79,7 +79,7 @@ class HeadlessPc final : public Host {
   bool Halted() const { return machine_.Halted(); }
   bool Ended() const { return ended_; }  // the program ended (not halted)
 
-  Machine& machine() { return machine_; }
+  pc::Machine& machine() { return machine_; }
   double NowMs() const { return static_cast<double>(machine_.NowNs()) / 1e6; }
 
   // --- reading the displayed screen, 1-based screen positions ---
@@ -90,21 +90,21 @@ class HeadlessPc final : public Host {
   int CursorColumn() const { return machine_.Snapshot().cursorColumn + 1; }
   int CursorRow() const { return machine_.Snapshot().cursorRow + 1; }
   std::vector<Tone> Tones() const;
-  std::size_t Bells() const { return machine_.Events().Count(EventKind::Bell); }
+  std::size_t Bells() const { return machine_.Events().Count(pc::EventKind::Bell); }
 
   // --- Host ---
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
-  void KeyTestFoundNothing(Machine& machine) override;
-  void WaitForKey(Machine& machine) override;
-  void SyncPoint(Machine& machine) override;
-  void Bell(Machine& machine) override;
-  void Speaker(Machine& machine, unsigned hz) override;
-  void ProgramEnded(Machine& machine, int exitCode) override;
+  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) override;
+  void KeyTestFoundNothing(pc::Machine& machine) override;
+  void WaitForKey(pc::Machine& machine) override;
+  void SyncPoint(pc::Machine& machine) override;
+  void Bell(pc::Machine& machine) override;
+  void Speaker(pc::Machine& machine, unsigned hz) override;
+  void ProgramEnded(pc::Machine& machine, int exitCode) override;
 
  private:
   struct Entry {
     std::optional<std::uint64_t> atNs;
-    Stroke stroke;
+    pc::Stroke stroke;
   };
   void DeliverDue();
   void Deliver();
@@ -117,8 +117,8 @@ class HeadlessPc final : public Host {
   std::uint64_t lastKeyTestNs_ = ~std::uint64_t{0};  // the clock as the last key test left it
   std::deque<Entry> script_;
   pacing::Observers observers_;
-  Machine machine_;
+  pc::Machine machine_;
   bool ended_ = false;
 };
 
-}  // namespace pc
+}  // namespace hosts

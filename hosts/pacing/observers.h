@@ -10,23 +10,23 @@
 #include "pc/host.h"
 #include "pc/observer.h"
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 class Observers {
  public:
   // Not owned; heard in the order added.
-  void Add(Observer& observer) { list_.push_back(&observer); }
+  void Add(pc::Observer& observer) { list_.push_back(&observer); }
   // The screen is shown now; keyWanted: the program waits for a key.
-  void Shown(const Machine& machine, bool keyWanted);
+  void Shown(const pc::Machine& machine, bool keyWanted);
   // Keys came for the program.
   void KeysCame() { keysCame_ = true; }
   void Sounded(unsigned hz, std::uint64_t atNs);
 
  private:
-  std::vector<Observer*> list_;
-  std::optional<ScreenSnapshot> told_;  // the screen as last told
+  std::vector<pc::Observer*> list_;
+  std::optional<pc::ScreenSnapshot> told_;  // the screen as last told
   bool toldKeyWanted_ = false;
   bool keysCame_ = false;  // since the last telling
 };
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

@@ -4,7 +4,7 @@
 
 #include "hosts/pacing/trace.h"
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 int EventWait::TimeoutMs() const {
   if (!timeoutNs) return -1;
@@ -19,7 +19,7 @@ EventWait EventWait::Until(std::optional<std::uint64_t> deadlineNs, std::uint64_
 RealTimeHost::RealTimeHost() = default;
 RealTimeHost::~RealTimeHost() = default;
 
-bool RealTimeHost::Start(Machine& machine) {
+bool RealTimeHost::Start(pc::Machine& machine) {
   if (!Open(machine)) return false;
   if (auto trace = Trace::FromEnvironment()) {
     trace_ = std::move(trace);
@@ -28,7 +28,7 @@ bool RealTimeHost::Start(Machine& machine) {
   return true;
 }
 
-void RealTimeHost::Finish(Machine& machine, const Ending& ending) {
+void RealTimeHost::Finish(pc::Machine& machine, const Ending& ending) {
   ended_ = true;
   Show(machine);
   if (trace_) trace_->Ended(ending.exitCode);
@@ -39,15 +39,15 @@ BlinkPhase RealTimeHost::Phase() const {
   return PhaseAt(std::chrono::nanoseconds(static_cast<std::int64_t>(RealNs())));
 }
 
-void RealTimeHost::Show(Machine& machine, bool keyWanted) { Show(machine, keyWanted, keyWanted); }
+void RealTimeHost::Show(pc::Machine& machine, bool keyWanted) { Show(machine, keyWanted, keyWanted); }
 
-void RealTimeHost::Show(Machine& machine, bool testsKeys, bool keyWanted) {
+void RealTimeHost::Show(pc::Machine& machine, bool testsKeys, bool keyWanted) {
   shownPhase_ = Phase();
   Present(machine, shownPhase_, testsKeys);
   observers_.Shown(machine, keyWanted);
 }
 
-void RealTimeHost::Await(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted) {
+void RealTimeHost::Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted) {
   std::optional<std::uint64_t> wakeNs;
   const auto wakeBy = [&](std::uint64_t ns) { wakeNs = std::min(wakeNs.value_or(ns), ns); };
   if (untilNs) wakeBy(*untilNs + heldNs_);
@@ -58,14 +58,14 @@ void RealTimeHost::Await(Machine& machine, std::optional<std::uint64_t> untilNs,
   if (Blinks() != Blinking::Nothing && Phase() != shownPhase_) Show(machine, keyWanted);
 }
 
-void RealTimeHost::HoldWhileHeld(Machine& machine) {
+void RealTimeHost::HoldWhileHeld(pc::Machine& machine) {
   if (!Holds(machine)) return;
   const std::uint64_t from = RealNs();
   while (Holds(machine)) Await(machine, std::nullopt, false, false);
   heldNs_ += RealNs() - from;
 }
 
-void RealTimeHost::KeepUp(Machine& machine, std::uint64_t untilNs) {
+void RealTimeHost::KeepUp(pc::Machine& machine, std::uint64_t untilNs) {
   HoldWhileHeld(machine);
   Show(machine);
   while (ClockNs() < untilNs) {
@@ -74,9 +74,9 @@ void RealTimeHost::KeepUp(Machine& machine, std::uint64_t untilNs) {
   }
 }
 
-void RealTimeHost::WaitUntil(Machine& machine, std::uint64_t untilNs) { KeepUp(machine, untilNs); }
+void RealTimeHost::WaitUntil(pc::Machine& machine, std::uint64_t untilNs) { KeepUp(machine, untilNs); }
 
-void RealTimeHost::KeyTestFoundNothing(Machine& machine) {
+void RealTimeHost::KeyTestFoundNothing(pc::Machine& machine) {
   HoldWhileHeld(machine);
   // Nothing moved the machine's clock since the last key test: the program
   // does nothing but test, and only a key (or the blink) can change that.
@@ -89,7 +89,7 @@ void RealTimeHost::KeyTestFoundNothing(Machine& machine) {
   lastKeyTestClockNs_ = machine.NowNs();
 }
 
-void RealTimeHost::WaitForKey(Machine& machine) {
+void RealTimeHost::WaitForKey(pc::Machine& machine) {
   HoldWhileHeld(machine);
   Show(machine, true);
   while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
@@ -100,7 +100,7 @@ void RealTimeHost::WaitForKey(Machine& machine) {
   CatchUp(machine);
 }
 
-void RealTimeHost::SyncPoint(Machine& machine) {
+void RealTimeHost::SyncPoint(pc::Machine& machine) {
   KeepUp(machine, machine.NowNs());
   CatchUp(machine);
 }
@@ -108,26 +108,26 @@ void RealTimeHost::SyncPoint(Machine& machine) {
 // Before a sound real time has reached the machine's (a busy program runs
 // up to a sync period ahead), so that it starts when the machine says, and
 // what the program wrote before it is seen while it sounds.
-void RealTimeHost::Bell(Machine& machine) {
+void RealTimeHost::Bell(pc::Machine& machine) {
   KeepUp(machine, machine.NowNs());
   const std::uint64_t now = machine.NowNs();
-  Sounded(machine, {BellHz, now, now + BellToneMs * 1'000'000});
+  Sounded(machine, {pc::Machine::BellHz, now, now + pc::Machine::BellToneMs * 1'000'000});
 }
 
-void RealTimeHost::Speaker(Machine& machine, unsigned hz) {
+void RealTimeHost::Speaker(pc::Machine& machine, unsigned hz) {
   KeepUp(machine, machine.NowNs());
   Sounded(machine, {hz, machine.NowNs(), std::nullopt});
 }
 
-void RealTimeHost::Sounded(Machine& machine, const Tone& tone) {
+void RealTimeHost::Sounded(pc::Machine& machine, const Tone& tone) {
   Sound(machine, tone);
   observers_.Sounded(tone.hz, tone.atNs);
   if (tone.untilNs) observers_.Sounded(0, *tone.untilNs);
 }
 
-void RealTimeHost::ProgramEnded(Machine& machine, int) {
+void RealTimeHost::ProgramEnded(pc::Machine& machine, int) {
   ended_ = true;
   Show(machine);
 }
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

@@ -27,12 +27,12 @@
 //
 //   class MyHost final : public pacing::RealTimeHost {
 //     std::uint64_t RealNs() const override { ... }
-//     void AwaitEvents(Machine& m, const pacing::EventWait& wait) override { ... }  // wait.TimeoutMs()
-//     void Present(Machine& m, pacing::BlinkPhase phase, bool keyWanted) override { ... }
+//     void AwaitEvents(pc::Machine& m, const pacing::EventWait& wait) override { ... }  // wait.TimeoutMs()
+//     void Present(pc::Machine& m, pacing::BlinkPhase phase, bool keyWanted) override { ... }
 //     pacing::Blinking Blinks() const override { ... }
-//     void Sound(Machine& m, const pacing::Tone& tone) override { ... }
-//     bool Open(Machine& m) override { ... }
-//     void Close(Machine& m, const pacing::Ending& ending) override { ... }
+//     void Sound(pc::Machine& m, const pacing::Tone& tone) override { ... }
+//     bool Open(pc::Machine& m) override { ... }
+//     void Close(pc::Machine& m, const pacing::Ending& ending) override { ... }
 //   };
 //
 //   MyHost host;
@@ -52,14 +52,9 @@
 #include "pc/host.h"
 #include "pc/observer.h"
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 class Trace;
-
-// The PC's beep: 896 Hz (the timer divided by 1331). It sounds for most of
-// the bell's time, so that two bells in a row are heard as two.
-inline constexpr unsigned BellHz = 896;
-inline constexpr std::uint64_t BellToneMs = Machine::BellMs - 50;
 
 // One wait for the host's events, as the pacer has worked it out.
 struct EventWait {
@@ -89,7 +84,7 @@ struct Ending {
 
 // Every host that shows the machine to a person in real time. The calls of
 // pc::Host are the pacing's; a host implements the protected part.
-class RealTimeHost : public Host {
+class RealTimeHost : public pc::Host {
  public:
   // A key test that found nothing waits this long for a key: short enough
   // that a program polling the keyboard between its work keeps its pace,
@@ -102,22 +97,22 @@ class RealTimeHost : public Host {
   // Sets the host up (Open) before the machine runs; the clock and the
   // blink start here, and the trace that VELN_TRACE names, if any. False
   // if the host cannot show the machine (it has said why).
-  bool Start(Machine& machine);
+  bool Start(pc::Machine& machine);
   // After the run: the last screen is shown whole, and the host says how
   // the run ended and lets go of what it holds (Close).
-  void Finish(Machine& machine, const Ending& ending);
+  void Finish(pc::Machine& machine, const Ending& ending);
 
   // Hears what every frame shows and every change of the speaker; not owned.
-  void Observe(Observer& observer) { observers_.Add(observer); }
+  void Observe(pc::Observer& observer) { observers_.Add(observer); }
 
   // --- pc::Host ---
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) final;
-  void KeyTestFoundNothing(Machine& machine) final;
-  void WaitForKey(Machine& machine) final;
-  void SyncPoint(Machine& machine) final;
-  void Bell(Machine& machine) final;
-  void Speaker(Machine& machine, unsigned hz) final;
-  void ProgramEnded(Machine& machine, int exitCode) final;
+  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final;
+  void KeyTestFoundNothing(pc::Machine& machine) final;
+  void WaitForKey(pc::Machine& machine) final;
+  void SyncPoint(pc::Machine& machine) final;
+  void Bell(pc::Machine& machine) final;
+  void Speaker(pc::Machine& machine, unsigned hz) final;
+  void ProgramEnded(pc::Machine& machine, int exitCode) final;
 
  protected:
   // --- what a host supplies ---
@@ -126,26 +121,26 @@ class RealTimeHost : public Host {
   // Waits for the host's events (keys, signals, the window's own) for at
   // most wait's timeout, and hands the machine the keys and breaks that
   // came. May return early, and may Halt the machine.
-  virtual void AwaitEvents(Machine& machine, const EventWait& wait) = 0;
+  virtual void AwaitEvents(pc::Machine& machine, const EventWait& wait) = 0;
   // Shows what changed on the screen; keyWanted: the program reads or tests for a key.
-  virtual void Present(Machine& machine, BlinkPhase phase, bool keyWanted) = 0;
+  virtual void Present(pc::Machine& machine, BlinkPhase phase, bool keyWanted) = 0;
   // What the host shows now that blinks.
   virtual Blinking Blinks() const = 0;
   // The speaker changes, at tone.atNs on the machine's clock, which real
   // time has reached (less the time held).
-  virtual void Sound(Machine& machine, const Tone& tone) = 0;
-  virtual bool Open(Machine& machine) = 0;
-  virtual void Close(Machine& machine, const Ending& ending) = 0;
+  virtual void Sound(pc::Machine& machine, const Tone& tone) = 0;
+  virtual bool Open(pc::Machine& machine) = 0;
+  virtual void Close(pc::Machine& machine, const Ending& ending) = 0;
   // A time of the host's own, in real time, that a wait must wake for (a
   // lone Esc's end, a key's next repeat).
   virtual std::optional<std::uint64_t> OwnDeadlineNs() const { return std::nullopt; }
   // The program may not run now (the terminal is too small to show it).
-  virtual bool Holds(const Machine& machine) const {
+  virtual bool Holds(const pc::Machine& machine) const {
     (void)machine;
     return false;
   }
   // The program waits for a key (it reads one, or does nothing but test).
-  virtual void KeyWanted(Machine& machine) { (void)machine; }
+  virtual void KeyWanted(pc::Machine& machine) { (void)machine; }
 
   // --- what the pacing gives a host ---
   // The machine's view of real time: real time less the time held.
@@ -155,7 +150,7 @@ class RealTimeHost : public Host {
   // The blink as it stands now.
   BlinkPhase Phase() const;
   // Shows the screen as it stands, and tells the observers.
-  void Show(Machine& machine, bool keyWanted = false);
+  void Show(pc::Machine& machine, bool keyWanted = false);
   // The program has ended: its last screen is shown whole, nothing blinks.
   bool Ended() const { return ended_; }
 
@@ -163,15 +158,15 @@ class RealTimeHost : public Host {
   // Waits once for events until untilNs (machine time) or, without, as
   // long as it takes, but no longer than the blink's next change or the
   // host's own deadline; shows the blink if it changed.
-  void Await(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted);
+  void Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted);
   // While the host holds the program, it waits for events and its clock stands still.
-  void HoldWhileHeld(Machine& machine);
+  void HoldWhileHeld(pc::Machine& machine);
   // Shows the screen, then waits until real time has reached untilNs on the machine's clock.
-  void KeepUp(Machine& machine, std::uint64_t untilNs);
-  void CatchUp(Machine& machine) { machine.CatchUp(ClockNs()); }
+  void KeepUp(pc::Machine& machine, std::uint64_t untilNs);
+  void CatchUp(pc::Machine& machine) { machine.CatchUp(ClockNs()); }
   // testsKeys: the program reads or tests for a key; keyWanted: it waits for one.
-  void Show(Machine& machine, bool testsKeys, bool keyWanted);
-  void Sounded(Machine& machine, const Tone& tone);
+  void Show(pc::Machine& machine, bool testsKeys, bool keyWanted);
+  void Sounded(pc::Machine& machine, const Tone& tone);
 
   std::uint64_t heldNs_ = 0;
   std::uint64_t lastKeyTestClockNs_ = 0;  // the machine's clock as the last key test left it
@@ -181,4 +176,4 @@ class RealTimeHost : public Host {
   std::unique_ptr<Trace> trace_;  // the one VELN_TRACE asks for
 };
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

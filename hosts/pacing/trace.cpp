@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::unique_ptr<Trace> Trace::FromEnvironment() {
   return std::make_unique<Trace>(file);
 }
 
-void Trace::Write(const char* kind, const ScreenSnapshot& screen, std::uint64_t atNs) {
+void Trace::Write(const char* kind, const pc::ScreenSnapshot& screen, std::uint64_t atNs) {
   static constexpr char Hex[] = "0123456789abcdef";
   std::string record = std::string(kind) + " " + std::to_string(atNs) + " " + std::to_string(MonotonicNs()) + "\n";
   record += std::to_string(screen.cursorColumn) + " " + std::to_string(screen.cursorRow) + " " +
@@ -34,14 +34,14 @@ void Trace::Write(const char* kind, const ScreenSnapshot& screen, std::uint64_t 
   for (std::size_t i = 0; i < screen.cells.size(); ++i) {
     record += Hex[screen.cells[i] >> 4];
     record += Hex[screen.cells[i] & 15];
-    if ((i + 1) % (2 * ScreenColumns) == 0) record += '\n';
+    if ((i + 1) % (2 * pc::ScreenColumns) == 0) record += '\n';
   }
   std::fputs(record.c_str(), file_);
   std::fflush(file_);
   written_ = screen;
 }
 
-void Trace::Shown(const ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) {
+void Trace::Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) {
   shown_ = screen;
   if (keyWanted) Write("wait", screen, atNs);
 }
@@ -57,4 +57,4 @@ void Trace::Ended(int exitCode) {
   std::fflush(file_);
 }
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

@@ -18,9 +18,9 @@
 
 #include "pc/observer.h"
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
-class Trace final : public Observer {
+class Trace final : public pc::Observer {
  public:
   explicit Trace(std::FILE* file) : file_(file) {}
   ~Trace() override;
@@ -29,16 +29,16 @@ class Trace final : public Observer {
   // The trace VELN_TRACE names, if any (and if the file can be made).
   static std::unique_ptr<Trace> FromEnvironment();
 
-  void Shown(const ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override;
+  void Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override;
   void Sounded(unsigned hz, std::uint64_t atNs) override;
   void Ended(int exitCode);
 
  private:
-  void Write(const char* kind, const ScreenSnapshot& screen, std::uint64_t atNs);
+  void Write(const char* kind, const pc::ScreenSnapshot& screen, std::uint64_t atNs);
 
   std::FILE* file_;
-  std::optional<ScreenSnapshot> shown_;    // the last screen shown
-  std::optional<ScreenSnapshot> written_;  // the last screen written
+  std::optional<pc::ScreenSnapshot> shown_;    // the last screen shown
+  std::optional<pc::ScreenSnapshot> written_;  // the last screen written
 };
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

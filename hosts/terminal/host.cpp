@@ -6,7 +6,7 @@
 
 #include "hosts/terminal/sizenotice.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 TerminalHost::TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options)
     : tty_(tty),
@@ -20,7 +20,7 @@ std::uint64_t TerminalHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
-bool TerminalHost::Open(Machine& machine) {
+bool TerminalHost::Open(pc::Machine& machine) {
   if (!tty_.Open()) return false;
   const TerminalCodes& codes = renderer_.codes();
   Output crashRestore;  // its pauses are left out: the handler only writes
@@ -36,21 +36,21 @@ bool TerminalHost::Open(Machine& machine) {
   return true;
 }
 
-void TerminalHost::Tell(Machine& machine) {
+void TerminalHost::Tell(pc::Machine& machine) {
   const Lifecycle::Requests requests = life_.TakeRequests();
   for (int i = 0; i < requests.endRequests; ++i) machine.RequestEnd();
   if (requests.brk) machine.RequestBreak();
   if (requests.outputFailure) machine.ReportOutputFailure(*requests.outputFailure);
 }
 
-void TerminalHost::TerminalGone(Machine& machine) {
+void TerminalHost::TerminalGone(pc::Machine& machine) {
   life_.TerminalGone(RealNs());
   signals::Silence();
   out_.clear();
   Tell(machine);
 }
 
-void TerminalHost::Flush(Machine& machine) {
+void TerminalHost::Flush(pc::Machine& machine) {
   Tty::Progress progress;
   while (life_.Writes() && !out_.empty()) {
     const int timeoutMs = pacing::EventWait::Until(life_.deadlineNs(), RealNs()).TimeoutMs();
@@ -61,7 +61,7 @@ void TerminalHost::Flush(Machine& machine) {
         // Keys are read while a frame goes out, so that a Ctrl-Break is
         // seen however slowly the terminal takes it.
         ReadInput(machine);
-        if (std::ranges::any_of(strokes_, [](const Stroke& s) { return s.kind == Stroke::Kind::Break; })) {
+        if (std::ranges::any_of(strokes_, [](const pc::Stroke& s) { return s.kind == pc::Stroke::Kind::Break; })) {
           life_.KeyBreakWhileWriting(RealNs());
           Tell(machine);
         }
@@ -82,7 +82,7 @@ void TerminalHost::Flush(Machine& machine) {
   out_.clear();
 }
 
-void TerminalHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) {
+void TerminalHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) {
   if (!life_.Writes() || !fits_) return;
   renderer_.Present(machine.Snapshot(), Ended() || phase.textShown, out_);
   Flush(machine);
@@ -93,17 +93,17 @@ pacing::Blinking TerminalHost::Blinks() const {
   return renderer_.ShowsBlinking() && fits_ && life_.Writes() ? pacing::Blinking::Text : pacing::Blinking::Nothing;
 }
 
-bool TerminalHost::Holds(const Machine& machine) const {
+bool TerminalHost::Holds(const pc::Machine& machine) const {
   return !fits_ && life_.phase() == Lifecycle::Phase::Live && !machine.BreakPending();
 }
 
-void TerminalHost::KeyWanted(Machine&) { life_.KeyWanted(); }
+void TerminalHost::KeyWanted(pc::Machine&) { life_.KeyWanted(); }
 
 // A new size, or a terminal whose content is not known (after a resize or
 // a suspension): clear it and draw everything again, or the notice.
-void TerminalHost::Resize(Machine& machine) {
+void TerminalHost::Resize(pc::Machine& machine) {
   const auto size = tty_.Size();
-  size_ = size ? *size : TerminalSize{ScreenColumns, ScreenRows};  // no size known: assume it fits
+  size_ = size ? *size : TerminalSize{pc::ScreenColumns, pc::ScreenRows};  // no size known: assume it fits
   fits_ = Fits(size_);
   if (!life_.Writes()) return;
   const TerminalCodes& codes = renderer_.codes();
@@ -122,7 +122,7 @@ void TerminalHost::Resize(Machine& machine) {
   Show(machine);
 }
 
-void TerminalHost::Suspend(Machine& machine) {
+void TerminalHost::Suspend(pc::Machine& machine) {
   if (life_.Writes()) {
     Leave(machine);
     Flush(machine);
@@ -137,7 +137,7 @@ void TerminalHost::Suspend(Machine& machine) {
 
 // The life cycle hears of breaks and hangups at once, even in the middle
 // of a write; a resize or a stop waits for the next wait.
-void TerminalHost::NoteSignals(Machine& machine) {
+void TerminalHost::NoteSignals(pc::Machine& machine) {
   const signals::Pending pending = signals::Take();
   if (pending.hangup) {
     // A hangup with the terminal still there is someone asking the program to end.
@@ -154,7 +154,7 @@ void TerminalHost::NoteSignals(Machine& machine) {
   signals_.resized = signals_.resized || pending.resized;
 }
 
-void TerminalHost::ActOnSignals(Machine& machine) {
+void TerminalHost::ActOnSignals(pc::Machine& machine) {
   const signals::Pending pending = signals_;
   signals_ = {};
   if (pending.suspend) {
@@ -164,7 +164,7 @@ void TerminalHost::ActOnSignals(Machine& machine) {
   }
 }
 
-void TerminalHost::ReadInput(Machine& machine) {
+void TerminalHost::ReadInput(pc::Machine& machine) {
   char buffer[4096];
   const long got = tty_.Read(buffer, sizeof buffer);
   if (got == -2) return;
@@ -181,7 +181,7 @@ void TerminalHost::ReadInput(Machine& machine) {
   decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), strokes_);
 }
 
-void TerminalHost::Deliver(Machine& machine) {
+void TerminalHost::Deliver(pc::Machine& machine) {
   machine.Deliver(strokes_);
   strokes_.clear();
 }
@@ -195,7 +195,7 @@ std::optional<std::uint64_t> TerminalHost::OwnDeadlineNs() const {
   return wakeNs;
 }
 
-void TerminalHost::AwaitEvents(Machine& machine, const pacing::EventWait& wait) {
+void TerminalHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
   pollfd fds[2] = {{signals::WakeFd(), POLLIN, 0}, {tty_.inFd(), POLLIN, 0}};
   const nfds_t count = life_.Reads() ? 2 : 1;
   if (poll(fds, count, wait.TimeoutMs()) > 0) {
@@ -210,7 +210,7 @@ void TerminalHost::AwaitEvents(Machine& machine, const pacing::EventWait& wait) 
   if (life_.phase() == Lifecycle::Phase::Halting) machine.Halt();
 }
 
-void TerminalHost::Sound(Machine& machine, const pacing::Tone& tone) {
+void TerminalHost::Sound(pc::Machine& machine, const pacing::Tone& tone) {
   if (tone.hz == 0) {
     const std::uint64_t ms = (tone.atNs - toneStartNs_) / 1'000'000;
     lastToneMs_ = static_cast<unsigned>(std::clamp<std::uint64_t>(ms, 20, 2000));
@@ -223,15 +223,15 @@ void TerminalHost::Sound(Machine& machine, const pacing::Tone& tone) {
   Flush(machine);
 }
 
-void TerminalHost::Leave(const Machine& machine) {
+void TerminalHost::Leave(const pc::Machine& machine) {
   const TerminalCodes& codes = renderer_.codes();
   int lastRow = 0;
   if (fits_) {
-    const ScreenSnapshot screen = machine.Snapshot();
-    for (int row = 0; row < ScreenRows; ++row) {
-      for (int column = 0; column < ScreenColumns; ++column) {
+    const pc::ScreenSnapshot screen = machine.Snapshot();
+    for (int row = 0; row < pc::ScreenRows; ++row) {
+      for (int column = 0; column < pc::ScreenColumns; ++column) {
         const std::uint8_t attribute = screen.AttrAt(column, row);
-        const bool glyph = ShowsGlyph(screen.CharAt(column, row)) && (attribute & 0x77) != 0;
+        const bool glyph = pc::ShowsGlyph(screen.CharAt(column, row)) && (attribute & 0x77) != 0;
         if (glyph || (attribute & 0x70) != 0) lastRow = row;
       }
     }
@@ -245,7 +245,7 @@ void TerminalHost::Leave(const Machine& machine) {
     out_.Code(code);
 }
 
-void TerminalHost::Close(Machine& machine, const pacing::Ending&) {
+void TerminalHost::Close(pc::Machine& machine, const pacing::Ending&) {
   if (life_.Writes()) {
     Leave(machine);
     out_.Code(renderer_.codes().BellToneReset());
@@ -257,4 +257,4 @@ void TerminalHost::Close(Machine& machine, const pacing::Ending&) {
   signals::Uninstall();
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -20,7 +20,7 @@
 #include "hosts/terminal/tty.h"
 #include "pc/host.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 struct HostOptions {
   int escapeDelayMs = 30;  // how long a lone Esc waits for the rest of a sequence
@@ -35,39 +35,39 @@ class TerminalHost final : public pacing::RealTimeHost {
   std::uint64_t RealNs() const override;
   // Waits for input or a signal and acts on what came; stops the machine
   // when the life cycle says so.
-  void AwaitEvents(Machine& machine, const pacing::EventWait& wait) override;
-  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  void AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) override;
+  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
   pacing::Blinking Blinks() const override;
   // A terminal bell has no off: a tone sounds for as long as it lasts, or
   // for as long as the last one lasted (the program plays one kind of
   // tone), which the Linux console can be told.
-  void Sound(Machine& machine, const pacing::Tone& tone) override;
+  void Sound(pc::Machine& machine, const pacing::Tone& tone) override;
   // Raw mode, the signal handlers, a cleared screen. False if the terminal
   // cannot be set up.
-  bool Open(Machine& machine) override;
+  bool Open(pc::Machine& machine) override;
   // Leaves the last screen readable with the cursor below the program's
   // last line, and puts the terminal back as it was found.
-  void Close(Machine& machine, const pacing::Ending& ending) override;
+  void Close(pc::Machine& machine, const pacing::Ending& ending) override;
   // A pending Esc's end and, once the program was asked to end, its grace.
   std::optional<std::uint64_t> OwnDeadlineNs() const override;
   // While the window is too small the program does not run, and its
   // clock stands still; keys typed meanwhile wait in the keyboard buffer.
-  bool Holds(const Machine& machine) const override;
-  void KeyWanted(Machine& machine) override;
+  bool Holds(const pc::Machine& machine) const override;
+  void KeyWanted(pc::Machine& machine) override;
   // Sends what is waiting, for as long as the terminal takes to accept it;
   // signals are noted meanwhile, and once the program was asked to end the
   // wait lasts no longer than its grace.
-  void Flush(Machine& machine);
-  void ReadInput(Machine& machine);
-  void Deliver(Machine& machine);
-  void NoteSignals(Machine& machine);
-  void ActOnSignals(Machine& machine);
-  void TerminalGone(Machine& machine);
-  void Tell(Machine& machine);
-  void Resize(Machine& machine);
-  void Suspend(Machine& machine);
+  void Flush(pc::Machine& machine);
+  void ReadInput(pc::Machine& machine);
+  void Deliver(pc::Machine& machine);
+  void NoteSignals(pc::Machine& machine);
+  void ActOnSignals(pc::Machine& machine);
+  void TerminalGone(pc::Machine& machine);
+  void Tell(pc::Machine& machine);
+  void Resize(pc::Machine& machine);
+  void Suspend(pc::Machine& machine);
   // Leaves the screen readable and the cursor below the program's last line.
-  void Leave(const Machine& machine);
+  void Leave(const pc::Machine& machine);
 
   Tty& tty_;
   Renderer renderer_;
@@ -75,7 +75,7 @@ class TerminalHost final : public pacing::RealTimeHost {
   HostOptions options_;
   std::chrono::steady_clock::time_point start_;
   Output out_;
-  std::vector<Stroke> strokes_;
+  std::vector<pc::Stroke> strokes_;
   Lifecycle life_;
   signals::Pending signals_;  // noted while writing, acted on at the next wait
 
@@ -86,4 +86,4 @@ class TerminalHost final : public pacing::RealTimeHost {
   unsigned lastToneMs_ = 200;
 };
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -7,7 +7,7 @@
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 namespace {
 
@@ -21,7 +21,7 @@ WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
       rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
       announcer_(std::move(guide)) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
-  PageScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight);
+  PageScreen(geometry);
 }
 
 std::uint64_t WebHost::RealNs() const {
@@ -48,8 +48,8 @@ void WebHost::Draw(const pixels::Changes& changes) {
   PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
-void WebHost::UpdateText(const ScreenSnapshot& screen) {
-  for (int row = 0; row < ScreenRows; ++row) {
+void WebHost::UpdateText(const pc::ScreenSnapshot& screen) {
+  for (int row = 0; row < pc::ScreenRows; ++row) {
     std::string text = RowText(screen, row);
     if (text == rows_[static_cast<std::size_t>(row)]) continue;
     PageSetRow(row, text);
@@ -57,8 +57,8 @@ void WebHost::UpdateText(const ScreenSnapshot& screen) {
   }
 }
 
-void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
-  const ScreenSnapshot screen = machine.Snapshot();
+void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
+  const pc::ScreenSnapshot screen = machine.Snapshot();
   Draw(renderer_.Render(screen, Ended() ? pacing::BlinkPhase{} : phase));
   const Waiting waiting = keyWanted ? Waiting::Key : Waiting::Other;
   // Only the blink's phase moved on: nothing new to read or to say.
@@ -71,14 +71,14 @@ void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted
   shownWaiting_ = waiting;
 }
 
-void WebHost::Deliver(Machine& machine) {
+void WebHost::Deliver(pc::Machine& machine) {
   // The keys that came since the last look are one batch.
-  std::vector<Stroke> strokes;
+  std::vector<pc::Stroke> strokes;
   for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == Stroke::Kind::Break) {
+    const pc::Stroke stroke = UnpackStroke(packed);
+    if (stroke.kind == pc::Stroke::Kind::Break) {
       announcer_.Break();
-    } else if (stroke.kind != Stroke::Kind::None) {
+    } else if (stroke.kind != pc::Stroke::Kind::None) {
       for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
     }
     strokes.push_back(stroke);
@@ -86,14 +86,14 @@ void WebHost::Deliver(Machine& machine) {
   machine.Deliver(strokes);
 }
 
-void WebHost::AwaitEvents(Machine& machine, const pacing::EventWait& wait) {
+void WebHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
   PageWait(wait.timeoutNs ? static_cast<double>(*wait.timeoutNs) / 1e6 : -1, wait.keyEnds);
   Deliver(machine);
 }
 
 // The page's beep plays the bell's whole tone; its speaker holds a tone
 // until told otherwise.
-void WebHost::Sound(Machine&, const pacing::Tone& tone) {
+void WebHost::Sound(pc::Machine&, const pacing::Tone& tone) {
   if (tone.untilNs) {
     PageBeep(tone.hz, static_cast<unsigned>((*tone.untilNs - tone.atNs) / 1'000'000));
   } else {
@@ -101,14 +101,14 @@ void WebHost::Sound(Machine&, const pacing::Tone& tone) {
   }
 }
 
-bool WebHost::Open(Machine&) {
+bool WebHost::Open(pc::Machine&) {
   startMs_ = PageNowMs();
   return true;
 }
 
-void WebHost::Close(Machine&, const pacing::Ending& ending) {
+void WebHost::Close(pc::Machine&, const pacing::Ending& ending) {
   PageTone(0);
   PageEnded(ending.exitCode, ending.report);
 }
 
-}  // namespace pc::web
+}  // namespace hosts::web

@@ -21,7 +21,7 @@
 #include "hosts/web/reader.h"
 #include "pc/host.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 class WebHost final : public pacing::RealTimeHost {
  public:
@@ -32,26 +32,26 @@ class WebHost final : public pacing::RealTimeHost {
   // --- pacing::RealTimeHost ---
   std::uint64_t RealNs() const override;
   // Lets the page run until the wait's end or, when it says so, the next key.
-  void AwaitEvents(Machine& machine, const pacing::EventWait& wait) override;
-  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  void AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) override;
+  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
   pacing::Blinking Blinks() const override { return Ended() ? pacing::Blinking::Nothing : blinks_; }
-  void Sound(Machine& machine, const pacing::Tone& tone) override;
-  bool Open(Machine& machine) override;
+  void Sound(pc::Machine& machine, const pacing::Tone& tone) override;
+  bool Open(pc::Machine& machine) override;
   // The last screen stays, and the page says how the run ended.
-  void Close(Machine& machine, const pacing::Ending& ending) override;
+  void Close(pc::Machine& machine, const pacing::Ending& ending) override;
 
   void Draw(const pixels::Changes& changes);
-  void UpdateText(const ScreenSnapshot& screen);
-  void Deliver(Machine& machine);
+  void UpdateText(const pc::ScreenSnapshot& screen);
+  void Deliver(pc::Machine& machine);
 
   double startMs_ = 0;
   pixels::Renderer renderer_;
   std::vector<std::uint8_t> rgba_;
   Announcer announcer_;
-  std::array<std::string, ScreenRows> rows_;
-  std::optional<ScreenSnapshot> shown_;  // the screen as last read
+  std::array<std::string, pc::ScreenRows> rows_;
+  std::optional<pc::ScreenSnapshot> shown_;  // the screen as last read
   Waiting shownWaiting_ = Waiting::Other;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
 };
 
-}  // namespace pc::web
+}  // namespace hosts::web

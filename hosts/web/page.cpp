@@ -22,8 +22,8 @@ EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
 EM_JS(int, JsStrongComputer, (), { return Module.page.strongComputer() ? 1 : 0; });
 EM_JS(int, JsLook, (), { return Module.page.look(); });
 EM_JS(int, JsColourBlind, (), { return Module.page.colourBlind() ? 1 : 0; });
-EM_JS(void, JsScreen, (int width, int height, int cellWidth, int cellHeight), {
-  Module.page.screen(width, height, cellWidth, cellHeight);
+EM_JS(void, JsScreen, (int width, int height, int cellWidth, int cellHeight, int monitorHeight), {
+  Module.page.screen(width, height, cellWidth, cellHeight, monitorHeight);
 });
 EM_JS(void, JsDraw, (const std::uint8_t* rgba, int imageWidth, int imageHeight, int x, int y, int width, int height), {
   Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, imageWidth * imageHeight * 4), x, y, width, height);
@@ -50,11 +50,11 @@ std::array<char, 32> codeName{};
 // KeyboardEvent.code in codeName, its modifiers and the character typed
 // (0 if none) as a packed stroke, or -1 for a key the PC does not have.
 extern "C" EMSCRIPTEN_KEEPALIVE int veln_stroke(const char* code, int modifiers, int typed) {
-  const auto stroke = pc::web::StrokeOf(code, static_cast<unsigned>(modifiers), static_cast<char32_t>(typed));
-  return stroke ? pc::web::PackStroke(*stroke) : -1;
+  const auto stroke = hosts::web::StrokeOf(code, static_cast<unsigned>(modifiers), static_cast<char32_t>(typed));
+  return stroke ? hosts::web::PackStroke(*stroke) : -1;
 }
 
-namespace pc::web {
+namespace hosts::web {
 
 double PageNowMs() { return JsNowMs(); }
 double PageTimeOfDayMs() { return JsTimeOfDayMs(); }
@@ -69,8 +69,8 @@ pixels::Appearance PageAppearance() {
                       : pixels::Look::Colour,
           JsColourBlind() != 0};
 }
-void PageScreen(int width, int height, int cellWidth, int cellHeight) {
-  JsScreen(width, height, cellWidth, cellHeight);
+void PageScreen(const pixels::Geometry& geometry) {
+  JsScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight, geometry.monitorHeight);
 }
 void PageDraw(const std::uint8_t* rgba, int width, int height, const pixels::Rect& area) {
   JsDraw(rgba, width, height, area.x, area.y, area.width, area.height);
@@ -82,4 +82,4 @@ void PageBeep(unsigned hz, unsigned ms) { JsBeep(hz, ms); }
 void PageEnded(int code, const std::string& report) { JsEnded(code, report.c_str()); }
 void PageBindKeys() { JsBindKeys(codeName.data(), static_cast<int>(codeName.size())); }
 
-}  // namespace pc::web
+}  // namespace hosts::web

@@ -8,7 +8,7 @@
 
 #include "hosts/pixels/pixels.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 // Milliseconds on the page's monotonic clock (performance.now).
 double PageNowMs();
@@ -33,9 +33,9 @@ int PageTakeKey();
 // How the page's controls ask the screen to look (read once, as a run
 // starts: the monochrome adapter is another machine).
 pixels::Appearance PageAppearance();
-// The screen's image is width x height pixels, in cells of cellWidth x
-// cellHeight: the page shapes its canvas for it.
-void PageScreen(int width, int height, int cellWidth, int cellHeight);
+// The screen's image, its cells and its height on the 4:3 monitor: the
+// page shapes its canvas for it.
+void PageScreen(const pixels::Geometry& geometry);
 
 // Copies the rectangle area of the RGBA image at rgba (width x height
 // pixels) to the canvas, which takes the image's size.
@@ -51,4 +51,4 @@ void PageBeep(unsigned hz, unsigned ms);
 // The program has ended with code; report is its last report line, or empty.
 void PageEnded(int code, const std::string& report);
 
-}  // namespace pc::web
+}  // namespace hosts::web

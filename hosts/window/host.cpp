@@ -17,7 +17,7 @@
 #include "hosts/window/icon.h"
 #include "hosts/window/layout.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 
@@ -77,7 +77,7 @@ std::uint64_t WindowHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
-bool WindowHost::Open(Machine&) {
+bool WindowHost::Open(pc::Machine&) {
   // The close button is the player's Ctrl-Break, not a quit: only a signal
   // from outside (SIGINT, SIGTERM) comes as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -154,10 +154,10 @@ std::string WindowHost::OpenWindow() {
   return "";
 }
 
-void WindowHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
+void WindowHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
 
-void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
-  const ScreenSnapshot screen = machine.Snapshot();
+void WindowHost::Draw(const pc::Machine& machine, pacing::BlinkPhase phase) {
+  const pc::ScreenSnapshot screen = machine.Snapshot();
   blinks_ = pacing::WhatBlinks(screen);
   const pixels::Changes& changes = pixels_.Render(screen, phase);
   if (!useRenderer_) {
@@ -282,24 +282,24 @@ void WindowHost::WaitForEvents(const pacing::EventWait& wait) {
   keys_.Repeat(RealNs());
 }
 
-void WindowHost::AwaitEvents(Machine& machine, const pacing::EventWait& wait) {
+void WindowHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
   WaitForEvents(wait);
   Deliver(machine);
   if (redraw_) Draw(machine, Phase());
 }
 
-void WindowHost::Deliver(Machine& machine) {
+void WindowHost::Deliver(pc::Machine& machine) {
   machine.Deliver(keys_.Take());
   keyDown_ = false;
   for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }
 
-void WindowHost::Sound(Machine&, const pacing::Tone& tone) {
+void WindowHost::Sound(pc::Machine&, const pacing::Tone& tone) {
   audio_.Set(tone.hz, tone.atNs);
   if (tone.untilNs) audio_.Set(0, *tone.untilNs);
 }
 
-void WindowHost::Close(Machine& machine, const pacing::Ending& ending) {
+void WindowHost::Close(pc::Machine& machine, const pacing::Ending& ending) {
   if (!ending.keepShown || machine.Halted() || toldToQuit_) return;
   SDL_SetWindowTitle(window_, EndedTitle);
   keys_.Take();
@@ -316,4 +316,4 @@ void WindowHost::Close(Machine& machine, const pacing::Ending& ending) {
   }
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -27,7 +27,7 @@
 #include "hosts/window/options.h"
 #include "pc/host.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 class WindowHost final : public pacing::RealTimeHost {
  public:
@@ -42,32 +42,32 @@ class WindowHost final : public pacing::RealTimeHost {
  private:
   // --- pacing::RealTimeHost ---
   std::uint64_t RealNs() const override;
-  void AwaitEvents(Machine& machine, const pacing::EventWait& wait) override;
-  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  void AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) override;
+  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
   pacing::Blinking Blinks() const override { return blinks_; }
   // The square wave, on the machine's clock.
-  void Sound(Machine& machine, const pacing::Tone& tone) override;
+  void Sound(pc::Machine& machine, const pacing::Tone& tone) override;
   // Opens the window and the audio device. False, said on standard error,
   // if there is no display to open a window on; the message says which
   // display and why.
-  bool Open(Machine& machine) override;
+  bool Open(pc::Machine& machine) override;
   // With ending.keepShown the last screen stays, under a title that says
   // so, until a key or the close button (not when a signal from outside
   // ended it, nor when the machine was stopped because the program did not
   // end).
-  void Close(Machine& machine, const pacing::Ending& ending) override;
+  void Close(pc::Machine& machine, const pacing::Ending& ending) override;
   // The held key's next repeat.
   std::optional<std::uint64_t> OwnDeadlineNs() const override { return keys_.NextRepeatNs(); }
 
   // SDL and the window: an empty text, or what went wrong.
   std::string OpenWindow();
-  void Draw(const Machine& machine, pacing::BlinkPhase phase);
+  void Draw(const pc::Machine& machine, pacing::BlinkPhase phase);
   void DrawOnSurface(const pixels::Changes& changes);
   // Sleeps in the event wait until an event or the end of the wait, and acts on what came.
   void WaitForEvents(const pacing::EventWait& wait);
   void Handle(const SDL_Event& event);
   // Hands the strokes that came, and the requests to end, to the machine.
-  void Deliver(Machine& machine);
+  void Deliver(pc::Machine& machine);
   void ToggleFullScreen();
 
   Options options_;
@@ -91,4 +91,4 @@ class WindowHost final : public pacing::RealTimeHost {
   pacing::Ending lostDisplay_;
 };
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-namespace pc::window {
+namespace hosts::window {
 
 Size ShapeOf(pixels::Look look, bool squarePixels) {
   const pixels::Geometry picture = pixels::GeometryOf(look);
-  return {picture.width, squarePixels ? picture.height : picture.width * 3 / 4};
+  return {picture.width, squarePixels ? picture.height : picture.monitorHeight};
 }
 
 int LargestScale(Size shape, Size area) {
@@ -26,4 +26,4 @@ Placement Place(Size shape, Size area) {
   return {(area.width - drawn.width) / 2, (area.height - drawn.height) / 2, drawn.width, drawn.height};
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window
