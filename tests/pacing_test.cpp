@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "hosts/headless/headless.h"
 #include "hosts/pacing/blink.h"
 #include "hosts/pacing/pacer.h"
+#include "hosts/pacing/trace.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -239,6 +244,100 @@ TEST(Pacer, ShowsEachTurnOfTheBlinkAndNothingMore) {
   host.blinks = Blinking::Nothing;
   DelayTo(host, machine, Ms(2000));
   EXPECT_EQ(host.presents, 1) << "nothing blinks: shown once, as the wait starts";
+}
+
+// What an observer heard, one line each.
+class Recorder final : public pc::Observer {
+ public:
+  std::vector<std::string> heard;
+  void Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override {
+    heard.push_back(std::string(keyWanted ? "wait " : "shown ") + static_cast<char>(screen.CharAt(0, 0)) + " at " +
+                    std::to_string(atNs / 1'000'000));
+  }
+  void Sounded(unsigned hz, std::uint64_t atNs) override {
+    heard.push_back("tone " + std::to_string(hz) + " at " + std::to_string(atNs / 1'000'000));
+  }
+};
+
+// Writes A, waits for a key, writes B, rings the bell, sounds 220 Hz for
+// 100 ms, reads a key that changes nothing and waits for another.
+void Program() {
+  pc::StoreWord(0xB800, 0, 0x0741);
+  pc::WaitForKey();
+  pc::DiscardKeys();
+  pc::StoreWord(0xB800, 0, 0x0742);
+  pc::Bell();
+  pc::SpeakerOn(220);
+  pc::WaitMilliseconds(100);
+  pc::SpeakerOff();
+  pc::WaitForKey();
+  pc::DiscardKeys();
+  pc::WaitForKey();
+}
+
+const std::vector<std::string> ProgramHeard = {
+    "wait A at 0",                       // the first key wait
+    "shown B at 10",                     // as the bell starts
+    "tone 896 at 10",  "tone 0 at 210",  // the bell, its end known at its start
+    "tone 220 at 260", "tone 0 at 360",  // after the bell's 250 ms
+    "wait B at 360",   "wait B at 400",  // a key that changed nothing starts a new wait
+};
+
+TEST(Observers, EveryHostTellsTheSame) {
+  {
+    FakeHost host;
+    Recorder recorder;
+    host.Observe(recorder);
+    host.keysAtNs = {Ms(10), Ms(400), Ms(5000)};
+    pc::Machine machine(host, {});
+    machine.Run(Program);
+    EXPECT_EQ(recorder.heard, ProgramHeard) << "a real-time host";
+    ASSERT_EQ(host.tones.size(), 3u);
+    EXPECT_EQ(host.tones[0].untilNs, Ms(210)) << "the bell's tone ends 200 ms after its start";
+    EXPECT_EQ(host.tones[2].hz, 0u) << "the speaker turned off is a tone like any other";
+  }
+  {
+    hosts::HeadlessPc host;
+    Recorder recorder;
+    host.Observe(recorder);
+    host.TypeAt(10, "x").TypeAt(400, "x").TypeAt(5000, "x");
+    host.Run(Program);
+    EXPECT_EQ(recorder.heard, ProgramHeard) << "the headless host";
+  }
+}
+
+TEST(Trace, WritesKeyWaitsSoundsAndTheEnd) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::string text;
+  {
+    hosts::pacing::Trace trace(file);
+    pc::ScreenSnapshot screen;
+    screen.cells[0] = 'A';
+    screen.cells[1] = 0x1E;
+    trace.Shown(screen, false, Ms(1));  // not a key wait, nor followed by a sound: not written
+    screen.cells[0] = 'D';
+    trace.Shown(screen, false, Ms(2));
+    trace.Sounded(896, Ms(3));
+    trace.Shown(screen, true, Ms(4));
+    trace.Ended(0);
+    std::rewind(file);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text.push_back(static_cast<char>(c));
+  }
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 2 * 27 + 2u);
+  EXPECT_EQ(lines[0].substr(0, 14), "shown 3000000 ") << "the screen the sound is for, before it";
+  EXPECT_EQ(lines[1], "0 0 6 7 1 3") << "the cursor: column, row, shape, shown, video mode";
+  EXPECT_EQ(lines[2].substr(0, 8), "441e0000") << "row 1: character and attribute, in hexadecimal";
+  EXPECT_EQ(lines[2].size(), 4u * pc::ScreenColumns);
+  EXPECT_EQ(lines[27].substr(0, 17), "tone 896 3000000 ");
+  EXPECT_EQ(lines[28].substr(0, 13), "wait 4000000 ");
+  EXPECT_EQ(lines.back(), "ended 0");
 }
 
 TEST(BlinkClock, FramesAndPhases) {
