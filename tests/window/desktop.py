@@ -189,8 +189,8 @@ class Desktop:
 class Trace:
     """The records of a run's trace, read as the file grows: each a dict
     with "kind" ("wait", "shown", "tone" or "ended") and, for a screen, its
-    "rows" (25 texts), "cells" (character and attribute bytes) and
-    "monotonic" ns; for a tone "hz" and "machine" ns; for the end "code"."""
+    "rows" (25 texts), "cells" (character and attribute bytes), "cursor"
+    (its line as written) and "monotonic" ns; for a tone "hz" and "machine" ns; for the end "code"."""
 
     SCREEN_LINES = 1 + 1 + 25  # the record's own line, the cursor, the rows
 
@@ -219,7 +219,7 @@ class Trace:
                 cells = bytes.fromhex("".join(self.lines[2:self.SCREEN_LINES]))
                 rows = [cells[r * 160:(r + 1) * 160:2].decode("cp437") for r in range(25)]
                 self.records.append({"kind": fields[0], "machine": int(fields[1]), "monotonic": int(fields[2]),
-                                     "cells": cells, "rows": rows})
+                                     "cursor": self.lines[1], "cells": cells, "rows": rows})
                 del self.lines[:self.SCREEN_LINES]
             elif fields[0] == "tone":
                 self.records.append({"kind": "tone", "hz": int(fields[1]), "machine": int(fields[2]),
@@ -235,15 +235,16 @@ class Trace:
 
 
 class VelnWindow:
-    """veln-window on a desktop, with its trace and its standard error."""
+    """veln-window on a desktop, with its trace (unless not traced, as
+    players run it) and its standard error."""
 
-    def __init__(self, desktop, program, args=(), env=None):
+    def __init__(self, desktop, program, args=(), env=None, traced=True):
         self.desktop = desktop
         self.args = list(args)
         self.trace_path = os.path.join(desktop.folder, "trace.log")
         self.trace = Trace(self.trace_path)
         self.stderr_path = os.path.join(desktop.folder, "stderr.txt")
-        run_env = dict(desktop.env, VELN_TRACE=self.trace_path)
+        run_env = dict(desktop.env, VELN_TRACE=self.trace_path) if traced else dict(desktop.env)
         run_env.update(env or {})
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([program, *args], env=run_env, stdin=subprocess.DEVNULL,
