@@ -52,7 +52,8 @@ class FakeHost final : public hosts::pacing::RealTimeHost {
     nowNs = *wake;
     while (!keysAtNs.empty() && keysAtNs.front() <= nowNs) {
       keysAtNs.erase(keysAtNs.begin());
-      machine.Deliver(pc::Stroke::Of({0x1E, 'a'}));
+      const pc::Stroke key = pc::Stroke::Of({0x1E, 'a'});
+      HandOver(machine, {&key, 1});
     }
   }
   void Present(pc::Machine&, BlinkPhase, bool) override { ++presents; }
@@ -281,13 +282,14 @@ const std::vector<std::string> ProgramHeard = {
     "tone 896 at 10",  "tone 0 at 210",  // the bell, its end known at its start
     "tone 220 at 260", "tone 0 at 360",  // after the bell's 250 ms
     "wait B at 360",   "wait B at 400",  // a key that changed nothing starts a new wait
+    "shown B at 5000",                   // the end
 };
 
 TEST(Observers, EveryHostTellsTheSame) {
   {
     FakeHost host;
     Recorder recorder;
-    host.Observe(recorder);
+    host.Watch(recorder);
     host.keysAtNs = {Ms(10), Ms(400), Ms(5000)};
     pc::Machine machine(host, {});
     machine.Run(Program);
@@ -299,7 +301,7 @@ TEST(Observers, EveryHostTellsTheSame) {
   {
     hosts::HeadlessPc host;
     Recorder recorder;
-    host.Observe(recorder);
+    host.Watch(recorder);
     host.TypeAt(10, "x").TypeAt(400, "x").TypeAt(5000, "x");
     host.Run(Program);
     EXPECT_EQ(recorder.heard, ProgramHeard) << "the headless host";

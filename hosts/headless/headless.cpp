@@ -82,8 +82,8 @@ std::vector<Tone> HeadlessPc::Tones() const {
 void HeadlessPc::Deliver() {
   const Entry entry = script_.front();
   script_.pop_front();
+  observers_.Delivered(machine_, {&entry.stroke, 1});
   machine_.Deliver(entry.stroke);
-  observers_.KeysCame();
 }
 
 bool HeadlessPc::ScriptLeft() {
@@ -101,8 +101,8 @@ void HeadlessPc::DeliverDue() {
     script_.pop_front();
   }
   if (due.empty()) return;
+  observers_.Delivered(machine_, due);
   machine_.Deliver(due);
-  observers_.KeysCame();
 }
 
 void HeadlessPc::WaitUntil(pc::Machine&, std::uint64_t) {
@@ -121,9 +121,7 @@ void HeadlessPc::SyncPoint(pc::Machine&) {
 // comes nearer as the program keeps testing. With the script used up, a
 // program that only keeps testing is waiting for a key, and halts.
 void HeadlessPc::KeyTestFoundNothing(pc::Machine&) {
-  // A second test in a row with nothing between is a program waiting for a key.
-  observers_.Shown(machine_, machine_.NowNs() == lastKeyTestNs_);
-  lastKeyTestNs_ = machine_.NowNs();
+  observers_.Shown(machine_, true);
   if (!ScriptLeft()) {
     if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
     return;
@@ -135,7 +133,6 @@ void HeadlessPc::KeyTestFoundNothing(pc::Machine&) {
   }
   machine_.CatchUp(machine_.NowNs() + 1'000'000);
   DeliverDue();
-  lastKeyTestNs_ = machine_.NowNs();
 }
 
 void HeadlessPc::WaitForKey(pc::Machine&) {

@@ -67,9 +67,9 @@ class HeadlessPc final : public pc::Host {
     return *this;
   }
 
-  // Hears the screen at each wait and every change of the speaker, as a
-  // real-time host's observers do; not owned.
-  HeadlessPc& Observe(pc::Observer& observer) {
+  // observer hears the screen at each wait, the keys and every change of
+  // the speaker, as a real-time host's observers do; it outlives the host.
+  HeadlessPc& Watch(pc::Observer& observer) {
     observers_.Add(observer);
     return *this;
   }
@@ -113,8 +113,7 @@ class HeadlessPc final : public pc::Host {
   std::function<void()> bell_;
   std::function<void()> delay_;
   static constexpr int IdleTestsBeforeHalt = 1000;
-  int idleTests_ = 0;                                // key tests in a row that found nothing to type
-  std::uint64_t lastKeyTestNs_ = ~std::uint64_t{0};  // the clock as the last key test left it
+  int idleTests_ = 0;  // key tests in a row that found nothing to type
   std::deque<Entry> script_;
   pacing::Observers observers_;
   pc::Machine machine_;

@@ -1,10 +1,12 @@
 // The observers of one run (pc/observer.h), as every host tells them: a
-// screen once, when it is new or the program starts a new wait for a key
-// on it (one after keys came is new even if they changed nothing), and
-// every change of the speaker.
+// screen once, when it is new, when the program starts or stops reading or
+// testing for a key on it, or reads again after keys came (even if they
+// changed nothing); every key and break handed to the machine; and every
+// change of the speaker.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "pc/host.h"
@@ -18,8 +20,8 @@ class Observers {
   void Add(pc::Observer& observer) { list_.push_back(&observer); }
   // The screen is shown now; keyWanted: the program waits for a key.
   void Shown(const pc::Machine& machine, bool keyWanted);
-  // Keys came for the program.
-  void KeysCame() { keysCame_ = true; }
+  // The host hands the machine these, as one batch.
+  void Delivered(const pc::Machine& machine, std::span<const pc::Stroke> strokes);
   void Sounded(unsigned hz, std::uint64_t atNs);
 
  private:

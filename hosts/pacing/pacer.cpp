@@ -23,7 +23,7 @@ bool RealTimeHost::Start(pc::Machine& machine) {
   if (!Open(machine)) return false;
   if (auto trace = Trace::FromEnvironment()) {
     trace_ = std::move(trace);
-    Observe(*trace_);
+    Watch(*trace_);
   }
   return true;
 }
@@ -39,12 +39,15 @@ BlinkPhase RealTimeHost::Phase() const {
   return PhaseAt(std::chrono::nanoseconds(static_cast<std::int64_t>(RealNs())));
 }
 
-void RealTimeHost::Show(pc::Machine& machine, bool keyWanted) { Show(machine, keyWanted, keyWanted); }
-
-void RealTimeHost::Show(pc::Machine& machine, bool testsKeys, bool keyWanted) {
+void RealTimeHost::Show(pc::Machine& machine, bool keyWanted) {
   shownPhase_ = Phase();
-  Present(machine, shownPhase_, testsKeys);
+  Present(machine, shownPhase_, keyWanted);
   observers_.Shown(machine, keyWanted);
+}
+
+void RealTimeHost::HandOver(pc::Machine& machine, std::span<const pc::Stroke> strokes) {
+  observers_.Delivered(machine, strokes);
+  machine.Deliver(strokes);
 }
 
 void RealTimeHost::Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted) {
@@ -54,7 +57,6 @@ void RealTimeHost::Await(pc::Machine& machine, std::optional<std::uint64_t> unti
   if (const auto blink = NextChangeNs(RealNs(), Blinks())) wakeBy(*blink);
   if (const auto own = OwnDeadlineNs()) wakeBy(*own);
   AwaitEvents(machine, EventWait::Until(wakeNs, RealNs(), keyEnds));
-  if (machine.PendingKeys() > 0 || machine.BreakPending()) observers_.KeysCame();
   if (Blinks() != Blinking::Nothing && Phase() != shownPhase_) Show(machine, keyWanted);
 }
 
@@ -81,7 +83,7 @@ void RealTimeHost::KeyTestFoundNothing(pc::Machine& machine) {
   // Nothing moved the machine's clock since the last key test: the program
   // does nothing but test, and only a key (or the blink) can change that.
   const bool waitsForKey = machine.NowNs() == lastKeyTestClockNs_;
-  Show(machine, true, waitsForKey);
+  Show(machine, true);
   if (waitsForKey) KeyWanted(machine);
   Await(machine, waitsForKey ? std::nullopt : std::optional(ClockNs() + KeyTestWaitNs), true, waitsForKey);
   HoldWhileHeld(machine);

@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "hosts/pacing/blink.h"
@@ -102,8 +103,10 @@ class RealTimeHost : public pc::Host {
   // the run ended and lets go of what it holds (Close).
   void Finish(pc::Machine& machine, const Ending& ending);
 
-  // Hears what every frame shows and every change of the speaker; not owned.
-  void Observe(pc::Observer& observer) { observers_.Add(observer); }
+  // observer hears every screen shown (not a blink's phase alone), every
+  // key wait, every key and break handed to the machine and every change
+  // of the speaker; it outlives the host.
+  void Watch(pc::Observer& observer) { observers_.Add(observer); }
 
   // --- pc::Host ---
   void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final;
@@ -122,7 +125,8 @@ class RealTimeHost : public pc::Host {
   // most wait's timeout, and hands the machine the keys and breaks that
   // came. May return early, and may Halt the machine.
   virtual void AwaitEvents(pc::Machine& machine, const EventWait& wait) = 0;
-  // Shows what changed on the screen; keyWanted: the program reads or tests for a key.
+  // Shows what changed on the screen; keyWanted: the program reads or
+  // tests for a key (as the observers hear it).
   virtual void Present(pc::Machine& machine, BlinkPhase phase, bool keyWanted) = 0;
   // What the host shows now that blinks.
   virtual Blinking Blinks() const = 0;
@@ -151,6 +155,9 @@ class RealTimeHost : public pc::Host {
   BlinkPhase Phase() const;
   // Shows the screen as it stands, and tells the observers.
   void Show(pc::Machine& machine, bool keyWanted = false);
+  // Hands the machine what came in one look at the host's events, as one
+  // batch, and tells the observers of each key and break.
+  void HandOver(pc::Machine& machine, std::span<const pc::Stroke> strokes);
   // The program has ended: its last screen is shown whole, nothing blinks.
   bool Ended() const { return ended_; }
 
@@ -164,8 +171,6 @@ class RealTimeHost : public pc::Host {
   // Shows the screen, then waits until real time has reached untilNs on the machine's clock.
   void KeepUp(pc::Machine& machine, std::uint64_t untilNs);
   void CatchUp(pc::Machine& machine) { machine.CatchUp(ClockNs()); }
-  // testsKeys: the program reads or tests for a key; keyWanted: it waits for one.
-  void Show(pc::Machine& machine, bool testsKeys, bool keyWanted);
   void Sounded(pc::Machine& machine, const Tone& tone);
 
   std::uint64_t heldNs_ = 0;

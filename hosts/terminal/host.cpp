@@ -182,7 +182,7 @@ void TerminalHost::ReadInput(pc::Machine& machine) {
 }
 
 void TerminalHost::Deliver(pc::Machine& machine) {
-  machine.Deliver(strokes_);
+  HandOver(machine, strokes_);
   strokes_.clear();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
@@ -15,11 +14,8 @@ constexpr int RgbaBytes = 4;
 
 }  // namespace
 
-WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
-    : startMs_(PageNowMs()),
-      renderer_(appearance),
-      rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
-      announcer_(std::move(guide)) {
+WebHost::WebHost(pixels::Appearance appearance)
+    : startMs_(PageNowMs()), renderer_(appearance), rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
   PageScreen(geometry);
 }
@@ -48,42 +44,17 @@ void WebHost::Draw(const pixels::Changes& changes) {
   PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
-void WebHost::UpdateText(const pc::ScreenSnapshot& screen) {
-  for (int row = 0; row < pc::ScreenRows; ++row) {
-    std::string text = RowText(screen, row);
-    if (text == rows_[static_cast<std::size_t>(row)]) continue;
-    PageSetRow(row, text);
-    rows_[static_cast<std::size_t>(row)] = std::move(text);
-  }
-}
-
-void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
+void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) {
   const pc::ScreenSnapshot screen = machine.Snapshot();
   Draw(renderer_.Render(screen, Ended() ? pacing::BlinkPhase{} : phase));
-  const Waiting waiting = keyWanted ? Waiting::Key : Waiting::Other;
-  // Only the blink's phase moved on: nothing new to read or to say.
-  if (shown_ && *shown_ == screen && waiting == shownWaiting_) return;
-  if (!shown_ || shown_->cells != screen.cells) UpdateText(screen);
   blinks_ = pacing::WhatBlinks(screen);
-  for (const std::string& line : announcer_.Observe(screen, waiting)) PageAnnounce(line);
-  if (const std::optional<FieldView> field = announcer_.TakeField()) PageShowField(FieldJson(*field));
-  shown_ = screen;
-  shownWaiting_ = waiting;
 }
 
 void WebHost::Deliver(pc::Machine& machine) {
   // The keys that came since the last look are one batch.
   std::vector<pc::Stroke> strokes;
-  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const pc::Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == pc::Stroke::Kind::Break) {
-      announcer_.Break();
-    } else if (stroke.kind != pc::Stroke::Kind::None) {
-      for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
-    }
-    strokes.push_back(stroke);
-  }
-  machine.Deliver(strokes);
+  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) strokes.push_back(UnpackStroke(packed));
+  HandOver(machine, strokes);
 }
 
 void WebHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {

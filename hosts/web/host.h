@@ -10,23 +10,19 @@
 // blink, when the screen shows something that blinks.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
-#include "hosts/web/reader.h"
 #include "pc/host.h"
 
 namespace hosts::web {
 
 class WebHost final : public pacing::RealTimeHost {
  public:
-  // guide: the game's texts and places, for the screen reader.
-  explicit WebHost(ScreenGuide guide, pixels::Appearance appearance = {});
+  explicit WebHost(pixels::Appearance appearance = {});
 
  private:
   // --- pacing::RealTimeHost ---
@@ -41,16 +37,11 @@ class WebHost final : public pacing::RealTimeHost {
   void Close(pc::Machine& machine, const pacing::Ending& ending) override;
 
   void Draw(const pixels::Changes& changes);
-  void UpdateText(const pc::ScreenSnapshot& screen);
   void Deliver(pc::Machine& machine);
 
   double startMs_ = 0;
   pixels::Renderer renderer_;
   std::vector<std::uint8_t> rgba_;
-  Announcer announcer_;
-  std::array<std::string, pc::ScreenRows> rows_;
-  std::optional<pc::ScreenSnapshot> shown_;  // the screen as last read
-  Waiting shownWaiting_ = Waiting::Other;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
 };
 

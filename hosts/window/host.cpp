@@ -289,7 +289,7 @@ void WindowHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait
 }
 
 void WindowHost::Deliver(pc::Machine& machine) {
-  machine.Deliver(keys_.Take());
+  HandOver(machine, keys_.Take());
   keyDown_ = false;
   for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }
