@@ -323,7 +323,7 @@ TEST(Trace, WritesKeyWaitsSoundsAndTheEnd) {
     trace.Sounded(896, Ms(3));
     trace.Shown(screen, true, Ms(4));
     trace.Ended(0);
-    std::rewind(file);
+    ASSERT_EQ(std::fseek(file, 0, SEEK_SET), 0);
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text.push_back(static_cast<char>(c));
   }
   std::vector<std::string> lines;

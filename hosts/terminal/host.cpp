@@ -36,7 +36,7 @@ bool TerminalHost::Open(pc::Machine& machine) {
   return true;
 }
 
-void TerminalHost::Tell(pc::Machine& machine) {
+void TerminalHost::PassOnRequests(pc::Machine& machine) {
   const Lifecycle::Requests requests = life_.TakeRequests();
   for (int i = 0; i < requests.endRequests; ++i) machine.RequestEnd();
   if (requests.brk) machine.RequestBreak();
@@ -47,7 +47,7 @@ void TerminalHost::TerminalGone(pc::Machine& machine) {
   life_.TerminalGone(RealNs());
   signals::Silence();
   out_.clear();
-  Tell(machine);
+  PassOnRequests(machine);
 }
 
 void TerminalHost::Flush(pc::Machine& machine) {
@@ -63,7 +63,7 @@ void TerminalHost::Flush(pc::Machine& machine) {
         ReadInput(machine);
         if (std::ranges::any_of(strokes_, [](const pc::Stroke& s) { return s.kind == pc::Stroke::Kind::Break; })) {
           life_.KeyBreakWhileWriting(RealNs());
-          Tell(machine);
+          PassOnRequests(machine);
         }
         break;
       case Tty::WriteResult::TimedOut:
@@ -75,7 +75,7 @@ void TerminalHost::Flush(pc::Machine& machine) {
       case Tty::WriteResult::Gone: TerminalGone(machine); break;
       case Tty::WriteResult::Failed:
         life_.WriteFailed();
-        Tell(machine);
+        PassOnRequests(machine);
         break;
     }
   }
@@ -148,7 +148,7 @@ void TerminalHost::NoteSignals(pc::Machine& machine) {
     }
   }
   for (int i = 0; i < pending.breaks; ++i) life_.OutsideBreak(RealNs());
-  Tell(machine);
+  PassOnRequests(machine);
   signals_.suspend = signals_.suspend || pending.suspend;
   signals_.resumed = signals_.resumed || pending.resumed;
   signals_.resized = signals_.resized || pending.resized;
@@ -173,7 +173,7 @@ void TerminalHost::ReadInput(pc::Machine& machine) {
       TerminalGone(machine);
     } else {
       life_.InputEnded(RealNs());
-      Tell(machine);
+      PassOnRequests(machine);
     }
     return;
   }

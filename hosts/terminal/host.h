@@ -63,7 +63,7 @@ class TerminalHost final : public pacing::RealTimeHost {
   void NoteSignals(pc::Machine& machine);
   void ActOnSignals(pc::Machine& machine);
   void TerminalGone(pc::Machine& machine);
-  void Tell(pc::Machine& machine);
+  void PassOnRequests(pc::Machine& machine);
   void Resize(pc::Machine& machine);
   void Suspend(pc::Machine& machine);
   // Leaves the screen readable and the cursor below the program's last line.

@@ -7,12 +7,14 @@
 // writes FOLDER/screen-N-P.ppm for the Nth key wait of TRACE in blink phase
 // P (0..3: text shown or not, cursor shown or not), in the look the options
 // ask for. Exit code 1 if the trace has no such wait.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "hosts/pixels/pixels.h"
 #include "pc/snapshot.h"
@@ -50,8 +52,10 @@ bool ReadWait(std::istream& in, int index, pc::ScreenSnapshot& screen) {
     screen.cursorVisible = visible != 0;
     screen.videoMode = static_cast<std::uint8_t>(mode);
     if (!fields || rows.size() != 2 * screen.cells.size()) return false;
-    for (std::size_t i = 0; i < screen.cells.size(); ++i)
-      screen.cells[i] = static_cast<std::uint8_t>(std::stoi(rows.substr(2 * i, 2), nullptr, 16));
+    for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+      const char* pair = rows.data() + 2 * i;
+      if (std::from_chars(pair, pair + 2, screen.cells[i], 16).ptr != pair + 2) return false;
+    }
     return true;
   }
   return false;
@@ -66,8 +70,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream trace(args[1]);
+  const std::string_view number(args[2]);
+  int index = -1;
+  std::from_chars(number.data(), number.data() + number.size(), index);
   pc::ScreenSnapshot screen;
-  if (!ReadWait(trace, std::atoi(args[2]), screen)) {
+  if (index < 0 || !ReadWait(trace, index, screen)) {
     std::fprintf(stderr, "window_screen_images: %s has no key wait %s\n", args[1], args[2]);
     return 1;
   }
