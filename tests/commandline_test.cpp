@@ -146,6 +146,22 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   EXPECT_FALSE(launch::AnswerCommandLine(both, window));
   EXPECT_TRUE(launch::GameOptionsOf(both).strongComputer);
   EXPECT_TRUE(window_options::OptionsOf(both).squarePixels);
+  // The monochrome looks: the adapter's own, or with styles.
+  const struct {
+    std::vector<const char*> args;
+    bool monochromeWanted;
+    hosts::pixels::Appearance appearance;
+  } looks[] = {
+      {{"--monochrome"}, false, {hosts::pixels::Look::Monochrome, false, false}},
+      {{}, true, {hosts::pixels::Look::Monochrome, false, false}},
+      {{"--monochrome-styles"}, false, {hosts::pixels::Look::Monochrome, false, true}},
+      {{"--cga", "--monochrome-styles"}, true, {hosts::pixels::Look::Monochrome, false, true}},
+  };
+  for (const auto& look : looks) {
+    EXPECT_FALSE(launch::AnswerCommandLine(look.args, window));
+    EXPECT_EQ(window_options::OptionsOf(look.args, look.monochromeWanted).appearance, look.appearance)
+        << (look.args.empty() ? "VELN_MONOCHROME" : look.args.back());
+  }
   EXPECT_FALSE(launch::GameOptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
   EXPECT_TRUE(launch::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
 }

@@ -400,4 +400,43 @@ TEST(PixelRenderer, RedrawsOnlyTheCellsThatChanged) {
   EXPECT_EQ(renderer.Render(mono, shown).cells.size(), 2000u) << "new colours";
 }
 
+// The players' marks on the monochrome monitor: the adapter's own look
+// shows only player 1's (underlined) apart from an unmarked cell; with
+// the styles, an unmarked cell and each player's mark all look apart, as
+// in a terminal without colours.
+TEST(PixelRenderer, MonochromeStylesShowEveryPlayersMarks) {
+  // A board's unmarked cell (cyan on black), then player 1's, 2's and 3's marks (blue, red, green on grey).
+  const std::uint8_t attributes[] = {0x03, 0x71, 0x74, 0x72};
+  pc::ScreenSnapshot screen = Blank(7);
+  for (int i = 0; i < 4; ++i) {
+    Put(screen, 10 + i * 4, 5, '1', attributes[i]);
+    Put(screen, 11 + i * 4, 5, '7', attributes[i]);
+  }
+  const auto cells = [&](bool styles) {
+    const Image image = hosts::pixels::RenderScreen(screen, {}, {Look::Monochrome, false, styles});
+    std::vector<std::vector<Rgb>> shown;
+    for (int i = 0; i < 4; ++i) {
+      std::vector<Rgb> pixels;
+      for (int column = 10 + i * 4; column <= 11 + i * 4; ++column) {
+        const hosts::pixels::Rect rect = hosts::pixels::CellRect(Look::Monochrome, {column, 5});
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+          for (int x = rect.x; x < rect.x + rect.width; ++x) pixels.push_back(image.At(x, y));
+      }
+      shown.push_back(pixels);
+    }
+    return shown;
+  };
+  const auto own = cells(false);
+  EXPECT_NE(own[1], own[0]) << "player 1's marks are underlined";
+  EXPECT_EQ(own[2], own[0]) << "the adapter shows player 2's marks as unmarked cells";
+  EXPECT_EQ(own[3], own[0]) << "the adapter shows player 3's marks as unmarked cells";
+  const auto styled = cells(true);
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) EXPECT_NE(styled[a], styled[b]) << "attributes " << a << " and " << b;
+  EXPECT_EQ(styled[0], own[0]) << "unmarked cells are plain text";
+  EXPECT_EQ(hosts::pixels::RenderScreen(Blank(3), {}, {Look::Colour, false, true}),
+            hosts::pixels::RenderScreen(Blank(3), {}, {Look::Colour, false, false}))
+      << "the styles belong to the monochrome look";
+}
+
 }  // namespace

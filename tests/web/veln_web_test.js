@@ -162,6 +162,7 @@ async function looks(page) {
     {name: 'cga', look: 'cga', size: [640, 400]},
     {name: 'monochrome', look: 'monochrome', size: [720, 350]},
     {name: 'colour-blind', look: 'colour', colourBlind: true, size: [640, 400]},
+    {name: 'monochrome-styles', look: 'monochrome-styles', size: [720, 350]},
   ];
   for (const {name, look, colourBlind = false, size} of cases) {
     const before = (await said(page)).length;
