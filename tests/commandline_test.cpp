@@ -264,8 +264,8 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   } looks[] = {
       {{"--monochrome"}, false, {hosts::pixels::Look::Monochrome, false, false}},
       {{}, true, {hosts::pixels::Look::Monochrome, false, false}},
-      {{"--monochrome-styles"}, false, {hosts::pixels::Look::Monochrome, false, true}},
-      {{"--cga", "--monochrome-styles"}, true, {hosts::pixels::Look::Monochrome, false, true}},
+      {{"--mono-styles"}, false, {hosts::pixels::Look::Monochrome, false, true}},
+      {{"--cga", "--mono-styles"}, true, {hosts::pixels::Look::Monochrome, false, true}},
   };
   for (const auto& look : looks) {
     EXPECT_FALSE(launch::AnswerCommandLine(look.args, window));

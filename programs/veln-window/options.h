@@ -15,7 +15,7 @@ inline constexpr launch::HostOption SquarePixelsOption{"--square-pixels",
 inline constexpr launch::HostOption CgaOption{"--cga", "the CGA's own look: its 8x8 font, each scan line twice"};
 inline constexpr launch::HostOption MonochromeOption{"--monochrome",
                                                      "the monochrome adapter: its 9x14 font, a green monitor"};
-inline constexpr launch::HostOption MonochromeStylesOption{"--monochrome-styles",
+inline constexpr launch::HostOption MonochromeStylesOption{"--mono-styles",
                                                            "the monochrome adapter, every player's marks in a style"};
 inline constexpr launch::HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
 inline constexpr launch::HostOption WindowOptions[] = {SquarePixelsOption, CgaOption,
