@@ -434,6 +434,16 @@ TEST(PixelRenderer, MonochromeStylesShowEveryPlayersMarks) {
   for (int a = 0; a < 4; ++a)
     for (int b = a + 1; b < 4; ++b) EXPECT_NE(styled[a], styled[b]) << "attributes " << a << " and " << b;
   EXPECT_EQ(styled[0], own[0]) << "unmarked cells are plain text";
+  // Player 1's and 3's underline shows inside the reverse video, framed by
+  // the phosphor's last line: the cell's first column, from the bottom up.
+  const int height = hosts::pixels::GeometryOf(Look::Monochrome).cellHeight;
+  const int width = hosts::pixels::GeometryOf(Look::Monochrome).cellWidth;
+  const auto column = [&](int mark, int y) { return styled[static_cast<std::size_t>(mark)][y * width]; };
+  for (const int mark : {1, 3}) {
+    EXPECT_NE(column(mark, height - 1), Black) << "mark " << mark;
+    EXPECT_EQ(column(mark, height - 2), Black) << "mark " << mark;
+  }
+  EXPECT_NE(column(2, height - 2), Black) << "player 2's marks have no underline";
   EXPECT_EQ(hosts::pixels::RenderScreen(Blank(3), {}, {Look::Colour, false, true}),
             hosts::pixels::RenderScreen(Blank(3), {}, {Look::Colour, false, false}))
       << "the styles belong to the monochrome look";

@@ -113,8 +113,10 @@ CellLook CellLookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, 
     const Phosphor mono = PhosphorOf(attribute, styles);
     look.fore = mono.invisible || mono.reverse ? 0 : mono.level;
     look.back = mono.reverse ? mono.level : 0;
-    if (mono.underline && !hidden)
-      look.solidRows = RowsOfLines(MonoUnderlineLine, MonoUnderlineLine, MonoCellLines, cellRows);
+    // Under the styles' reverse video the underline goes a line higher: on
+    // the last line it would be black beside the black around the cell.
+    const int underline = styles && mono.reverse ? MonoUnderlineLine - 1 : MonoUnderlineLine;
+    if (mono.underline && !hidden) look.solidRows = RowsOfLines(underline, underline, MonoCellLines, cellRows);
     look.cursorColour = mono.invisible ? MonoNormalIndex : look.fore;
   } else {
     look.fore = attribute & 0x0F;
