@@ -296,7 +296,7 @@ TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {
 }
 
 std::string ReadBack(std::FILE* file) {
-  std::rewind(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) return "(cannot read back)";
   std::string text;
   for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text += static_cast<char>(ch);
   return text;
