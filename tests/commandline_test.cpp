@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/text/escaped.h"
@@ -258,6 +260,21 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   EXPECT_TRUE(window_options::OptionsOf(both).squarePixels);
   EXPECT_FALSE(launch::GameOptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
   EXPECT_TRUE(launch::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
+}
+
+// HasOption finds an option by any prefix the command line took: that is
+// one option only while no option's name starts another's.
+TEST(CommandLine, NoOptionNameStartsAnother) {
+  for (const auto& options : {std::span<const launch::HostOption>(launch::GameOptionList),
+                              std::span<const launch::HostOption>(window_options::WindowOptions)}) {
+    for (const launch::HostOption& option : options) {
+      for (const launch::HostOption& other : options) {
+        EXPECT_TRUE(&option == &other || !other.name.starts_with(option.name)) << option.name << " " << other.name;
+      }
+      EXPECT_FALSE(std::string_view("--help").starts_with(option.name)) << option.name;
+      EXPECT_FALSE(std::string_view("--version").starts_with(option.name)) << option.name;
+    }
+  }
 }
 
 // Every line of each program's help fits the 80 columns of the terminal it
