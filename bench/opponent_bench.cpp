@@ -191,7 +191,7 @@ using Tallies = std::array<Tally, Matches.size()>;
 Tallies Play(int from, int to) {
   pc::MachineConfig config;
   config.timeOfDayStartMs = 8ULL * 3600 * 1000 + static_cast<std::uint64_t>(from) * 10;
-  pc::HeadlessPc host(config, pc::HeadlessPc::Recording::Nothing);
+  hosts::HeadlessPc host(config, hosts::HeadlessPc::Recording::Nothing);
   Tallies tallies;
   host.Run([&] {
     InitConsole();

@@ -24,7 +24,7 @@ pc::ScreenSnapshot BusyScreen() {
 
 void FullFrame(benchmark::State& state) {
   const pc::ScreenSnapshot screen = BusyScreen();
-  pc::pixels::Renderer renderer;
+  hosts::pixels::Renderer renderer;
   for (auto _ : state) {
     renderer.Invalidate();
     benchmark::DoNotOptimize(renderer.Render(screen, {}).cells.data());
@@ -34,7 +34,7 @@ BENCHMARK(FullFrame);
 
 void TwoCellsChanged(benchmark::State& state) {
   pc::ScreenSnapshot screen = BusyScreen();
-  pc::pixels::Renderer renderer;
+  hosts::pixels::Renderer renderer;
   renderer.Render(screen, {});
   std::uint8_t code = 0;
   for (auto _ : state) {
@@ -49,7 +49,7 @@ BENCHMARK(TwoCellsChanged);
 // Nothing changed: what a host pays to learn that there is nothing to draw.
 void NothingChanged(benchmark::State& state) {
   const pc::ScreenSnapshot screen = BusyScreen();
-  pc::pixels::Renderer renderer;
+  hosts::pixels::Renderer renderer;
   renderer.Render(screen, {});
   for (auto _ : state) benchmark::DoNotOptimize(renderer.Render(screen, {}).cells.data());
 }

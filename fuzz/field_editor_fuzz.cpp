@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (at < size && data[at] != 0 && Text.size() < MaxLength) Text.push_back(static_cast<char>(32 + data[at++] % 95));
   while (at < size && data[at] != 0) ++at;
   ++at;
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   for (; at + 1 < size; at += 2) host.Press(pc::Key{data[at], data[at + 1]});
   Returned = false;
   host.Run(EditOneField);

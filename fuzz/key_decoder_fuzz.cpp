@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool utf8 = (data[0] & 0x80) != 0;
   const std::size_t piece = (data[0] & 0x0F) + 1u;
-  pc::terminal::KeyDecoder decoder(utf8);
+  hosts::terminal::KeyDecoder decoder(utf8);
   std::vector<pc::Stroke> keys;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   for (std::size_t at = 0; at < bytes.size(); at += piece) {

@@ -20,7 +20,7 @@ void ReadOneLine() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   MaxLength = data[0];
   for (std::size_t i = 1; i + 1 < size; i += 2) host.Press(pc::Key{data[i], data[i + 1]});
   Line.clear();

@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Typed at the prompt: Enter is the only way the line ends.
   CalledBefore = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
                  static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   for (const char c : reply)
-    if (c != '\r') host.Press(pc::keyboard::KeyOf(static_cast<std::uint8_t>(c)));
+    if (c != '\r') host.Press(hosts::keyboard::KeyOf(static_cast<std::uint8_t>(c)));
   host.Type("\r");
   Accepted = 0;
   host.Run(AskForAMove);

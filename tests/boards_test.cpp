@@ -18,7 +18,7 @@ TEST(Boards, EveryDealHoldsNineDistinctNumbersFrom1To26) {
   bool boardsDiffer = false;
   for (int seed = 0; seed < 400; ++seed) {
     config.timeOfDayStartMs = static_cast<std::uint64_t>(seed) * 10;  // one hundredth apart
-    pc::HeadlessPc host(config);
+    hosts::HeadlessPc host(config);
     RunOn(host, [] {
       NumberTaken.fill(true);
       DealBoards();
@@ -49,7 +49,7 @@ TEST(Boards, EveryDealHoldsNineDistinctNumbersFrom1To26) {
 TEST(Boards, TheSameTimeOfDayDealsTheSameBoards) {
   std::array<Board, 13> first{};
   for (int run = 0; run < 2; ++run) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     RunOn(host, [] { DealBoards(); });
     if (run == 0) {
       first = Boards;
@@ -61,7 +61,7 @@ TEST(Boards, TheSameTimeOfDayDealsTheSameBoards) {
 }
 
 TEST(Boards, RandomBelowIsEvenOverItsRange) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   std::array<int, 27> counts{};
   RunOn(host, [&] {
     SeedRandom();
@@ -74,7 +74,7 @@ TEST(Boards, RandomBelowIsEvenOverItsRange) {
 }
 
 TEST(Boards, DrawBoardWritesTheNineCellsInTheirColours) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     for (int n = 1; n <= 12; ++n)
       for (int k = 1; k <= 9; ++k) Boards[n].Cells[k] = Cell{3, 0, static_cast<std::uint8_t>(k + 17 * (n % 2))};

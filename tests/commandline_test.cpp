@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "hosts/launch/commandline.h"
-#include "hosts/terminal/options.h"
-#include "hosts/window/options.h"
+#include "hosts/text/escaped.h"
+#include "programs/launch/commandline.h"
+#include "programs/launch/game.h"
+#include "programs/veln-window/options.h"
 
 namespace {
 
-const pc::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
-const pc::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
-const pc::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
+const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
+const launch::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
+const launch::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
 
 struct Case {
   const char* name;
-  const pc::ProgramInfo& program;
+  const launch::ProgramInfo& program;
   std::vector<const char*> args;
   bool runs;
   int exitCode;
@@ -68,7 +69,7 @@ TEST(CommandLine, AnswersEachArgumentList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto answer = pc::AnswerCommandLine(c.args, c.program);
+    const auto answer = launch::AnswerCommandLine(c.args, c.program);
     ASSERT_EQ(!answer.has_value(), c.runs);
     if (!answer) continue;
     EXPECT_EQ(answer->exitCode, c.exitCode);
@@ -79,7 +80,7 @@ TEST(CommandLine, AnswersEachArgumentList) {
 }
 
 TEST(CommandLine, HelpDescribesEveryOptionAndNamesTheManualPage) {
-  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, Window);
+  const auto answer = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, Window);
   ASSERT_TRUE(answer);
   for (const char* part : {"  --square-pixels   square pixels\n", "  --help            show this help and exit\n",
                            "  --version         show the version and exit\n", "veln(6)"}) {
@@ -118,9 +119,9 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
   };
   for (const Echo& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pc::Escaped(c.arg), c.shown);
+    EXPECT_EQ(hosts::Escaped(c.arg), c.shown);
     const std::vector<const char*> args = {c.arg.c_str()};
-    const auto answer = pc::AnswerCommandLine(args, Terminal);
+    const auto answer = launch::AnswerCommandLine(args, Terminal);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->err, "veln: unknown argument '" + c.shown + "'; " + "usage: veln [--help | --version]\n");
   }
@@ -129,43 +130,43 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
 // Each program's own list: --strong-computer runs the game and is found
 // among the arguments, alone or beside another option; --help lists it.
 TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
-  const pc::ProgramInfo terminal{"veln", "Veln.", "1", pc::terminal::TerminalOptions};
-  const pc::ProgramInfo window{"veln-window", "Veln.", "1", pc::window::WindowOptions};
-  for (const pc::ProgramInfo& program : {terminal, window}) {
+  const launch::ProgramInfo terminal{"veln", "Veln.", "1", launch::GameOptionList};
+  const launch::ProgramInfo window{"veln-window", "Veln.", "1", window_options::WindowOptions};
+  for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
     const std::vector<const char*> strong = {"--strong-computer"};
-    EXPECT_FALSE(pc::AnswerCommandLine(strong, program));
-    EXPECT_TRUE(pc::HasOption(strong, pc::StrongComputerOption));
-    EXPECT_FALSE(pc::HasOption(std::vector<const char*>{}, pc::StrongComputerOption));
-    const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
+    EXPECT_FALSE(launch::AnswerCommandLine(strong, program));
+    EXPECT_TRUE(launch::HasOption(strong, launch::StrongComputerOption));
+    EXPECT_FALSE(launch::HasOption(std::vector<const char*>{}, launch::StrongComputerOption));
+    const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
     ASSERT_TRUE(help);
     EXPECT_NE(help->out.find("  --strong-computer the computer opponent looks ahead"), std::string::npos);
   }
   const std::vector<const char*> both = {"--square-pixels", "--strong-computer"};
-  EXPECT_FALSE(pc::AnswerCommandLine(both, window));
-  EXPECT_TRUE(pc::window::OptionsOf(both).strongComputer);
-  EXPECT_TRUE(pc::window::OptionsOf(both).squarePixels);
-  EXPECT_FALSE(pc::window::OptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
-  EXPECT_TRUE(pc::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
+  EXPECT_FALSE(launch::AnswerCommandLine(both, window));
+  EXPECT_TRUE(launch::GameOptionsOf(both).strongComputer);
+  EXPECT_TRUE(window_options::OptionsOf(both).squarePixels);
+  EXPECT_FALSE(launch::GameOptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
+  EXPECT_TRUE(launch::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
 }
 
 // Every line of each program's help fits the 80 columns of the terminal it
 // is read in, the usage line folded where the options need more.
 TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
-  const pc::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
-                                 pc::terminal::TerminalOptions};
-  const pc::ProgramInfo window{"veln-window", "Veln, a number game for one to three players, in a window.", "1",
-                               pc::window::WindowOptions};
-  for (const pc::ProgramInfo& program : {terminal, window}) {
+  const launch::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
+                                     launch::GameOptionList};
+  const launch::ProgramInfo window{"veln-window", "Veln, a number game for one to three players, in a window.", "1",
+                                   window_options::WindowOptions};
+  for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
-    const auto help = pc::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
+    const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
     ASSERT_TRUE(help);
     std::size_t start = 0;
     for (std::size_t end = help->out.find('\n'); end != std::string::npos; end = help->out.find('\n', start)) {
       EXPECT_LE(end - start, 80U) << help->out.substr(start, end - start);
       start = end + 1;
     }
-    for (const pc::HostOption& option : program.options) {
+    for (const launch::HostOption& option : program.options) {
       EXPECT_NE(help->out.find("[" + std::string(option.name) + "]"), std::string::npos) << option.name;
     }
   }
@@ -174,7 +175,7 @@ TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
 // As GNU programs do: the version, then the copyright, the licence and
 // what the licence means, one line each.
 TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {
-  const auto answer = pc::AnswerCommandLine(std::vector<const char*>{"--version"}, Window);
+  const auto answer = launch::AnswerCommandLine(std::vector<const char*>{"--version"}, Window);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->out,
             "veln-window 9.8.7\n"
@@ -187,8 +188,8 @@ TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {
 // main's argv: the program's own name is not an argument.
 TEST(CommandLine, HandleSkipsTheProgramName) {
   const char* alone[] = {"veln", nullptr};
-  EXPECT_FALSE(pc::HandleCommandLine(1, alone, Terminal));
-  EXPECT_FALSE(pc::HandleCommandLine(0, alone, Terminal));
+  EXPECT_FALSE(launch::HandleCommandLine(1, alone, Terminal));
+  EXPECT_FALSE(launch::HandleCommandLine(0, alone, Terminal));
 }
 
 }  // namespace

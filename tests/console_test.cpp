@@ -26,7 +26,7 @@ TEST(ConsoleWindow, TakesOnlyWindowsInsideTheScreen) {
       {"y1 after y2", 1, 10, 80, 9, false},   {"top 0", 1, 0, 80, 25, false},
   };
   for (const WindowCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     int column = 0, row = 0;
     RunOn(host, [&] {
       SetWindow(5, 5, 20, 10);
@@ -46,7 +46,7 @@ TEST(ConsoleWindow, TakesOnlyWindowsInsideTheScreen) {
 }
 
 TEST(ConsoleWindow, MovesOutsideTheWindowAreIgnored) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   std::vector<std::pair<int, int>> seen;
   RunOn(host, [&] {
     SetWindow(11, 6, 30, 10);  // 20 columns, 5 rows
@@ -61,7 +61,7 @@ TEST(ConsoleWindow, MovesOutsideTheWindowAreIgnored) {
 }
 
 TEST(ConsoleOutput, WrapsAtTheWindowEdgeAndScrollsInsideIt) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     SetTextColour(14);
     SetBackground(1);
@@ -82,7 +82,7 @@ TEST(ConsoleOutput, WrapsAtTheWindowEdgeAndScrollsInsideIt) {
 }
 
 TEST(ConsoleOutput, ControlCodes) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     SetWindow(11, 6, 20, 8);
     WriteText("ab\bX");    // 8 moves left, erasing nothing
@@ -99,7 +99,7 @@ TEST(ConsoleOutput, ControlCodes) {
 }
 
 TEST(ConsoleOutput, AnyOtherCodeShowsItsGlyph) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     for (int code : {0, 1, 9, 12, 27, 127, 0xC4, 255}) WriteChar(static_cast<std::uint8_t>(code));
   });
@@ -115,7 +115,7 @@ TEST(ConsoleOutput, NumbersAreRightAlignedInTheirWidth) {
   };
   const Case cases[] = {{7, 2, " 7"}, {26, 2, "26"}, {123, 2, "123"}, {5, 0, "5"}, {-3, 4, "  -3"}, {0, 1, "0"}};
   for (const Case& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     RunOn(host, [&] { WriteNumber(c.value, c.width); });
     EXPECT_EQ(host.Text(1, 1, static_cast<int>(std::string(c.shown).size()) + 1), std::string(c.shown) + " ")
         << c.value << " in " << c.width;
@@ -123,7 +123,7 @@ TEST(ConsoleOutput, NumbersAreRightAlignedInTheirWidth) {
 }
 
 TEST(ConsoleOutput, ClearToEndOfLineAndDeleteLineStayInTheWindow) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     SetWindow(11, 6, 20, 9);
     for (const char* line : {"row one\r\n", "row two\r\n", "row three\r\n", "row four"}) WriteText(line);
@@ -153,7 +153,7 @@ TEST(ConsoleColours, AttributesFromTextColourBackgroundAndLowIntensity) {
       {16, 0, false, 0x80}, {31, 9, false, 0x9F},   {15, 0, true, 0x07}, {255, 255, true, 0xF7},
   };
   for (const Case& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     std::uint8_t attribute = 0;
     RunOn(host, [&] {
       SetTextColour(c.fore);
@@ -166,7 +166,7 @@ TEST(ConsoleColours, AttributesFromTextColourBackgroundAndLowIntensity) {
 }
 
 TEST(ConsoleKeys, ExtendedKeyReadsAsZeroThenItsScanCode) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   std::vector<int> codes;
   // A key not yet typed is not available: "b" is typed only once the program asks.
   host.PressExtended(pc::scan::Right).Type("ab");
@@ -180,7 +180,7 @@ TEST(ConsoleKeys, ExtendedKeyReadsAsZeroThenItsScanCode) {
 }
 
 TEST(ConsoleKeys, AKeyWithNeitherCharacterNorScanCodeIsALoneZero) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Press(pc::Key{0, 0}).Type("ab");
   std::vector<int> codes;
   RunOn(host, [&] {
@@ -212,7 +212,7 @@ TEST(ConsoleReadLine, EditsAsTyped) {
       {"blanks kept", " 7 \r", 20, " 7 ", " 7 "},
   };
   for (const LineCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type(c.typed);
     std::string line;
     RunOn(host, [&] { line = ReadLine(c.max); });
@@ -224,7 +224,7 @@ TEST(ConsoleReadLine, EditsAsTyped) {
 }
 
 TEST(ConsoleReadLine, ExtendedKeysAreIgnored) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("1").PressExtended(pc::scan::Left).PressExtended(pc::scan::F1).Type("2\r");
   std::string line;
   RunOn(host, [&] { line = ReadLine(20); });
@@ -232,7 +232,7 @@ TEST(ConsoleReadLine, ExtendedKeysAreIgnored) {
 }
 
 TEST(ConsoleReadLine, HoldsAtMost126Characters) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type(std::string(130, 'x') + "\b\r");
   std::string line;
   RunOn(host, [&] { line = ReadLine(255); });
@@ -240,7 +240,7 @@ TEST(ConsoleReadLine, HoldsAtMost126Characters) {
 }
 
 TEST(ConsoleDelay, KeysTypedMeanwhileStayQueued) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.TypeAt(10, "ab");
   bool waiting = false;
   std::vector<int> codes;
@@ -280,7 +280,7 @@ TEST(ConsoleBreak, EndsWithCaretCAndTheUserBreakReport) {
   };
   for (const Case& c :
        {Case{"during output", BreakDuringOutput, true}, Case{"during a key read", BreakDuringKeyRead, false}}) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     if (c.timed)
       host.TypeAt(20, "xy").BreakAt(50);
     else
@@ -295,7 +295,7 @@ TEST(ConsoleBreak, EndsWithCaretCAndTheUserBreakReport) {
 }
 
 TEST(ConsoleBreak, WithBreakCheckingOffABreakIsDropped) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Break().Type("k");
   int key = 0;
   const int code = RunOn(host, [&] {
@@ -307,7 +307,7 @@ TEST(ConsoleBreak, WithBreakCheckingOffABreakIsDropped) {
 }
 
 TEST(ConsoleOutput, AFailedOutputEndsTheProgramWithItsCode) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   bool after = false;
   const int code = RunOn(host, [&] {
     host.machine().ReportOutputFailure(101);

@@ -23,23 +23,23 @@ using Keys = std::vector<pc::Key>;
 
 Keys Typed(std::string_view text) {
   Keys keys;
-  for (const char c : text) keys.push_back(pc::keyboard::KeyOf(static_cast<std::uint8_t>(c)));
+  for (const char c : text) keys.push_back(hosts::keyboard::KeyOf(static_cast<std::uint8_t>(c)));
   return keys;
 }
 Keys operator+(Keys keys, const Keys& more) {
   keys.insert(keys.end(), more.begin(), more.end());
   return keys;
 }
-pc::Key Ctrl(char letter) { return pc::keyboard::KeyOf(static_cast<std::uint8_t>(letter - 'A' + 1)); }
+pc::Key Ctrl(char letter) { return hosts::keyboard::KeyOf(static_cast<std::uint8_t>(letter - 'A' + 1)); }
 
 const pc::Key Left = pc::ExtendedKey(pc::scan::Left);
 const pc::Key Right = pc::ExtendedKey(pc::scan::Right);
 const pc::Key Home = pc::ExtendedKey(pc::scan::Home);
 const pc::Key End = pc::ExtendedKey(pc::scan::End);
 const pc::Key Del = pc::ExtendedKey(pc::scan::Delete);
-const pc::Key Backspace = pc::keyboard::KeyOf(8);
-const pc::Key Enter = pc::keyboard::KeyOf(13);
-const pc::Key Esc = pc::keyboard::KeyOf(27);
+const pc::Key Backspace = hosts::keyboard::KeyOf(8);
+const pc::Key Enter = hosts::keyboard::KeyOf(13);
+const pc::Key Esc = hosts::keyboard::KeyOf(27);
 
 CodeSet Codes(std::string_view codes) {
   CodeSet set;
@@ -76,11 +76,11 @@ struct Outcome {
   std::uint8_t lastKey = 0;
   int cursorColumn = 0;
   std::string cells;  // the field and one cell each side of it
-  std::vector<pc::Tone> tones;
+  std::vector<hosts::Tone> tones;
 };
 
 Outcome Edit(Field field, const Keys& keys) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   for (const pc::Key& key : keys) host.Press(key);
   Outcome out;
   out.text = field.text;
@@ -107,9 +107,9 @@ std::string Cells(const std::string& shown, int blanks, int maxLength = 20) {
   return "." + field + std::string(static_cast<std::size_t>(maxLength) - field.size(), '.') + ".";
 }
 
-void ExpectBeeps(const std::vector<pc::Tone>& tones, std::size_t beeps, const char* name) {
+void ExpectBeeps(const std::vector<hosts::Tone>& tones, std::size_t beeps, const char* name) {
   ASSERT_EQ(tones.size(), beeps) << name;
-  for (const pc::Tone& tone : tones) {
+  for (const hosts::Tone& tone : tones) {
     EXPECT_EQ(tone.hz, 220u) << name;
     EXPECT_DOUBLE_EQ(tone.durationMs, 200) << name;
   }
@@ -164,7 +164,7 @@ TEST(EditorField, KeyTable) {
       {"Ctrl-Y behind the third character keeps three", "abcdef", Keys{Right, Right, Right, Ctrl('Y')}, "abc", 3, "abc",
        17, 0},
       {"keys the table does not list are ignored without a sound", "abc",
-       Keys{Right, pc::ExtendedKey(pc::scan::Up), pc::ExtendedKey(pc::scan::Down), pc::keyboard::KeyOf(9),
+       Keys{Right, pc::ExtendedKey(pc::scan::Up), pc::ExtendedKey(pc::scan::Down), hosts::keyboard::KeyOf(9),
             pc::ExtendedKey(pc::scan::F1), pc::ExtendedKey(pc::scan::F12), pc::ExtendedKey(pc::scan::Insert),
             pc::Key{pc::scan::Backspace, 127}, pc::Key{0, 130}, Ctrl('B'), Ctrl('Z')},
        "abc", 1, "abc", 0, 0},
@@ -220,7 +220,7 @@ TEST(EditorField, EndsOnATerminator) {
 }
 
 TEST(EditorField, FieldColoursStayInForceButAreNotRemembered) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("x\r");
   std::uint8_t attribute = 0, fore = 0, back = 0;
   RunOn(host, [&] {

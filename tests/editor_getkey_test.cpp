@@ -17,7 +17,7 @@ using testing_support::RunOn;
 namespace {
 
 // Reads keys until the script is used up.
-std::vector<int> CodesRead(pc::HeadlessPc& host) {
+std::vector<int> CodesRead(hosts::HeadlessPc& host) {
   std::vector<int> codes;
   RunOn(host, [&] {
     for (;;) codes.push_back(GetKey());
@@ -40,16 +40,16 @@ TEST(EditorGetKey, FoldsEveryKeyIntoOneCode) {
       {"Del", pc::ExtendedKey(pc::scan::Delete), 211},
       {"Up", pc::ExtendedKey(pc::scan::Up), 200},
       {"F1", pc::ExtendedKey(pc::scan::F1), 187},
-      {"Esc", pc::keyboard::KeyOf(27), 27},
-      {"Enter", pc::keyboard::KeyOf(13), 13},
-      {"Backspace", pc::keyboard::KeyOf(8), 8},
-      {"a letter", pc::keyboard::KeyOf('a'), 'a'},
+      {"Esc", hosts::keyboard::KeyOf(27), 27},
+      {"Enter", hosts::keyboard::KeyOf(13), 13},
+      {"Backspace", hosts::keyboard::KeyOf(8), 8},
+      {"a letter", hosts::keyboard::KeyOf('a'), 'a'},
       {"a scan code of 128 or more is not folded again", pc::ExtendedKey(pc::scan::F11), pc::scan::F11},
       {"a character above 127 from Alt and the keypad", pc::Key{0, 200}, 200},
       {"Ctrl-2, a 0 with scan code 3, is no Ctrl-C", pc::ExtendedKey(3), 131},
   };
   for (const FoldCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Press(c.key).Type("z");
     // The key after shows that an extended key is read whole.
     EXPECT_EQ(CodesRead(host), (std::vector<int>{c.code, 'z'})) << c.name;
@@ -57,8 +57,8 @@ TEST(EditorGetKey, FoldsEveryKeyIntoOneCode) {
 }
 
 TEST(EditorGetKey, CtrlCEndsTheProgramWithAMessageOnTheLastRow) {
-  pc::HeadlessPc host;
-  host.Type("a").Press(pc::keyboard::KeyOf(3)).Type("b");
+  hosts::HeadlessPc host;
+  host.Type("a").Press(hosts::keyboard::KeyOf(3)).Type("b");
   std::vector<int> codes;
   const int exitCode = RunOn(host, [&] {
     SetTextColour(14);

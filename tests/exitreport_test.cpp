@@ -72,7 +72,7 @@ const ReportCase Reports[] = {
 };
 
 // A program that ends with code, its report on row 5.
-int EndWith(pc::HeadlessPc& host, int code) {
+int EndWith(hosts::HeadlessPc& host, int code) {
   return testing_support::RunOn(host, [code] {
     InstallExitReport();
     MoveCursor(1, 5);
@@ -82,7 +82,7 @@ int EndWith(pc::HeadlessPc& host, int code) {
 
 TEST(ExitReport, OneLineOfCategoryCodeAndMessage) {
   for (const ReportCase& c : Reports) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     EXPECT_EQ(EndWith(host, c.code), c.code);
     const std::string line = std::string(c.category) + " " + std::to_string(c.code) + ": " + c.message;
     EXPECT_EQ(host.Text(1, 5, static_cast<int>(line.size()) + 1), line + " ") << c.code;
@@ -94,7 +94,7 @@ TEST(ExitReport, OneLineOfCategoryCodeAndMessage) {
 
 TEST(ExitReport, NothingForZeroOrNegativeCodes) {
   for (const int code : {0, -1, -255}) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     EXPECT_EQ(EndWith(host, code), code);
     EXPECT_EQ(host.Row(5), std::string(80, ' ')) << code;
     EXPECT_EQ(host.CursorRow(), 5) << code;
@@ -106,7 +106,7 @@ TEST(ExitReport, NothingForZeroOrNegativeCodes) {
 }
 
 TEST(ExitReport, WritesInTheWindowAndColoursInForce) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Run([] {
     InitConsole();
     InstallExitReport();
@@ -128,7 +128,7 @@ TEST(ExitReport, WritesInTheWindowAndColoursInForce) {
 TEST(ExitReport, HeapOverflowIsReportedOnceAndThePlaceCleared) {
   pc::MachineConfig config;
   config.heapBytes = 3999;
-  pc::HeadlessPc host(config);
+  hosts::HeadlessPc host(config);
   const int code = host.Run([] {
     InitConsole();
     InstallExitReport();
@@ -143,7 +143,7 @@ TEST(ExitReport, HeapOverflowIsReportedOnceAndThePlaceCleared) {
 TEST(ExitReport, WithoutTheReportThePlatformNamesThePlace) {
   pc::MachineConfig config;
   config.heapBytes = 100;
-  pc::HeadlessPc host(config);
+  hosts::HeadlessPc host(config);
   EXPECT_EQ(host.Run([] {
     InitConsole();
     AllocateHeap(4000);
@@ -165,7 +165,7 @@ void ProgramWithAnEarlierHandler() {
 
 TEST(ExitReport, ChainsToTheHandlerInstalledBeforeIt) {
   Order.clear();
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   EXPECT_EQ(host.Run(ProgramWithAnEarlierHandler), 255);
   EXPECT_EQ(Order, "earlier;");
   EXPECT_EQ(host.Text(1, 1, 26), "User break 255: User break");

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::string> Rows(const pc::HeadlessPc& host, int first, int last) {
+std::vector<std::string> Rows(const hosts::HeadlessPc& host, int first, int last) {
   std::vector<std::string> rows;
   for (int row = first; row <= last; ++row) rows.push_back(host.Row(row));
   return rows;
@@ -32,7 +32,7 @@ TEST(GameLongReply, TheEchoNeverScrollsTheField) {
        true},
   };
   for (const auto& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type("Ann\r\r");
     int prompts = 0;
     std::vector<std::string> fieldAtFirstPrompt;

@@ -54,7 +54,7 @@ void Call(std::uint8_t player, int number) {
 std::vector<int> ComputersPicks(double clockMs) {
   pc::MachineConfig config;
   config.timeOfDayStartMs = static_cast<std::uint64_t>(clockMs);
-  pc::HeadlessPc host(config, pc::HeadlessPc::Recording::Nothing);
+  hosts::HeadlessPc host(config, hosts::HeadlessPc::Recording::Nothing);
   std::vector<int> picks;
   RunOn(host, [&] {
     SetUpComputerGame();
@@ -86,7 +86,7 @@ TEST(GameComputerPick, LookingAheadCallsOnlyFreeNumbersAndRepeatsForTheSameRando
     for (int game = 0; game < 12; ++game) {
       pc::MachineConfig config;
       config.timeOfDayStartMs = 9ULL * 3600 * 1000 + static_cast<std::uint64_t>(game) * 10;
-      pc::HeadlessPc host(config, pc::HeadlessPc::Recording::Nothing);
+      hosts::HeadlessPc host(config, hosts::HeadlessPc::Recording::Nothing);
       std::vector<int> calls;
       RunOn(host, [&] {
         SetUpComputerGame();
@@ -178,7 +178,7 @@ TEST(GameComputerPick, LookingAheadTakesAWonBoardOrTheBlockThatIsPlainlyThere) {
 // stay those of the random computer.
 TEST(GameComputerPick, ReadMoveWaitsAndEchoesTheLookAheadPickLikeTheRandomOne) {
   const UsingStrategy lookAhead(ComputerStrategy::LookAhead);
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   int called = 0;
   double spent = 0;
   RunOn(host, [&] {

@@ -128,7 +128,7 @@ TEST(GameReadMove, AcceptsOnlyAFreshNumberFrom1To27) {
       {"a number past the 20th character is cut", "00000000000000000001234", 1},
   };
   for (const JudgementCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type(c.line + "\r").Type("5\r");
     int called = 0;
     RunOn(host, [&] {
@@ -147,7 +147,7 @@ TEST(GameReadMove, AcceptsOnlyAFreshNumberFrom1To27) {
 }
 
 TEST(GameReadMove, ANumberCalledInOneGameIsFreeAfterTheNextDeal) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("12\r12\r");
   std::vector<int> calls;
   RunOn(host, [&] {
@@ -169,7 +169,7 @@ TEST(GameReadMove, ThePromptShowsTheTrimmedNameInThePlayersColour) {
   };
   const PromptCase cases[] = {{1, "Ann Lee", 1}, {2, "Bob", 4}, {3, "Cy", 2}};
   for (const PromptCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type("12\r");
     RunOn(host, [&] {
       SetUpTurn();
@@ -189,7 +189,7 @@ TEST(GameReadMove, ThePromptShowsTheTrimmedNameInThePlayersColour) {
 }
 
 TEST(GameReadMove, ARejectedReplyIsAnsweredOnRow24AndThePromptComesAgain) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("abcdefgh\r12\r");
   std::vector<std::string> whileRinging;
   std::vector<std::uint8_t> attributeWhileRinging;
@@ -219,7 +219,7 @@ TEST(GameReadMove, ARejectedReplyIsAnsweredOnRow24AndThePromptComesAgain) {
 // The computer picks whatever number is left free among 1..26.
 TEST(GameReadMove, TheComputerThinks500msAndEchoesItsPickInWidthTwo) {
   for (const int free : {7, 19}) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type(" ");  // typed while the computer is at the prompt
     double spent = 0;
     int called = 0;
@@ -249,7 +249,7 @@ TEST(GameReadMove, TheComputerThinks500msAndEchoesItsPickInWidthTwo) {
 }
 
 TEST(GameReadMove, TheComputerNeverPicks0Or27OrACalledNumber) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.WhenScriptUsedUp([&] { host.Type(" "); });
   std::set<int> picked;
   bool wrongPick = false;
@@ -284,7 +284,7 @@ TEST(GameReadMove, KeysTypedDuringMarkingOrTheComputersWaitNeverJoinAReply) {
       {"during the computer's wait", true, 250},
   };
   for (const StrayCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     if (!c.computerFirst) host.Type("5\r");
     host.TypeAt(c.strayAtMs, "1").Type("27\r");
     int called = 0;

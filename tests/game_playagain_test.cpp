@@ -24,7 +24,7 @@ using testing_support::Attr;
 
 namespace {
 
-std::vector<std::string> Rows(const pc::HeadlessPc& host) {
+std::vector<std::string> Rows(const hosts::HeadlessPc& host) {
   std::vector<std::string> rows;
   for (int row = 1; row <= 25; ++row) rows.push_back(host.Row(row));
   return rows;
@@ -43,7 +43,7 @@ void EndOfGame() {
 }
 
 TEST(GameAskPlayAgain, AsksInAYellowOnRedPopupOverTheField) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   std::vector<std::string> before;
   RunOn(host, [&] {
     EndOfGame();
@@ -74,14 +74,14 @@ struct AnswerCase {
 // After any answer but N, the next game's first reply is read cleanly.
 TEST(GameAskPlayAgain, OnlyNEndsAndAnyOtherKeyGivesAFreshField) {
   const AnswerCase cases[] = {
-      {"n", pc::keyboard::KeyOf('n'), false},      {"N", pc::keyboard::KeyOf('N'), false},
-      {"Y", pc::keyboard::KeyOf('Y'), true},       {"y", pc::keyboard::KeyOf('y'), true},
-      {"Enter", pc::keyboard::KeyOf('\r'), true},  {"Esc", pc::keyboard::KeyOf(27), true},
-      {"blank", pc::keyboard::KeyOf(' '), true},   {"Ctrl-C", pc::keyboard::KeyOf(3), true},
-      {"F1", pc::ExtendedKey(pc::scan::F1), true}, {"Down", pc::ExtendedKey(pc::scan::Down), true},
+      {"n", hosts::keyboard::KeyOf('n'), false},     {"N", hosts::keyboard::KeyOf('N'), false},
+      {"Y", hosts::keyboard::KeyOf('Y'), true},      {"y", hosts::keyboard::KeyOf('y'), true},
+      {"Enter", hosts::keyboard::KeyOf('\r'), true}, {"Esc", hosts::keyboard::KeyOf(27), true},
+      {"blank", hosts::keyboard::KeyOf(' '), true},  {"Ctrl-C", hosts::keyboard::KeyOf(3), true},
+      {"F1", pc::ExtendedKey(pc::scan::F1), true},   {"Down", pc::ExtendedKey(pc::scan::Down), true},
   };
   for (const AnswerCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Press(c.key).Type("12\r");
     std::vector<std::string> field, after;
     int called = 0;

@@ -39,7 +39,7 @@ struct Snapshot {
   }
 };
 
-Snapshot Take(const pc::HeadlessPc& host) {
+Snapshot Take(const hosts::HeadlessPc& host) {
   Snapshot s;
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
@@ -82,8 +82,8 @@ std::string Trimmed(std::string text) {
 // answer the play-again question from their list; with no answer left, the
 // machine halts there.
 struct Keyboard {
-  pc::HeadlessPc& host;
-  const pc::web::ScreenGuide guide = VelnScreenGuide();
+  hosts::HeadlessPc& host;
+  const hosts::web::ScreenGuide guide = VelnScreenGuide();
   std::deque<pc::Key> answers;
 
   std::vector<std::vector<std::uint8_t>> turns;  // per game, the colour of each turn
@@ -94,24 +94,24 @@ struct Keyboard {
 
   enum class Phase { Names, Playing, Dismissed } phase = Phase::Names;
 
-  explicit Keyboard(pc::HeadlessPc& machine) : host(machine) {
+  explicit Keyboard(hosts::HeadlessPc& machine) : host(machine) {
     host.WhenScriptUsedUp([this] { Next(); });
   }
 
   void Next() {
-    const pc::web::Stop stop = pc::web::StopOf(host.machine().Snapshot(), guide);
-    if (stop == pc::web::Stop::PlayAgain) {
+    const hosts::web::Stop stop = hosts::web::StopOf(host.machine().Snapshot(), guide);
+    if (stop == hosts::web::Stop::PlayAgain) {
       popups.push_back(Take(host));
       if (answers.empty()) return;
       host.Press(answers.front());
       answers.pop_front();
       phase = Phase::Names;
-    } else if (stop == pc::web::Stop::Winner) {
+    } else if (stop == hosts::web::Stop::Winner) {
       if (phase != Phase::Playing) return;  // already dismissed
       winnerLines.push_back(Take(host));
       host.Type(" ");
       phase = Phase::Dismissed;
-    } else if (stop == pc::web::Stop::MovePrompt) {
+    } else if (stop == hosts::web::Stop::MovePrompt) {
       if (phase == Phase::Names) {
         turns.emplace_back();
         firstPrompts.push_back(Take(host));
@@ -202,7 +202,7 @@ void ExpectTurnsInOrder(const std::vector<std::uint8_t>& turns, const std::vecto
 }
 
 // After N: a blank screen in the colours in force, the normal cursor at the top left.
-void ExpectProgramEndedCleanly(pc::HeadlessPc& host, int exitCode) {
+void ExpectProgramEndedCleanly(hosts::HeadlessPc& host, int exitCode) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(host.Ended());
   for (int row = 1; row <= 25; ++row) {
@@ -217,10 +217,10 @@ void ExpectProgramEndedCleanly(pc::HeadlessPc& host, int exitCode) {
 }
 
 TEST(GameProgram, OnePlayerAgainstTheComputer) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("Ann\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::keyboard::KeyOf('n')};
+  keyboard.answers = {hosts::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 1u);
@@ -244,10 +244,10 @@ TEST(GameProgram, OnePlayerAgainstTheComputer) {
 
 // Y brings a new deal on a fresh field, and player 1 opens again.
 TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("Ann\rBob\r\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::keyboard::KeyOf('Y'), pc::keyboard::KeyOf('N')};
+  keyboard.answers = {hosts::keyboard::KeyOf('Y'), hosts::keyboard::KeyOf('N')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);
@@ -275,10 +275,10 @@ TEST(GameProgram, TwoPlayersPlayAgainOnAFreshField) {
 // A function key at the question is a key other than N; its second code
 // does not reach the first reply of the next game.
 TEST(GameProgram, ThreePlayersTakeTurnsOneTwoThree) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type("Ann\rBob\rCy\r");
   Keyboard keyboard(host);
-  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), pc::keyboard::KeyOf('n')};
+  keyboard.answers = {pc::ExtendedKey(pc::scan::F1), hosts::keyboard::KeyOf('n')};
   const int exitCode = host.Run(VelnMain);
 
   ASSERT_EQ(keyboard.turns.size(), 2u);

@@ -43,7 +43,7 @@ void Paint(int n, std::string_view pattern) {
   }
 }
 
-std::size_t DelaysOf(pc::HeadlessPc& host, unsigned ms) {
+std::size_t DelaysOf(hosts::HeadlessPc& host, unsigned ms) {
   std::size_t count = 0;
   for (const pc::Event& e : host.machine().Events().events) count += e.kind == pc::EventKind::Delay && e.value == ms;
   return count;
@@ -64,7 +64,7 @@ TEST(GameMarkNumber, EveryOpenBoardIsRedrawnNineTimesWithA15msPause) {
        1},
   };
   for (const MarkCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     double spent = 0;
     RunOn(host, [&] {
       DetectVideo();
@@ -103,7 +103,7 @@ TEST(GameMarkNumber, EveryOpenBoardIsRedrawnNineTimesWithA15msPause) {
 }
 
 TEST(GameMarkNumber, ANumberOnNoOpenBoardStillTakesTheWholeSweep) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     DealFixedBoards();
     CurrentColour = 1;
@@ -131,7 +131,7 @@ TEST(GameClaimBoards, LinesAndFullBoards) {
       {"lines of two colours: the later one in the order decides", "bbb...rrr", 4},
   };
   for (const ClaimCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     TurnState turn;
     RunOn(host, [&] {
       DetectVideo();
@@ -148,7 +148,7 @@ TEST(GameClaimBoards, LinesAndFullBoards) {
 }
 
 TEST(GameClaimBoards, AWonBoardKeepsItsUnpaintedCellsForTheRestOfTheGame) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   std::string before;
   RunOn(host, [&] {
     DetectVideo();
@@ -170,7 +170,7 @@ TEST(GameClaimBoards, AWonBoardKeepsItsUnpaintedCellsForTheRestOfTheGame) {
 }
 
 TEST(GameClaimBoards, AlreadyDecidedBoardsAreNotJudgedAgain) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     DealFixedBoards();
     Paint(2, "bbbbbbbbb");
@@ -181,7 +181,7 @@ TEST(GameClaimBoards, AlreadyDecidedBoardsAreNotJudgedAgain) {
 }
 
 TEST(GameClaimBoards, ListsEveryWonBoardAtItsPlaceInItsOwnersColour) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunOn(host, [] {
     DetectVideo();
     DrawScreenImage(1);
@@ -223,7 +223,7 @@ TEST(GameTallyBoards, CountsAllThreeColoursAndDecidesTheGameAtTwelve) {
       {"ten red and two full", allDecided, " 0", "10", " 0", 12},
   };
   for (const TallyCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     TurnState turn;
     RunOn(host, [&] {
       DetectVideo();
@@ -251,7 +251,7 @@ TEST(GamePlayTurn, TheTurnThatDecidesTheLastBoardSetsGameOver) {
     bool over;
   };
   for (const TurnCase& c : {TurnCase{"2\r", false}, TurnCase{"9\r", true}}) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type(c.reply);
     RunOn(host, [] {
       DetectVideo();

@@ -31,7 +31,7 @@ std::string Padded(std::string name) {
 const std::string LongName = "Abcdefghij Klmnopqrs";  // 20 characters
 
 TEST(GameShowPlayerNames, WritesTheStoredEntriesInThePlayersColours) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   std::uint8_t attribute = 0;
   RunOn(host, [&] {
     DetectVideo();
@@ -75,7 +75,7 @@ TEST(GameAnnounceWinner, StrictlyMoreBoardsThanEachOtherWins) {
       {"2 2 3 with 5 full", {2, 2, 3, 5}, "Cy", 2},
   };
   for (const WinnerCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type(" ");
     RunOn(host, [&] {
       DetectVideo();
@@ -98,7 +98,7 @@ TEST(GameAnnounceWinner, StrictlyMoreBoardsThanEachOtherWins) {
 }
 
 TEST(GameAnnounceWinner, ATwentyCharacterNameEndsAtColumn48) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type(" ");
   RunOn(host, [] {
     PlayerNames = {"", LongName, Padded("Bob"), BlankName};
@@ -113,7 +113,7 @@ TEST(GameAnnounceWinner, ATwentyCharacterNameEndsAtColumn48) {
 // The line is written from column 15 of row 23 after deleting that row: the
 // rows below move up, so row 23 starts with what row 24 held.
 TEST(GameAnnounceWinner, DeletesTheLastPromptsRow) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Type(" ");
   RunOn(host, [] {
     DetectVideo();
@@ -141,7 +141,7 @@ TEST(GameAnnounceWinner, DeletesTheLastPromptsRow) {
 // line waits for one typed after it appeared.
 TEST(GameAnnounceWinner, AKeyTypedBeforeTheLineDoesNotDismissIt) {
   for (const bool keyAfterwards : {false, true}) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     host.Type("9\r").TypeAt(60, "k");
     if (keyAfterwards) host.Type(" ");
     RunOn(host, [] {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace pc::keyboard;
+using namespace hosts::keyboard;
 using pc::Stroke;
 using Kind = Stroke::Kind;
 

@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "hosts/headless/headless.h"
-#include "hosts/launch/run.h"
 #include "pc/pc.h"
+#include "programs/launch/run.h"
 
 namespace {
 
-using How = pc::RunEnd::How;
+using How = launch::RunEnd::How;
 
 TEST(LaunchRun, TheEndOfTheRunGivesTheExitCode) {
   const struct {
@@ -26,8 +26,8 @@ TEST(LaunchRun, TheEndOfTheRunGivesTheExitCode) {
       {"fails inside", [] { throw std::runtime_error("broken"); }, How::Failed, 70},
   };
   for (const auto& c : cases) {
-    pc::HeadlessPc host;
-    const pc::RunEnd end = pc::RunProgram(host.machine(), c.program);
+    hosts::HeadlessPc host;
+    const launch::RunEnd end = launch::RunProgram(host.machine(), c.program);
     EXPECT_EQ(end.how, c.how) << c.what;
     EXPECT_EQ(end.exitCode, c.exitCode) << c.what;
   }

@@ -33,14 +33,14 @@ TEST(MachineRetrace, CrtStatusFollowsTheColourAdaptersTiming) {
       {262 * 63.695 + 1, 0x00},  // the next frame's line 0
   };
   for (const Case& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     EXPECT_EQ(StatusAt(pc::Internals(host.machine()), static_cast<std::uint64_t>(c.us * 1000)), c.status)
         << c.us << " us";
   }
 }
 
 TEST(MachineRetrace, TwoHundredRetracesAFrame) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   pc::Machine::State& machine = pc::Internals(host.machine());
   int retraces = 0;
   bool inRetrace = false;
@@ -57,7 +57,7 @@ TEST(MachineRetrace, TwoHundredRetracesAFrame) {
 TEST(MachineHeap, BlocksStartAtTheMarkAndReleaseFreesAllAfterIt) {
   pc::MachineConfig config;
   config.heapBytes = 10000;
-  pc::HeadlessPc host(config);
+  hosts::HeadlessPc host(config);
   pc::Machine::State& machine = pc::Internals(host.machine());
   const std::size_t mark = machine.heapTop;
   EXPECT_EQ(machine.HeapAllocate(4000), mark);
@@ -82,7 +82,7 @@ TEST(MachineSnapshot, ShowsTheDisplayedSegmentAndTheCursorAsSeen) {
       {"monochrome", 7, 12, 79, 24, true},
   };
   for (const auto& c : cases) {
-    pc::HeadlessPc host({.videoMode = c.mode});
+    hosts::HeadlessPc host({.videoMode = c.mode});
     pc::Machine::State& inside = pc::Internals(host.machine());
     inside.Segment(pc::MonoSegment)[pc::CellOffset(1, 2)] = 'M';
     inside.Segment(pc::ColourSegment)[pc::CellOffset(1, 2)] = 'C';
@@ -100,7 +100,7 @@ TEST(MachineSnapshot, ShowsTheDisplayedSegmentAndTheCursorAsSeen) {
 // A paste far beyond any typing fills the buffer; what comes beyond is
 // dropped, and the keys already in it stay in their order.
 TEST(MachineKeyboard, AFullBufferDropsTheKeysBeyondIt) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   pc::Machine& machine = host.machine();
   const std::size_t capacity = pc::Machine::KeyBufferCapacity;
   for (std::size_t i = 0; i < capacity + 1000; ++i)
@@ -120,7 +120,7 @@ TEST(MachineKeyboard, AFullBufferDropsTheKeysBeyondIt) {
 // Every host hands its strokes over in one call: keys and text go into the
 // buffer in order, a break is requested, nothing is nothing.
 TEST(MachineKeyboard, StrokesArriveInOrderAndABreakIsRequested) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   pc::Machine& machine = host.machine();
   const std::vector<pc::Stroke> strokes = {
       pc::Stroke::Of({30, 'a'}), {pc::Stroke::Kind::Text, {0, 0x82}}, {}, pc::Stroke::Of({75, 0})};

@@ -12,14 +12,14 @@
 
 namespace {
 
-using pc::pacing::Blinking;
-using pc::pacing::BlinkPhase;
+using hosts::pacing::Blinking;
+using hosts::pacing::BlinkPhase;
 
 constexpr std::uint64_t Ms(double ms) { return static_cast<std::uint64_t>(ms * 1'000'000); }
 
 // A host whose real time stands still but for its waits: a wait ends at its
 // time (late by lateNs), at the next key, or when the hold is over.
-class FakeHost final : public pc::Host, public pc::pacing::PacedHost {
+class FakeHost final : public pc::Host, public hosts::pacing::PacedHost {
  public:
   std::uint64_t nowNs = 0;
   std::uint64_t lateNs = 0;
@@ -28,7 +28,7 @@ class FakeHost final : public pc::Host, public pc::pacing::PacedHost {
   std::uint64_t holdUntilNs = 0;                     // the program is held until then
   std::vector<std::optional<std::uint64_t>> sleeps;  // what each wait slept to
   int presents = 0;
-  pc::pacing::Pacer pacer{*this};
+  hosts::pacing::Pacer pacer{*this};
 
   void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) override { pacer.WaitUntil(machine, untilNs); }
   void KeyTestFoundNothing(pc::Machine& machine) override { pacer.KeyTestFoundNothing(machine); }
@@ -213,7 +213,7 @@ TEST(Pacer, ShowsEachTurnOfTheBlinkAndNothingMore) {
 }
 
 TEST(BlinkClock, FramesAndPhases) {
-  using pc::pacing::PhaseAtFrame;
+  using hosts::pacing::PhaseAtFrame;
   EXPECT_EQ(PhaseAtFrame(0), (BlinkPhase{true, true}));
   EXPECT_EQ(PhaseAtFrame(7), (BlinkPhase{true, true}));
   EXPECT_EQ(PhaseAtFrame(8), (BlinkPhase{true, false}));
@@ -223,29 +223,29 @@ TEST(BlinkClock, FramesAndPhases) {
 
   using std::chrono::nanoseconds;
   using namespace std::chrono_literals;
-  EXPECT_EQ(pc::pacing::FrameAt(1s), 59u);
-  EXPECT_EQ(pc::pacing::FrameAt(25s), 1498u) << "59.92 Hz";
-  EXPECT_EQ(pc::pacing::FrameAt(24h), 5'177'088u) << "no overflow over a day";
+  EXPECT_EQ(hosts::pacing::FrameAt(1s), 59u);
+  EXPECT_EQ(hosts::pacing::FrameAt(25s), 1498u) << "59.92 Hz";
+  EXPECT_EQ(hosts::pacing::FrameAt(24h), 5'177'088u) << "no overflow over a day";
   // 8 frames are 133.51 ms: the cursor's first turn, reached exactly there.
-  const nanoseconds change = pc::pacing::NextPhaseChange(0ns);
+  const nanoseconds change = hosts::pacing::NextPhaseChange(0ns);
   EXPECT_EQ(change.count(), 133'511'349);
-  EXPECT_EQ(pc::pacing::FrameAt(change), 8u);
-  EXPECT_EQ(pc::pacing::FrameAt(change - 1ns), 7u);
-  EXPECT_EQ(pc::pacing::NextPhaseChange(change), nanoseconds(267'022'697));
-  EXPECT_EQ(pc::pacing::PhaseAt(300ms), (BlinkPhase{false, true}));
-  EXPECT_EQ(pc::pacing::NextChangeNs(0, Blinking::Text), 267'022'697u);
-  EXPECT_EQ(pc::pacing::NextChangeNs(0, Blinking::Nothing), std::nullopt);
+  EXPECT_EQ(hosts::pacing::FrameAt(change), 8u);
+  EXPECT_EQ(hosts::pacing::FrameAt(change - 1ns), 7u);
+  EXPECT_EQ(hosts::pacing::NextPhaseChange(change), nanoseconds(267'022'697));
+  EXPECT_EQ(hosts::pacing::PhaseAt(300ms), (BlinkPhase{false, true}));
+  EXPECT_EQ(hosts::pacing::NextChangeNs(0, Blinking::Text), 267'022'697u);
+  EXPECT_EQ(hosts::pacing::NextChangeNs(0, Blinking::Nothing), std::nullopt);
 }
 
 TEST(BlinkClock, WhatAScreenBlinks) {
   pc::ScreenSnapshot screen;
-  EXPECT_EQ(pc::pacing::WhatBlinks(screen), Blinking::Cursor);
+  EXPECT_EQ(hosts::pacing::WhatBlinks(screen), Blinking::Cursor);
   screen.cursorVisible = false;
-  EXPECT_EQ(pc::pacing::WhatBlinks(screen), Blinking::Nothing);
+  EXPECT_EQ(hosts::pacing::WhatBlinks(screen), Blinking::Nothing);
   screen.cells[1] = 0x87;  // blinking, but nothing to show
-  EXPECT_EQ(pc::pacing::WhatBlinks(screen), Blinking::Nothing);
+  EXPECT_EQ(hosts::pacing::WhatBlinks(screen), Blinking::Nothing);
   screen.cells[0] = 'W';
-  EXPECT_EQ(pc::pacing::WhatBlinks(screen), Blinking::Text);
+  EXPECT_EQ(hosts::pacing::WhatBlinks(screen), Blinking::Text);
 }
 
 }  // namespace

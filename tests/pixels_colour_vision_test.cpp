@@ -48,7 +48,7 @@ double Linear(std::uint8_t value) {
 
 // CIELAB (D65) of colour as seen with vision: simulated on linear sRGB,
 // kept in the displayable range, then through XYZ.
-Vec LabSeen(pc::Rgb colour, const Vision& vision) {
+Vec LabSeen(hosts::Rgb colour, const Vision& vision) {
   Vec rgb = Times(vision.matrix, {Linear(colour.r), Linear(colour.g), Linear(colour.b)});
   for (double& c : rgb) c = std::clamp(c, 0.0, 1.0);
   const Matrix toXyz = {{{0.4124, 0.3576, 0.1805}, {0.2126, 0.7152, 0.0722}, {0.0193, 0.1192, 0.9505}}};
@@ -130,7 +130,7 @@ struct Part {
 const Part Parts[] = {{"player 1", 1}, {"player 2", 4}, {"player 3", 2}, {"unmarked", 3}};
 
 // The smallest difference between two parts under each vision, printed as a table.
-double SmallestDifference(const pc::pixels::Palette& palette, const std::string& title) {
+double SmallestDifference(const hosts::pixels::Palette& palette, const std::string& title) {
   double smallest = 1e9;
   std::printf("%s: CIEDE2000 between the parts' colours\n%-22s", title.c_str(), "");
   for (const Vision& vision : Visions) std::printf(" %12s", vision.name);
@@ -151,10 +151,10 @@ double SmallestDifference(const pc::pixels::Palette& palette, const std::string&
 }
 
 TEST(ColourVision, TheColourBlindColoursKeepEveryPartApart) {
-  EXPECT_GE(SmallestDifference(pc::pixels::ColourBlindColours, "colour-blind colours"), 20.0);
+  EXPECT_GE(SmallestDifference(hosts::pixels::ColourBlindColours, "colour-blind colours"), 20.0);
   // Red against green for the deuteranope, cyan against green for the
   // tritanope: the adapter's own colours run together.
-  EXPECT_LT(SmallestDifference(pc::pixels::AdapterColours, "the adapter's colours"), 20.0);
+  EXPECT_LT(SmallestDifference(hosts::pixels::AdapterColours, "the adapter's colours"), 20.0);
 }
 
 // A mark must still read on the painted cell's grey, for every vision.
@@ -162,7 +162,7 @@ TEST(ColourVision, EveryMarkReadsOnItsGrey) {
   for (const Vision& vision : Visions) {
     for (const Part& part : Parts) {
       if (part.colour == 3) continue;
-      const auto& palette = pc::pixels::ColourBlindColours;
+      const auto& palette = hosts::pixels::ColourBlindColours;
       EXPECT_GE(
           DeltaE2000(LabSeen(palette[static_cast<std::size_t>(part.colour)], vision), LabSeen(palette[7], vision)),
           20.0)

@@ -15,8 +15,8 @@
 
 namespace {
 
-using pc::pixels::Font;
-using Rows = std::array<std::uint16_t, pc::pixels::MaxGlyphRows>;
+using hosts::pixels::Font;
+using Rows = std::array<std::uint16_t, hosts::pixels::MaxGlyphRows>;
 
 struct FontFile {
   const char* name;
@@ -27,9 +27,9 @@ struct FontFile {
 };
 
 const FontFile Fonts[] = {
-    {"VGA", pc::pixels::VgaFont, "Px_IBM_VGA8.ttf", 16, 8, 16},
-    {"CGA", pc::pixels::CgaFont, "Px_IBM_CGA.ttf", 8, 8, 8},
-    {"MDA", pc::pixels::MdaFont, "Px_IBM_MDA.ttf", 16, 9, 14},
+    {"VGA", hosts::pixels::VgaFont, "Px_IBM_VGA8.ttf", 16, 8, 16},
+    {"CGA", hosts::pixels::CgaFont, "Px_IBM_CGA.ttf", 8, 8, 8},
+    {"MDA", hosts::pixels::MdaFont, "Px_IBM_MDA.ttf", 16, 9, 14},
 };
 
 // The 256 glyphs as FreeType draws them in monochrome, in the cell whose
@@ -50,9 +50,9 @@ std::vector<Rows> FreeTypeGlyphs(const FontFile& fontFile) {
   const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
   for (int code = 0; code < 256; ++code) {
     Rows rows{};
-    EXPECT_EQ(
-        FT_Load_Char(face, pc::UnicodeOfCp437(static_cast<std::uint8_t>(code)), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO),
-        0);
+    EXPECT_EQ(FT_Load_Char(face, hosts::UnicodeOfCp437(static_cast<std::uint8_t>(code)),
+                           FT_LOAD_RENDER | FT_LOAD_TARGET_MONO),
+              0);
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     for (unsigned y = 0; y < bitmap.rows; ++y) {
       const int row = ascender - face->glyph->bitmap_top + static_cast<int>(y);
@@ -95,25 +95,25 @@ TEST(PixelFont, KnownGlyphs) {
     Rows rows;
   };
   const Case cases[] = {
-      {"VGA A", pc::pixels::VgaFont, 'A', {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6}},
-      {"VGA heart", pc::pixels::VgaFont, 0x03, {0, 0, 0, 0, 0x6C, 0xFE, 0xFE, 0xFE, 0xFE, 0x7C, 0x38, 0x10}},
+      {"VGA A", hosts::pixels::VgaFont, 'A', {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6}},
+      {"VGA heart", hosts::pixels::VgaFont, 0x03, {0, 0, 0, 0, 0x6C, 0xFE, 0xFE, 0xFE, 0xFE, 0x7C, 0x38, 0x10}},
       {"VGA cross",
-       pc::pixels::VgaFont,
+       hosts::pixels::VgaFont,
        0xC5,
        {0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0xFF, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18}},
-      {"CGA A", pc::pixels::CgaFont, 'A', {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0}},
-      {"CGA cross", pc::pixels::CgaFont, 0xC5, {0x18, 0x18, 0x18, 0x18, 0xFF, 0x18, 0x18, 0x18}},
+      {"CGA A", hosts::pixels::CgaFont, 'A', {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0}},
+      {"CGA cross", hosts::pixels::CgaFont, 0xC5, {0x18, 0x18, 0x18, 0x18, 0xFF, 0x18, 0x18, 0x18}},
       // The monochrome adapter's 9 columns: the 9th blank for letters, the
       // 8th repeated for the lines; the conversion's stray dot above Y is
       // outside the cell.
-      {"MDA A", pc::pixels::MdaFont, 'A', {0, 0, 0x010, 0x038, 0x06C, 0x0C6, 0x0C6, 0x0FE, 0x0C6, 0x0C6, 0x0C6}},
-      {"MDA Y", pc::pixels::MdaFont, 'Y', {0, 0, 0x186, 0x186, 0x186, 0x0CC, 0x078, 0x030, 0x030, 0x030, 0x078}},
+      {"MDA A", hosts::pixels::MdaFont, 'A', {0, 0, 0x010, 0x038, 0x06C, 0x0C6, 0x0C6, 0x0FE, 0x0C6, 0x0C6, 0x0C6}},
+      {"MDA Y", hosts::pixels::MdaFont, 'Y', {0, 0, 0x186, 0x186, 0x186, 0x0CC, 0x078, 0x030, 0x030, 0x030, 0x078}},
       {"MDA cross",
-       pc::pixels::MdaFont,
+       hosts::pixels::MdaFont,
        0xC5,
        {0x030, 0x030, 0x030, 0x030, 0x030, 0x030, 0x030, 0x1FF, 0x030, 0x030, 0x030, 0x030, 0x030, 0x030}},
       {"MDA full block",
-       pc::pixels::MdaFont,
+       hosts::pixels::MdaFont,
        0xDB,
        {0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF}},
   };
@@ -126,7 +126,8 @@ TEST(PixelFont, KnownGlyphs) {
 TEST(PixelFont, MonochromeNinthColumn) {
   for (int code = 0; code < 256; ++code) {
     for (int row = 0; row < 14; ++row) {
-      const unsigned bits = pc::pixels::MdaFont.glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)];
+      const unsigned bits =
+          hosts::pixels::MdaFont.glyphs[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)];
       const unsigned expected = code >= 0xC0 && code <= 0xDF ? (bits >> 1) & 1 : 0;
       EXPECT_EQ(bits & 1, expected) << "code " << code << " row " << row;
     }

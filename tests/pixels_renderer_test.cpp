@@ -13,13 +13,13 @@
 
 namespace {
 
-using pc::Rgb;
-using pc::pixels::Appearance;
-using pc::pixels::BlinkPhase;
-using pc::pixels::CellPos;
-using pc::pixels::Image;
-using pc::pixels::Look;
-using pc::pixels::Renderer;
+using hosts::Rgb;
+using hosts::pixels::Appearance;
+using hosts::pixels::BlinkPhase;
+using hosts::pixels::CellPos;
+using hosts::pixels::Image;
+using hosts::pixels::Look;
+using hosts::pixels::Renderer;
 
 constexpr Rgb Black{0x00, 0x00, 0x00};
 constexpr Rgb Blue{0x00, 0x00, 0xAA};
@@ -62,14 +62,14 @@ struct Expected {
 
 // The font a look draws with, and the picture rows each font row takes.
 struct LookFont {
-  const pc::pixels::Font& font;
+  const hosts::pixels::Font& font;
   int repeat;
 };
 
 LookFont FontOf(Look look) {
-  if (look == Look::Cga) return {pc::pixels::CgaFont, 2};
-  if (look == Look::Monochrome) return {pc::pixels::MdaFont, 1};
-  return {pc::pixels::VgaFont, 1};
+  if (look == Look::Cga) return {hosts::pixels::CgaFont, 2};
+  if (look == Look::Monochrome) return {hosts::pixels::MdaFont, 1};
+  return {hosts::pixels::VgaFont, 1};
 }
 
 void ExpectCell(const Image& image, Look look, const Expected& cell, int row, const std::string& what) {
@@ -104,8 +104,8 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
   const std::vector<int> none;
   const Appearance colour{Look::Colour, false}, cga{Look::Cga, false}, mono{Look::Monochrome, false};
   const Appearance colourBlind{Look::Colour, true};
-  constexpr Rgb BlindBlue = pc::pixels::ColourBlindBlue, BlindRed = pc::pixels::ColourBlindRed;
-  constexpr Rgb BlindGreen = pc::pixels::ColourBlindGreen;
+  constexpr Rgb BlindBlue = hosts::pixels::ColourBlindBlue, BlindRed = hosts::pixels::ColourBlindRed;
+  constexpr Rgb BlindGreen = hosts::pixels::ColourBlindGreen;
   const std::vector<Fixture> fixtures = {
       {"colour, shown half, underline cursor",
        colour,
@@ -240,8 +240,8 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
     screen.cursorStart = fixture.cursorStart;
     screen.cursorEnd = fixture.cursorEnd;
     screen.cursorVisible = (fixture.cursorStart & 0x20) == 0;
-    const Image image = pc::pixels::RenderScreen(screen, fixture.phase, fixture.appearance);
-    const pc::pixels::Geometry geometry = pc::pixels::GeometryOf(fixture.appearance.look);
+    const Image image = hosts::pixels::RenderScreen(screen, fixture.phase, fixture.appearance);
+    const hosts::pixels::Geometry geometry = hosts::pixels::GeometryOf(fixture.appearance.look);
     ASSERT_EQ(image.width, geometry.width) << fixture.what;
     ASSERT_EQ(image.height, geometry.height) << fixture.what;
     for (const Expected& cell : fixture.cells) ExpectCell(image, fixture.appearance.look, cell, 3, fixture.what);
@@ -249,12 +249,12 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
 }
 
 TEST(PixelRenderer, LooksSizes) {
-  using pc::pixels::Geometry;
-  EXPECT_EQ(pc::pixels::GeometryOf(Look::Colour), (Geometry{8, 16, 640, 400}));
-  EXPECT_EQ(pc::pixels::GeometryOf(Look::Cga), (Geometry{8, 16, 640, 400})) << "640x200, each scan line twice";
-  EXPECT_EQ(pc::pixels::GeometryOf(Look::Monochrome), (Geometry{9, 14, 720, 350}));
-  EXPECT_EQ(pc::pixels::RenderScreen(Blank(7)).width, 720) << "mode 7 on its own adapter";
-  EXPECT_EQ(pc::pixels::RenderScreen(Blank(3)).width, 640);
+  using hosts::pixels::Geometry;
+  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Colour), (Geometry{8, 16, 640, 400}));
+  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Cga), (Geometry{8, 16, 640, 400})) << "640x200, each scan line twice";
+  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Monochrome), (Geometry{9, 14, 720, 350}));
+  EXPECT_EQ(hosts::pixels::RenderScreen(Blank(7)).width, 720) << "mode 7 on its own adapter";
+  EXPECT_EQ(hosts::pixels::RenderScreen(Blank(3)).width, 640);
 }
 
 // The cursor's lines scaled from the adapter's cell to the look's rows,
@@ -277,9 +277,9 @@ TEST(PixelRenderer, CursorShapes) {
     screen.cursorVisible = true;
     screen.cursorStart = c.start;
     screen.cursorEnd = c.end;
-    const Image image = pc::pixels::RenderScreen(screen, {}, {c.look, false});
+    const Image image = hosts::pixels::RenderScreen(screen, {}, {c.look, false});
     std::uint16_t rows = 0;
-    for (int y = 0; y < pc::pixels::GeometryOf(c.look).cellHeight; ++y)
+    for (int y = 0; y < hosts::pixels::GeometryOf(c.look).cellHeight; ++y)
       if (image.At(3, y) != Black) rows = static_cast<std::uint16_t>(rows | 1u << y);
     EXPECT_EQ(rows, c.rows) << "look " << int(c.look) << " lines " << int{c.start} << "-" << int{c.end};
   }
@@ -299,8 +299,8 @@ TEST(PixelRenderer, BoxLinesJoinAcrossCells) {
       pc::ScreenSnapshot screen = Blank(look == Look::Monochrome ? 7 : 3);
       for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column) Put(screen, 10 + column, 5 + row, boxes[kind][row][column], 0x07);
-      const Image image = pc::pixels::RenderScreen(screen, {}, {look, false});
-      const pc::pixels::Geometry cell = pc::pixels::GeometryOf(look);
+      const Image image = hosts::pixels::RenderScreen(screen, {}, {look, false});
+      const hosts::pixels::Geometry cell = hosts::pixels::GeometryOf(look);
       const auto lit = [&](int x, int y) { return image.At(x, y) != Black; };
       const std::string what = "look " + std::to_string(int(look)) + (kind == 0 ? " double" : " single");
       // Along each row, the last column of a cell against the first of the next.
@@ -375,7 +375,7 @@ TEST(PixelRenderer, RedrawsOnlyTheCellsThatChanged) {
     c.change(next);
     const auto& changes = renderer.Render(next, c.phase);
     EXPECT_EQ(changes.cells, c.cells) << c.what;
-    EXPECT_EQ(renderer.image(), pc::pixels::RenderScreen(next, c.phase)) << c.what;
+    EXPECT_EQ(renderer.image(), hosts::pixels::RenderScreen(next, c.phase)) << c.what;
   }
 
   Renderer renderer;
@@ -387,15 +387,15 @@ TEST(PixelRenderer, RedrawsOnlyTheCellsThatChanged) {
   EXPECT_EQ(renderer.Render(mono, shown).cells.size(), 2000u) << "after Invalidate";
   Put(mono, 3, 2, 'A', 0x07);
   Put(mono, 70, 20, 'B', 0x07);
-  EXPECT_EQ(renderer.Render(mono, shown).bounds, (pc::pixels::Rect{24, 32, 68 * 8, 19 * 16}));
+  EXPECT_EQ(renderer.Render(mono, shown).bounds, (hosts::pixels::Rect{24, 32, 68 * 8, 19 * 16}));
   EXPECT_TRUE(renderer.Render(mono, shown).bounds.Empty());
 
   // A new look redraws every cell, in the new look's size.
   renderer.SetAppearance({Look::Monochrome, false});
   EXPECT_EQ(renderer.Render(mono, shown).cells.size(), 2000u) << "a new look";
-  EXPECT_EQ(renderer.image(), pc::pixels::RenderScreen(mono, shown)) << "mode 7 in its own look";
+  EXPECT_EQ(renderer.image(), hosts::pixels::RenderScreen(mono, shown)) << "mode 7 in its own look";
   Put(mono, 3, 2, 'B', 0x07);
-  EXPECT_EQ(renderer.Render(mono, shown).bounds, (pc::pixels::Rect{27, 28, 9, 14})) << "a 9x14 cell";
+  EXPECT_EQ(renderer.Render(mono, shown).bounds, (hosts::pixels::Rect{27, 28, 9, 14})) << "a 9x14 cell";
   renderer.SetAppearance({Look::Monochrome, true});
   EXPECT_EQ(renderer.Render(mono, shown).cells.size(), 2000u) << "new colours";
 }

@@ -25,7 +25,7 @@ const std::string SecondHeading = " Hit enter after last name is entered.";
 
 std::string Padded(const std::string& name) { return (name + BlankName).substr(0, 20); }
 
-bool PopupShown(const pc::HeadlessPc& host) {
+bool PopupShown(const hosts::HeadlessPc& host) {
   return host.Text(15, 5, static_cast<int>(FirstHeading.size())) == FirstHeading;
 }
 
@@ -36,14 +36,14 @@ std::uint8_t ImageAttrAt(int column, int row) { return BoardScreen[8 + pc::CellO
 // Runs the whole program on host with these keys typed. ComputerOpponent is
 // set first, so that a run left over from another test cannot make a fault
 // look right.
-int RunProgram(pc::HeadlessPc& host, const std::string& typed) {
+int RunProgram(hosts::HeadlessPc& host, const std::string& typed) {
   ComputerOpponent = true;
   host.Type(typed);
   return host.Run(VelnMain);
 }
 
 TEST(PlayersEntry, PopupAndFirstField) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunProgram(host, "");  // waits in the first field
   EXPECT_EQ(host.Text(15, 5, 27), FirstHeading);
   EXPECT_EQ(host.Text(15, 6, 38), SecondHeading);
@@ -68,7 +68,7 @@ TEST(PlayersEntry, PopupAndFirstField) {
 }
 
 TEST(PlayersEntry, ATakenNameIsShownPaddedAndTheNextFieldOpensBelow) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   RunProgram(host, "Ann\r");
   EXPECT_EQ(host.Text(FieldColumn, FieldRow(1), 21), Padded("Ann") + " ");
   EXPECT_EQ(host.AttrAt(FieldColumn + 19, FieldRow(1)), 0x71);
@@ -103,7 +103,7 @@ TEST(PlayersEntry, TheListEndsAndTheGameStarts) {
        1},
   };
   for (const StartCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     RunProgram(host, c.typed);
     EXPECT_TRUE(host.Halted()) << c.name;
     EXPECT_EQ(host.Text(5, 23, 16), "It's your turn, ") << c.name;
@@ -135,7 +135,7 @@ TEST(PlayersEntry, EscOrNoNameEndsTheProgram) {
       {"Esc on the third field", "Ann\rBob\r\x1b", {"Ann", "Bob"}, 2},
   };
   for (const LeaveCase& c : cases) {
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     EXPECT_EQ(RunProgram(host, c.typed), 0) << c.name;
     EXPECT_TRUE(host.Ended()) << c.name;
     EXPECT_TRUE(PopupShown(host)) << c.name;
@@ -147,7 +147,7 @@ TEST(PlayersEntry, EscOrNoNameEndsTheProgram) {
 }
 
 TEST(PlayersEntry, CtrlCInANameFieldEndsTheProgramOverThePopup) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   EXPECT_EQ(RunProgram(host, "Ann\rBo\x03"), 0);
   EXPECT_TRUE(host.Ended());
   const std::string message = "Program terminated by user";
@@ -162,7 +162,7 @@ TEST(PlayersEntry, EveryPrintableCharacterCanBeTyped) {
   for (int first = 32; first <= 126; first += 20) {
     std::string name;
     for (int code = first; code < first + 20 && code <= 126; ++code) name.push_back(static_cast<char>(code));
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     RunProgram(host, name + "\r\r");
     EXPECT_EQ(PlayerNames[1], Padded(name));
     EXPECT_TRUE(host.Tones().empty()) << name;
@@ -172,7 +172,7 @@ TEST(PlayersEntry, EveryPrintableCharacterCanBeTyped) {
 // One player against the computer, from the first key to the last: the
 // player calls the lowest free number each turn, the computer its own.
 TEST(PlayersEntry, OnePlayerPlaysAWholeGameAgainstTheComputer) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   bool announced = false;
   std::string computerOnNamesLine;
   int redCells = 0;

@@ -122,7 +122,7 @@ struct AfterDraw {
   std::uint8_t back = 0;
 };
 
-AfterDraw DrawAfterSetColours(pc::HeadlessPc& host) {
+AfterDraw DrawAfterSetColours(hosts::HeadlessPc& host) {
   AfterDraw after;
   testing_support::RunOn(host, [&after] {
     DetectVideo();
@@ -158,7 +158,7 @@ constexpr Adapter Adapters[] = {
 TEST(ScreenImage, FillsEveryCellOfTheField) {
   for (const Adapter& adapter : Adapters) {
     SCOPED_TRACE(adapter.name);
-    pc::HeadlessPc host({.videoMode = adapter.videoMode});
+    hosts::HeadlessPc host({.videoMode = adapter.videoMode});
     DrawAfterSetColours(host);
     ASSERT_EQ(pc::Internals(host.machine()).DisplayedSegment(), adapter.shown);
 
@@ -189,7 +189,7 @@ TEST(ScreenImage, FillsEveryCellOfTheField) {
 TEST(ScreenImage, LeavesVersionColoursAndRememberedPair) {
   for (const Adapter& adapter : Adapters) {
     SCOPED_TRACE(adapter.name);
-    pc::HeadlessPc host({.videoMode = adapter.videoMode});
+    hosts::HeadlessPc host({.videoMode = adapter.videoMode});
     const AfterDraw after = DrawAfterSetColours(host);
     EXPECT_EQ(after.attribute, 0x05);
     EXPECT_EQ(after.column, 47);

@@ -49,7 +49,7 @@ struct RoundTrip {
   std::uint8_t attributeAfter = 0;
 };
 TEST(ScreenPopup, RoundTripLeavesScreenCursorWindowAndHeap) {
-  pc::HeadlessPc host({.videoMode = 3, .equipment = 0x20, .logPortReads = true});
+  hosts::HeadlessPc host({.videoMode = 3, .equipment = 0x20, .logPortReads = true});
   RoundTrip seen;
   testing_support::RunOn(host, [&seen] {
     DetectVideo();
@@ -144,7 +144,7 @@ TEST(ScreenPopup, SegmentComesFromTheEquipmentFlags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.videoMode) + ", equipment " + std::to_string(c.equipment));
-    pc::HeadlessPc host({.videoMode = c.videoMode, .equipment = c.equipment});
+    hosts::HeadlessPc host({.videoMode = c.videoMode, .equipment = c.equipment});
     host.Run(OpenAndClose);
     int moves = 0;
     for (const Event& e : host.machine().Events().events)
@@ -188,7 +188,7 @@ void OpenWithoutHeap() {
 }
 
 TEST(ScreenPopup, HeapTooSmallEndsWithRunTimeError203) {
-  pc::HeadlessPc host({.videoMode = 3, .heapBytes = 3999});
+  hosts::HeadlessPc host({.videoMode = 3, .heapBytes = 3999});
   EXPECT_EQ(host.Run(OpenWithoutHeap), 203);
   EXPECT_FALSE(Ending.openReturned);
   EXPECT_EQ(Ending.screen, Ending.before);

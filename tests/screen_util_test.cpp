@@ -30,7 +30,7 @@ TEST(ScreenUtil, SetColoursRemembersThePairAsPassed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.fore) + " on " + std::to_string(c.back));
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     std::uint8_t attributeSet = 0;
     RunOn(host, [&] {
       SetColours(c.fore, c.back);
@@ -49,7 +49,7 @@ struct AfterFlush {
   std::uint8_t next = 0;
 };
 
-AfterFlush Observe(const pc::HeadlessPc& host) {
+AfterFlush Observe(const hosts::HeadlessPc& host) {
   AfterFlush seen;
   seen.ms = host.NowMs();
   seen.pending = KeyAvailable();
@@ -66,13 +66,13 @@ TEST(ScreenUtil, FlushKeysDiscardsEveryPendingKeyWhole) {
   };
   const Case cases[] = {
       {"none", {}},
-      {"two letters", {pc::keyboard::KeyOf('a'), pc::keyboard::KeyOf('b')}},
-      {"letter, then cursor up", {pc::keyboard::KeyOf('a'), pc::ExtendedKey(pc::scan::Up)}},
+      {"two letters", {hosts::keyboard::KeyOf('a'), hosts::keyboard::KeyOf('b')}},
+      {"letter, then cursor up", {hosts::keyboard::KeyOf('a'), pc::ExtendedKey(pc::scan::Up)}},
       {"two extended keys", {pc::ExtendedKey(pc::scan::F1), pc::ExtendedKey(pc::scan::Delete)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pc::HeadlessPc host;
+    hosts::HeadlessPc host;
     for (const pc::Key key : c.typed) host.PressAt(1, key);  // they arrive during the delay
     host.TypeAt(1000, std::string(1, static_cast<char>(Later)));
     AfterFlush flushed;
@@ -87,7 +87,7 @@ TEST(ScreenUtil, FlushKeysDiscardsEveryPendingKeyWhole) {
 }
 
 TEST(ScreenUtil, WaitKeyReturnsAfterAKeyAndLeavesNonePending) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.TypeAt(50, "x").PressAt(50, pc::ExtendedKey(pc::scan::F1)).TypeAt(1000, "z");
   AfterFlush waited;
   RunOn(host, [&] {

@@ -24,14 +24,14 @@ constexpr std::uint32_t HiddenShape = 0x2000;
 constexpr std::uint32_t ColourShape = 0x0607;
 constexpr std::uint32_t MonoShape = 0x0C0D;
 
-std::vector<Event> EventsOf(pc::HeadlessPc& host, EventKind kind) {
+std::vector<Event> EventsOf(hosts::HeadlessPc& host, EventKind kind) {
   std::vector<Event> found;
   for (const Event& e : host.machine().Events().events)
     if (e.kind == kind) found.push_back(e);
   return found;
 }
 
-std::vector<std::uint32_t> CursorShapes(pc::HeadlessPc& host) {
+std::vector<std::uint32_t> CursorShapes(hosts::HeadlessPc& host) {
   std::vector<std::uint32_t> shapes;
   for (const Event& e : EventsOf(host, EventKind::CursorShape)) shapes.push_back(e.value);
   return shapes;
@@ -73,7 +73,7 @@ std::string FirstMissedStep(const std::vector<Event>& log, int cells) {
 }
 
 TEST(ScreenVideo, ColourCopyStoresOneCellPerRetrace) {
-  pc::HeadlessPc host({.videoMode = 3, .logPortReads = true});
+  hosts::HeadlessPc host({.videoMode = 3, .logPortReads = true});
   host.Run(DetectAndDraw);
   const std::vector<Event>& log = host.machine().Events().events;
 
@@ -100,7 +100,7 @@ TEST(ScreenVideo, ColourCopyStoresOneCellPerRetrace) {
 }
 
 TEST(ScreenVideo, MonochromeCopyIsOneBlockMove) {
-  pc::HeadlessPc host({.videoMode = 7, .logPortReads = true});
+  hosts::HeadlessPc host({.videoMode = 7, .logPortReads = true});
   host.Run(DetectAndDraw);
   const std::vector<Event>& log = host.machine().Events().events;
 
@@ -132,7 +132,7 @@ void CopyThreeCells() {
 TEST(ScreenVideo, SnowFreeCopyWritesOnlyTheCellsCounted) {
   for (const std::uint8_t mode : {3, 7}) {
     SCOPED_TRACE("video mode " + std::to_string(mode));
-    pc::HeadlessPc host({.videoMode = mode});
+    hosts::HeadlessPc host({.videoMode = mode});
     host.Run(CopyThreeCells);
     EXPECT_EQ(host.Text(4, 2, 5), " ABC ");
     for (const int column : {5, 6, 7}) EXPECT_EQ(host.AttrAt(column, 2), 0x1E) << "column " << column;
@@ -164,7 +164,7 @@ TEST(ScreenVideo, ModesGiveAdapterAndCursorShapes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("video mode " + std::to_string(c.mode));
-    pc::HeadlessPc host({.videoMode = c.mode});
+    hosts::HeadlessPc host({.videoMode = c.mode});
     host.Run(ShowThenRestore);
     EXPECT_EQ(IsColour, c.isColour);
     EXPECT_EQ(ScreenSegment, c.segment);
@@ -183,7 +183,7 @@ void RestoreAcrossModeChanges() {
 }
 
 TEST(ScreenVideo, RestoreCursorReadsTheModeEachTime) {
-  pc::HeadlessPc host({.videoMode = 3});
+  hosts::HeadlessPc host({.videoMode = 3});
   host.Run(RestoreAcrossModeChanges);
   EXPECT_EQ(CursorShapes(host), (std::vector<std::uint32_t>{MonoShape, ColourShape}));
 }

@@ -22,14 +22,15 @@
 
 namespace {
 
-using pc::web::Stop;
+using hosts::web::Stop;
 
 constexpr int GamesPerRun = 334;  // three runs, one, two and three players: over 1000 games
 
 class Soak {
  public:
   // What players run: the shipped configuration, no event log.
-  Soak(int players, std::uint32_t seed) : random_(seed), pc_(pc::ShippedConfig(), pc::HeadlessPc::Recording::Nothing) {
+  Soak(int players, std::uint32_t seed)
+      : random_(seed), pc_(pc::ShippedConfig(), hosts::HeadlessPc::Recording::Nothing) {
     for (int player = 1; player <= players; ++player) pc_.Type("Player " + std::to_string(player) + "\r");
     if (players < 3) pc_.Type("\r");
     pc_.WhenScriptUsedUp([this] { Next(); });
@@ -46,7 +47,7 @@ class Soak {
 
   // The program waits for a key: what it waits at says what to type.
   void Next() {
-    const Stop stop = pc::web::StopOf(pc_.machine().Snapshot(), guide_);
+    const Stop stop = hosts::web::StopOf(pc_.machine().Snapshot(), guide_);
     if (stop == Stop::PlayAgain) {
       winnerDismissed_ = false;
       ++games_;
@@ -150,14 +151,14 @@ class Soak {
   pc::Key RandomKey() {
     switch (Below(4)) {
       case 0: return pc::ExtendedKey(static_cast<std::uint8_t>(Below(256)));
-      case 1: return pc::keyboard::KeyOf(static_cast<std::uint8_t>(Below(32)));
+      case 1: return hosts::keyboard::KeyOf(static_cast<std::uint8_t>(Below(32)));
       default: return pc::Key{static_cast<std::uint8_t>(Below(256)), static_cast<std::uint8_t>(Below(256))};
     }
   }
 
-  const pc::web::ScreenGuide guide_ = VelnScreenGuide();
+  const hosts::web::ScreenGuide guide_ = VelnScreenGuide();
   std::mt19937 random_;
-  pc::HeadlessPc pc_;
+  hosts::HeadlessPc pc_;
   int games_ = 0;
   int turnsThisGame_ = 0;
   int totalTurns_ = 0;

@@ -14,7 +14,7 @@ namespace testing_support {
 constexpr std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>(((back & 7) << 4) | fore); }
 
 // Runs body on host's machine with the console initialised; returns the exit code.
-inline int RunOn(pc::HeadlessPc& host, std::function<void()> body) {
+inline int RunOn(hosts::HeadlessPc& host, std::function<void()> body) {
   return host.Run([&body] {
     InitConsole();
     body();

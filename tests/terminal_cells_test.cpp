@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace pc::terminal;
+using namespace hosts::terminal;
 
 TEST(TerminalGlyphs, NarrowFallbackIsPrintableAndDrawsLines) {
   for (int code = 0; code < 256; ++code) {

@@ -11,15 +11,15 @@
 
 namespace {
 
+using hosts::terminal::KeyDecoder;
+using hosts::terminal::NamedKey;
 using pc::Key;
 using pc::Stroke;
-using pc::terminal::KeyDecoder;
-using pc::terminal::NamedKey;
 
 Stroke K(std::uint8_t scan, std::uint8_t ch) { return Stroke::Of(Key{scan, ch}); }
 Stroke Ext(std::uint8_t scan) { return K(scan, 0); }
 Stroke T(std::uint8_t scan, std::uint8_t ch) { return {Stroke::Kind::Text, Key{scan, ch}}; }  // a character typed
-Stroke Ch(char c) { return {Stroke::Kind::Text, pc::keyboard::KeyOf(static_cast<std::uint8_t>(c))}; }
+Stroke Ch(char c) { return {Stroke::Kind::Text, hosts::keyboard::KeyOf(static_cast<std::uint8_t>(c))}; }
 const Stroke BreakInput = Stroke::Break();
 
 // All the bytes at once, then the escape delay passes.
@@ -92,8 +92,8 @@ TEST(TerminalKeyDecoder, SequencesOfEachTerminal) {
 // The BIOS's scan codes of every named key, alone and with each modifier,
 // as the PC keyboard table gives them.
 TEST(TerminalKeyDecoder, NamedKeysWithEachModifier) {
-  using pc::terminal::Modifier;
-  using pc::terminal::PcKeyOf;
+  using hosts::terminal::Modifier;
+  using hosts::terminal::PcKeyOf;
   const struct {
     NamedKey key;
     std::uint8_t plain, shift, ctrl, alt;
@@ -220,7 +220,7 @@ TEST(TerminalKeyDecoder, NothingIsLostInAnOverlongSequence) {
 }
 
 TEST(TerminalKeyDecoder, EscapeSequencesInTheirParts) {
-  using Kind = pc::terminal::EscapeSequence::Kind;
+  using Kind = hosts::terminal::EscapeSequence::Kind;
   const struct {
     std::string bytes;
     bool parsed;
@@ -246,7 +246,7 @@ TEST(TerminalKeyDecoder, EscapeSequencesInTheirParts) {
       {"\x7f", false, Kind::Csi, 0, 0, false, 0},
   };
   for (const auto& c : cases) {
-    const auto sequence = pc::terminal::ParseEscapeSequence(c.bytes);
+    const auto sequence = hosts::terminal::ParseEscapeSequence(c.bytes);
     ASSERT_EQ(sequence.has_value(), c.parsed) << c.bytes.substr(1);
     if (!sequence) continue;
     EXPECT_EQ(sequence->kind, c.kind) << c.bytes.substr(1);

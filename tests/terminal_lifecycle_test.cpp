@@ -9,7 +9,7 @@
 
 namespace {
 
-using pc::terminal::Lifecycle;
+using hosts::terminal::Lifecycle;
 using Phase = Lifecycle::Phase;
 using Output = Lifecycle::Output;
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace pc::terminal;
+using namespace hosts::terminal;
 constexpr int Columns = pc::ScreenColumns;
 constexpr int Rows = pc::ScreenRows;
 
@@ -178,7 +178,7 @@ TEST(TerminalRenderer, TheTerminalShowsScreenMemoryAndOnlyChangesAreSent) {
         const std::uint8_t attribute = screen.bytes[(row * Columns + column) * 2 + 1];
         const CellStyle style = StyleOf(attribute, ColourDepth::Xterm256);
         const AnsiModel::Cell& shown = terminal.At(row, column);
-        ASSERT_EQ(shown.ch, pc::UnicodeOfCp437(code)) << row << "," << column;
+        ASSERT_EQ(shown.ch, hosts::UnicodeOfCp437(code)) << row << "," << column;
         ASSERT_EQ(shown.foreground, style.foreground) << row << "," << column;
         ASSERT_EQ(shown.background, style.background) << row << "," << column;
       }
@@ -335,7 +335,7 @@ TEST(TerminalRenderer, PaddingIsNeverSent) {
     for (int row = 0; row < Rows; ++row) {
       for (int column = 0; column < Columns; ++column) {
         const std::uint8_t code = screen.bytes[pc::CellOffset(column, row)];
-        ASSERT_EQ(terminal.At(row, column).ch, pc::UnicodeOfCp437(code)) << c.what << " at " << row << "," << column;
+        ASSERT_EQ(terminal.At(row, column).ch, hosts::UnicodeOfCp437(code)) << c.what << " at " << row << "," << column;
       }
     }
     if (!c.pauses) {

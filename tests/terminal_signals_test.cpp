@@ -56,7 +56,7 @@ Outcome CrashInChild(void (*crash)(), bool withPrevious) {
     termios raw = original;
     cfmakeraw(&raw);
     tcsetattr(slave, TCSANOW, &raw);
-    if (!pc::terminal::signals::Install(slave, original, "RESTORED")) _exit(1);
+    if (!hosts::terminal::signals::Install(slave, original, "RESTORED")) _exit(1);
     crash();
     _exit(2);  // the crash did not end the process
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace pc::terminal;
+using namespace hosts::terminal;
 
 TEST(TerminalPadding, WhatCountsAsPadding) {
   const struct {

@@ -9,8 +9,8 @@
 
 namespace {
 
-using pc::Cp437Of;
-using pc::UnicodeOfCp437;
+using hosts::Cp437Of;
+using hosts::UnicodeOfCp437;
 
 TEST(CodePage437, SpotChecks) {
   const struct {
@@ -45,7 +45,7 @@ TEST(Utf8, Encoding) {
   } cases[] = {{U'A', "A"}, {U'é', "\xc3\xa9"}, {U'─', "\xe2\x94\x80"}, {U'\U0001F600', "\xf0\x9f\x98\x80"}};
   for (const auto& c : cases) {
     std::string out;
-    pc::utf8::Append(out, c.ch);
+    hosts::utf8::Append(out, c.ch);
     EXPECT_EQ(out, c.bytes);
   }
 }
@@ -91,11 +91,11 @@ TEST(Utf8, TextDecodesToItsWellFormedCharacters) {
       {"cut off at the end", "h\xe2\x94", U"h"},
       {"empty", "", U""},
   };
-  for (const auto& c : cases) EXPECT_EQ(pc::utf8::Characters(c.bytes), c.characters) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(hosts::utf8::Characters(c.bytes), c.characters) << c.what;
 }
 
 TEST(Utf8, DecodeSaysWhenTheRestIsStillToCome) {
-  using Kind = pc::utf8::Decoded::Kind;
+  using Kind = hosts::utf8::Decoded::Kind;
   const struct {
     std::string bytes;
     Kind kind;
@@ -113,7 +113,7 @@ TEST(Utf8, DecodeSaysWhenTheRestIsStillToCome) {
        Kind::Invalid, 2},
   };
   for (const auto& c : cases) {
-    const pc::utf8::Decoded decoded = pc::utf8::Decode(c.bytes);
+    const hosts::utf8::Decoded decoded = hosts::utf8::Decode(c.bytes);
     EXPECT_EQ(decoded.kind, c.kind) << c.bytes.size();
     EXPECT_EQ(decoded.length, c.length) << c.bytes.size();
   }

@@ -19,10 +19,10 @@
 
 namespace {
 
-using pc::web::Announcer;
-using pc::web::FieldView;
-using pc::web::Stop;
-using pc::web::Waiting;
+using hosts::web::Announcer;
+using hosts::web::FieldView;
+using hosts::web::Stop;
+using hosts::web::Waiting;
 using Lines = std::vector<std::string>;
 
 TEST(WebReader, RowsAreUnicodeTextWithoutTrailingBlanks) {
@@ -36,10 +36,10 @@ TEST(WebReader, RowsAreUnicodeTextWithoutTrailingBlanks) {
   put(1, 1, "\xC9\xCD\xBB Veln");
   put(80, 2, "\x01");
   put(3, 3, std::string("a\0b", 3));
-  EXPECT_EQ(pc::web::RowText(screen, 0), "╔═╗ Veln");
-  EXPECT_EQ(pc::web::RowText(screen, 1), std::string(79, ' ') + "☺");
-  EXPECT_EQ(pc::web::RowText(screen, 2), "  a b");  // NUL shows as a blank
-  EXPECT_EQ(pc::web::RowText(screen, 3), "");
+  EXPECT_EQ(hosts::web::RowText(screen, 0), "╔═╗ Veln");
+  EXPECT_EQ(hosts::web::RowText(screen, 1), std::string(79, ' ') + "☺");
+  EXPECT_EQ(hosts::web::RowText(screen, 2), "  a b");  // NUL shows as a blank
+  EXPECT_EQ(hosts::web::RowText(screen, 3), "");
 }
 
 // One player against the computer on a headless PC, watched by the reader
@@ -56,10 +56,10 @@ class WatchedGame {
   int Run() { return host_.Run(VelnMain); }
 
   Lines said;
-  std::vector<FieldView> fields;         // as published
-  std::vector<FieldView> expected;       // the game's own state at the same moments
-  std::vector<bool> tallied;             // a turn was played: the counts are written
-  std::vector<pc::web::CallView> calls;  // as last published
+  std::vector<FieldView> fields;            // as published
+  std::vector<FieldView> expected;          // the game's own state at the same moments
+  std::vector<bool> tallied;                // a turn was played: the counts are written
+  std::vector<hosts::web::CallView> calls;  // as last published
   int humanTurns = 0;
 
  private:
@@ -95,7 +95,7 @@ class WatchedGame {
   static FieldView GameField() {
     FieldView field;
     for (int n = 1; n <= 12; ++n) {
-      pc::web::BoardView& board = field.boards[static_cast<std::size_t>(n - 1)];
+      hosts::web::BoardView& board = field.boards[static_cast<std::size_t>(n - 1)];
       for (int k = 1; k <= 9; ++k) {
         const Cell& cell = Boards[n].Cells[k];
         const auto painter = std::find(PlayerColours.begin() + 1, PlayerColours.end(), cell.Fore);
@@ -104,16 +104,16 @@ class WatchedGame {
       }
       const auto winner = std::find(PlayerColours.begin() + 1, PlayerColours.end(), Boards[n].State);
       if (winner != PlayerColours.end()) {
-        board.state = pc::web::BoardState::Won;
+        board.state = hosts::web::BoardState::Won;
         board.winner = static_cast<int>(winner - PlayerColours.begin());
       } else if (Boards[n].State == StateFull) {
-        board.state = pc::web::BoardState::Full;
+        board.state = hosts::web::BoardState::Full;
       }
     }
     for (int p = 1; p <= PlayerCount; ++p) {
       std::string name = PlayerNames[static_cast<std::size_t>(p)];
       TrimRight(name);
-      pc::web::PlayerView player{p, ComputerOpponent && p == 2 ? "Computer" : name, {}, BoardsWon[p - 1]};
+      hosts::web::PlayerView player{p, ComputerOpponent && p == 2 ? "Computer" : name, {}, BoardsWon[p - 1]};
       for (int n = 1; n <= 12; ++n) {
         if (Boards[n].State == PlayerColours[static_cast<std::size_t>(p)]) player.boardsWon.push_back(n);
       }
@@ -163,9 +163,9 @@ class WatchedGame {
     }
   }
 
-  pc::HeadlessPc host_;
+  hosts::HeadlessPc host_;
   Announcer announcer_;
-  const pc::web::ScreenGuide announcer_guide_ = VelnScreenGuide();
+  const hosts::web::ScreenGuide announcer_guide_ = VelnScreenGuide();
   std::string keys_;
   bool dismissed_ = false;
   bool strayTyped_ = false;
@@ -192,7 +192,7 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   }
   const FieldView& last = game.fields.back();
   EXPECT_TRUE(std::none_of(last.boards.begin(), last.boards.end(),
-                           [](const pc::web::BoardView& b) { return b.state == pc::web::BoardState::Open; }));
+                           [](const hosts::web::BoardView& b) { return b.state == hosts::web::BoardState::Open; }));
 
   const Lines& said = game.said;
   for (const std::string& line : said) EXPECT_EQ(line.find("☺"), std::string::npos) << line;
@@ -220,7 +220,7 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
     if (line.find(" wins board") != std::string::npos) boardsSaid += line.find("boards") == std::string::npos ? 1 : 2;
   }
   int won = 0;
-  for (const pc::web::PlayerView& player : last.players) won += static_cast<int>(player.boardsWon.size());
+  for (const hosts::web::PlayerView& player : last.players) won += static_cast<int>(player.boardsWon.size());
   EXPECT_GE(boardsSaid, std::min(won, 1));
   const auto winner =
       std::find_if(said.begin(), said.end(), [](const std::string& l) { return l.rfind("The winner is ", 0) == 0; });
@@ -233,7 +233,7 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
 
 // Three names: each is confirmed as it is taken, the last one as the game begins.
 TEST(WebReader, ThreeNamesAreConfirmed) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   Announcer announcer(VelnScreenGuide());
   Lines said;
   std::string keys = "Ann\rBob\rCy\r";
@@ -251,7 +251,7 @@ TEST(WebReader, ThreeNamesAreConfirmed) {
 
 // Ctrl-Break at the move prompt ends the run: what stands on the prompt is no call.
 TEST(WebReader, ABreakIsNoCall) {
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   Announcer announcer(VelnScreenGuide());
   Lines said;
   host.Type("Ann\r\r");
@@ -272,7 +272,7 @@ TEST(WebReader, ABreakIsNoCall) {
   EXPECT_EQ(said.back(), "break");
 }
 
-using pc::keyboard::Modifier;
+using hosts::keyboard::Modifier;
 using Kind = pc::Stroke::Kind;
 
 struct KeyCase {
@@ -305,11 +305,11 @@ const KeyCase KeyCases[] = {
 TEST(WebKeys, BrowserKeysBecomeThePcsAndSurvivePacking) {
   for (const KeyCase& c : KeyCases) {
     SCOPED_TRACE(c.code);
-    const auto stroke = pc::web::StrokeOf(c.code, c.modifiers, c.typed);
+    const auto stroke = hosts::web::StrokeOf(c.code, c.modifiers, c.typed);
     EXPECT_EQ(stroke, c.expected);
     if (stroke) {
-      EXPECT_GE(pc::web::PackStroke(*stroke), 0);
-      EXPECT_EQ(pc::web::UnpackStroke(pc::web::PackStroke(*stroke)), *stroke);
+      EXPECT_GE(hosts::web::PackStroke(*stroke), 0);
+      EXPECT_EQ(hosts::web::UnpackStroke(hosts::web::PackStroke(*stroke)), *stroke);
     }
   }
 }

@@ -15,10 +15,10 @@
 
 namespace {
 
-using namespace pc::window;
+using namespace hosts::window;
 
 TEST(WindowLayout, LargestWholeScaleCentredOrShrunkToFit) {
-  using pc::pixels::Look;
+  using hosts::pixels::Look;
   struct Case {
     Look look;
     bool square;
@@ -116,10 +116,10 @@ In T(std::uint8_t scan, std::uint8_t ch) { return {In::Kind::Text, {scan, ch}}; 
 const In Break = In::Break();
 
 constexpr std::uint16_t A = 0x04, E = 0x08, N = 0x11, Z = 0x1D, Left = 0x50, Enter = 0x28, Pause = 0x48, LeftAlt = 0xE2;
-using pc::keyboard::Alt;
-using pc::keyboard::Ctrl;
-using pc::keyboard::NoModifier;
-using pc::keyboard::Shift;
+using hosts::keyboard::Alt;
+using hosts::keyboard::Ctrl;
+using hosts::keyboard::NoModifier;
+using hosts::keyboard::Shift;
 
 TEST(WindowKeys, TextKeysTakeTheLayoutsCharacterOtherKeysTheirOwn) {
   KeyInput input;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace pc {
+namespace hosts {
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -18,4 +18,4 @@ inline constexpr Rgb CgaColours[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-}  // namespace pc
+}  // namespace hosts

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace pc {
+namespace hosts {
 
 struct MonochromeLook {
   bool invisible = false;  // neither glyph nor underline, only black
@@ -27,4 +27,4 @@ constexpr MonochromeLook MonochromeLookOf(std::uint8_t attribute) {
   return look;
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -3,33 +3,33 @@
 #include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
 
-namespace pc {
+namespace hosts {
 
 namespace {
 std::uint64_t MsToNs(double ms) { return static_cast<std::uint64_t>(ms * 1e6); }
 
-MachineConfig Recorded(MachineConfig config, HeadlessPc::Recording recording) {
+pc::MachineConfig Recorded(pc::MachineConfig config, HeadlessPc::Recording recording) {
   config.recordEvents = recording == HeadlessPc::Recording::Events;
   return config;
 }
 }  // namespace
 
-HeadlessPc::HeadlessPc(MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
+HeadlessPc::HeadlessPc(pc::MachineConfig config, Recording recording) : machine_(*this, Recorded(config, recording)) {}
 
 HeadlessPc& HeadlessPc::Type(std::string_view text) {
   for (const char c : text) script_.push_back({std::nullopt, keyboard::Typed(static_cast<std::uint8_t>(c))});
   return *this;
 }
 
-HeadlessPc& HeadlessPc::Press(Key key) {
-  script_.push_back({std::nullopt, Stroke::Of(key)});
+HeadlessPc& HeadlessPc::Press(pc::Key key) {
+  script_.push_back({std::nullopt, pc::Stroke::Of(key)});
   return *this;
 }
 
-HeadlessPc& HeadlessPc::PressExtended(std::uint8_t scan) { return Press(ExtendedKey(scan)); }
+HeadlessPc& HeadlessPc::PressExtended(std::uint8_t scan) { return Press(pc::ExtendedKey(scan)); }
 
 HeadlessPc& HeadlessPc::Break() {
-  script_.push_back({std::nullopt, Stroke::Break()});
+  script_.push_back({std::nullopt, pc::Stroke::Break()});
   return *this;
 }
 
@@ -38,13 +38,13 @@ HeadlessPc& HeadlessPc::TypeAt(double ms, std::string_view text) {
   return *this;
 }
 
-HeadlessPc& HeadlessPc::PressAt(double ms, Key key) {
-  script_.push_back({MsToNs(ms), Stroke::Of(key)});
+HeadlessPc& HeadlessPc::PressAt(double ms, pc::Key key) {
+  script_.push_back({MsToNs(ms), pc::Stroke::Of(key)});
   return *this;
 }
 
 HeadlessPc& HeadlessPc::BreakAt(double ms) {
-  script_.push_back({MsToNs(ms), Stroke::Break()});
+  script_.push_back({MsToNs(ms), pc::Stroke::Break()});
   return *this;
 }
 
@@ -55,22 +55,22 @@ std::uint8_t HeadlessPc::CharAt(int column, int row) const { return machine_.Sna
 std::uint8_t HeadlessPc::AttrAt(int column, int row) const { return machine_.Snapshot().AttrAt(column - 1, row - 1); }
 
 std::string HeadlessPc::Text(int column, int row, int length) const {
-  const ScreenSnapshot screen = machine_.Snapshot();
+  const pc::ScreenSnapshot screen = machine_.Snapshot();
   std::string text;
-  for (int i = 0; i < length && column + i <= ScreenColumns; ++i)
+  for (int i = 0; i < length && column + i <= pc::ScreenColumns; ++i)
     text.push_back(static_cast<char>(screen.CharAt(column + i - 1, row - 1)));
   return text;
 }
 
-std::string HeadlessPc::Row(int row) const { return Text(1, row, ScreenColumns); }
+std::string HeadlessPc::Row(int row) const { return Text(1, row, pc::ScreenColumns); }
 
 std::vector<Tone> HeadlessPc::Tones() const {
   std::vector<Tone> tones;
-  for (const Event& e : machine_.Events().events) {
+  for (const pc::Event& e : machine_.Events().events) {
     const double ms = static_cast<double>(e.timeNs) / 1e6;
-    if (e.kind == EventKind::SpeakerOn) {
+    if (e.kind == pc::EventKind::SpeakerOn) {
       tones.push_back({e.value, ms, 0});
-    } else if (e.kind == EventKind::SpeakerOff && !tones.empty() && tones.back().durationMs == 0) {
+    } else if (e.kind == pc::EventKind::SpeakerOff && !tones.empty() && tones.back().durationMs == 0) {
       tones.back().durationMs = ms - tones.back().startMs;
     }
   }
@@ -91,7 +91,7 @@ bool HeadlessPc::ScriptLeft() {
 
 // Timed entries whose moment has come happen, in script order, as one batch.
 void HeadlessPc::DeliverDue() {
-  std::vector<Stroke> due;
+  std::vector<pc::Stroke> due;
   while (!script_.empty()) {
     const std::optional<std::uint64_t> at = script_.front().atNs;
     if (!at || *at > machine_.NowNs()) break;
@@ -101,18 +101,18 @@ void HeadlessPc::DeliverDue() {
   if (!due.empty()) machine_.Deliver(due);
 }
 
-void HeadlessPc::WaitUntil(Machine&, std::uint64_t) {
+void HeadlessPc::WaitUntil(pc::Machine&, std::uint64_t) {
   idleTests_ = 0;
   if (delay_) delay_();
   DeliverDue();
 }
 
-void HeadlessPc::SyncPoint(Machine&) { DeliverDue(); }
+void HeadlessPc::SyncPoint(pc::Machine&) { DeliverDue(); }
 
 // A key test found nothing: the next untimed key is typed now; a timed one
 // comes nearer as the program keeps testing. With the script used up, a
 // program that only keeps testing is waiting for a key, and halts.
-void HeadlessPc::KeyTestFoundNothing(Machine&) {
+void HeadlessPc::KeyTestFoundNothing(pc::Machine&) {
   if (!ScriptLeft()) {
     if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
     return;
@@ -126,17 +126,17 @@ void HeadlessPc::KeyTestFoundNothing(Machine&) {
   DeliverDue();
 }
 
-void HeadlessPc::WaitForKey(Machine&) {
+void HeadlessPc::WaitForKey(pc::Machine&) {
   if (!ScriptLeft()) machine_.Halt();
   if (const auto at = script_.front().atNs) machine_.CatchUp(*at);
   Deliver();
   DeliverDue();
 }
 
-void HeadlessPc::Bell(Machine&) {
+void HeadlessPc::Bell(pc::Machine&) {
   if (bell_) bell_();
 }
-void HeadlessPc::Speaker(Machine&, unsigned) {}
-void HeadlessPc::ProgramEnded(Machine&, int) { ended_ = true; }
+void HeadlessPc::Speaker(pc::Machine&, unsigned) {}
+void HeadlessPc::ProgramEnded(pc::Machine&, int) { ended_ = true; }
 
-}  // namespace pc
+}  // namespace hosts

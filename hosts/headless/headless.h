@@ -18,7 +18,7 @@
 
 #include "pc/host.h"
 
-namespace pc {
+namespace hosts {
 
 struct Tone {
   unsigned hz = 0;
@@ -26,12 +26,12 @@ struct Tone {
   double durationMs = 0;
 };
 
-class HeadlessPc final : public Host {
+class HeadlessPc final : public pc::Host {
  public:
   // Whether the machine keeps its event log: tests read it; a long run that
   // measures what players run leaves it off.
   enum class Recording : std::uint8_t { Events, Nothing };
-  explicit HeadlessPc(MachineConfig config = {}, Recording recording = Recording::Events);
+  explicit HeadlessPc(pc::MachineConfig config = {}, Recording recording = Recording::Events);
 
   // --- the script ---
   // Keys are typed in script order, each when the program next waits for a
@@ -40,11 +40,11 @@ class HeadlessPc final : public Host {
   // a key (reads one, or keeps testing for one), the machine halts as it
   // stands; a single test for a key, as when keys are flushed, goes on.
   HeadlessPc& Type(std::string_view text);  // one key per byte; \r Enter, \x1b Esc, \b Backspace
-  HeadlessPc& Press(Key key);
+  HeadlessPc& Press(pc::Key key);
   HeadlessPc& PressExtended(std::uint8_t scan);  // a key without a character
   HeadlessPc& Break();                           // Ctrl-Break
   HeadlessPc& TypeAt(double ms, std::string_view text);
-  HeadlessPc& PressAt(double ms, Key key);
+  HeadlessPc& PressAt(double ms, pc::Key key);
   HeadlessPc& BreakAt(double ms);
   bool ScriptDone() const { return script_.empty(); }
   // Called as each bell starts, while the screen shows what it sounds for.
@@ -70,7 +70,7 @@ class HeadlessPc final : public Host {
   bool Halted() const { return machine_.Halted(); }
   bool Ended() const { return ended_; }  // the program ended (not halted)
 
-  Machine& machine() { return machine_; }
+  pc::Machine& machine() { return machine_; }
   double NowMs() const { return static_cast<double>(machine_.NowNs()) / 1e6; }
 
   // --- reading the displayed screen, 1-based screen positions ---
@@ -81,21 +81,21 @@ class HeadlessPc final : public Host {
   int CursorColumn() const { return machine_.Snapshot().cursorColumn + 1; }
   int CursorRow() const { return machine_.Snapshot().cursorRow + 1; }
   std::vector<Tone> Tones() const;
-  std::size_t Bells() const { return machine_.Events().Count(EventKind::Bell); }
+  std::size_t Bells() const { return machine_.Events().Count(pc::EventKind::Bell); }
 
   // --- Host ---
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) override;
-  void KeyTestFoundNothing(Machine& machine) override;
-  void WaitForKey(Machine& machine) override;
-  void SyncPoint(Machine& machine) override;
-  void Bell(Machine& machine) override;
-  void Speaker(Machine& machine, unsigned hz) override;
-  void ProgramEnded(Machine& machine, int exitCode) override;
+  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) override;
+  void KeyTestFoundNothing(pc::Machine& machine) override;
+  void WaitForKey(pc::Machine& machine) override;
+  void SyncPoint(pc::Machine& machine) override;
+  void Bell(pc::Machine& machine) override;
+  void Speaker(pc::Machine& machine, unsigned hz) override;
+  void ProgramEnded(pc::Machine& machine, int exitCode) override;
 
  private:
   struct Entry {
     std::optional<std::uint64_t> atNs;
-    Stroke stroke;
+    pc::Stroke stroke;
   };
   void DeliverDue();
   void Deliver();
@@ -106,8 +106,8 @@ class HeadlessPc final : public Host {
   static constexpr int IdleTestsBeforeHalt = 1000;
   int idleTests_ = 0;  // key tests in a row that found nothing to type
   std::deque<Entry> script_;
-  Machine machine_;
+  pc::Machine machine_;
   bool ended_ = false;
 };
 
-}  // namespace pc
+}  // namespace hosts

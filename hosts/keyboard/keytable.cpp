@@ -4,24 +4,24 @@
 
 #include "hosts/text/codepage437.h"
 
-namespace pc::keyboard {
+namespace hosts::keyboard {
 
 namespace {
 
-using Kind = Stroke::Kind;
+using Kind = pc::Stroke::Kind;
 
-constexpr Stroke K(std::uint8_t scan, std::uint8_t ch = 0) { return {Kind::Key, {scan, ch}}; }
-constexpr Stroke T(std::uint8_t scan, std::uint8_t ch) { return {Kind::Text, {scan, ch}}; }
-constexpr Stroke Brk{Kind::Break, {}};
-constexpr Stroke Nil{};
+constexpr pc::Stroke K(std::uint8_t scan, std::uint8_t ch = 0) { return {Kind::Key, {scan, ch}}; }
+constexpr pc::Stroke T(std::uint8_t scan, std::uint8_t ch) { return {Kind::Text, {scan, ch}}; }
+constexpr pc::Stroke Brk{Kind::Break, {}};
+constexpr pc::Stroke Nil{};
 
 // One physical key: what it gives alone and with each modifier; keypad
 // keys also with NumLock on. The BIOS looks at Alt first, then Ctrl, then Shift.
 struct Row {
   std::uint16_t usage;
   std::string_view code;  // its KeyboardEvent.code name
-  Stroke plain, shift, ctrl, alt;
-  Stroke numLock = Nil;
+  pc::Stroke plain, shift, ctrl, alt;
+  pc::Stroke numLock = Nil;
 };
 
 // A letter: Ctrl gives its control code, Alt its scan code alone.
@@ -33,7 +33,7 @@ constexpr Row Letter(std::uint16_t usage, std::string_view code, char letter, st
 // A key of the digit and punctuation rows; ctrl is the control code it
 // gives with Ctrl, if any, and altScan its scan code with Alt.
 constexpr Row Symbol(std::uint16_t usage, std::string_view code, std::uint8_t scan, char plain, char shifted,
-                     Stroke ctrl, std::uint8_t altScan) {
+                     pc::Stroke ctrl, std::uint8_t altScan) {
   return {usage, code,      T(scan, static_cast<std::uint8_t>(plain)), T(scan, static_cast<std::uint8_t>(shifted)),
           ctrl,  K(altScan)};
 }
@@ -44,7 +44,7 @@ constexpr Row Edit(std::uint16_t usage, std::string_view code, std::uint8_t scan
   return {usage, code, K(scan), K(scan), K(ctrlScan), K(altScan)};
 }
 constexpr Row Pad(std::uint16_t usage, std::string_view code, std::uint8_t scan, std::uint8_t ctrlScan, char digit) {
-  const Stroke named = scan == 76 ? Nil : K(scan);  // keypad 5 is no cursor key
+  const pc::Stroke named = scan == 76 ? Nil : K(scan);  // keypad 5 is no cursor key
   return {usage, code, named, named, K(ctrlScan), Nil, T(scan, static_cast<std::uint8_t>(digit))};
 }
 
@@ -157,7 +157,7 @@ const Row* Find(std::uint16_t usage) {
 // before the keypad's, and never a keypad digit (NumLock decides those).
 const Row* Typing(std::uint8_t code) {
   for (const Row& row : Rows) {
-    for (const Stroke& stroke : {row.plain, row.shift}) {
+    for (const pc::Stroke& stroke : {row.plain, row.shift}) {
       if (stroke.kind == Kind::Text && stroke.key.ch == code && row.numLock.kind == Kind::None) return &row;
     }
   }
@@ -166,7 +166,7 @@ const Row* Typing(std::uint8_t code) {
 
 }  // namespace
 
-Stroke Translate(std::uint16_t usage, unsigned modifiers) {
+pc::Stroke Translate(std::uint16_t usage, unsigned modifiers) {
   const Row* row = Find(usage);
   if (row == nullptr) return Nil;
   if ((modifiers & Alt) != 0) return row->alt;
@@ -182,19 +182,19 @@ std::uint16_t UsageOfCode(std::string_view code) {
   return 0;
 }
 
-Key KeyOf(std::uint8_t ch) {
+pc::Key KeyOf(std::uint8_t ch) {
   if (ch == 0) return {};
-  if (const Row* row = Typing(ch)) return Key{row->plain.key.scan, ch};
+  if (const Row* row = Typing(ch)) return pc::Key{row->plain.key.scan, ch};
   // Control codes: the key that gives it alone (Esc, Enter, Tab,
   // Backspace), else the one that gives it with Ctrl.
   for (const Row& row : Rows)
     if (row.plain.kind == Kind::Key && row.plain.key.ch == ch) return row.plain.key;
   for (const Row& row : Rows)
     if (row.ctrl.kind == Kind::Key && row.ctrl.key.ch == ch) return row.ctrl.key;
-  return Key{0, ch};
+  return pc::Key{0, ch};
 }
 
-Stroke Typed(std::uint8_t ch) {
+pc::Stroke Typed(std::uint8_t ch) {
   const bool printable = ch >= 0x20 && ch != 0x7F;
   return {printable ? Kind::Text : Kind::Key, KeyOf(ch)};
 }
@@ -204,14 +204,14 @@ std::uint16_t UsageOfCharacter(std::uint8_t ch) {
   return row != nullptr ? row->usage : 0;
 }
 
-std::optional<Key> TextKey(char32_t ch, std::uint8_t scan) {
+std::optional<pc::Key> TextKey(char32_t ch, std::uint8_t scan) {
   const std::optional<std::uint8_t> code = Cp437Of(ch);
   if (!code) return std::nullopt;
   if (scan == 0) {
     // Typed with no key: the key that types it on a US keyboard, if any.
-    if (const Row* row = Typing(*code)) return Key{row->plain.key.scan, *code};
+    if (const Row* row = Typing(*code)) return pc::Key{row->plain.key.scan, *code};
   }
-  return Key{scan, *code};
+  return pc::Key{scan, *code};
 }
 
-}  // namespace pc::keyboard
+}  // namespace hosts::keyboard

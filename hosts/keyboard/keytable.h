@@ -22,7 +22,7 @@
 #include "pc/host.h"
 #include "pc/types.h"
 
-namespace pc::keyboard {
+namespace hosts::keyboard {
 
 // Modifier bits. Alt is the left or right Alt key, not AltGr, which types text.
 enum Modifier : unsigned {
@@ -33,7 +33,7 @@ enum Modifier : unsigned {
   NumLock = 8,  // the keypad types digits (Shift turns it around, as on the PC)
 };
 
-Stroke Translate(std::uint16_t usage, unsigned modifiers);
+pc::Stroke Translate(std::uint16_t usage, unsigned modifiers);
 
 // The usage ID of a KeyboardEvent.code name ("KeyA", "ArrowLeft"); 0 if the
 // table has no such key.
@@ -48,13 +48,13 @@ std::uint16_t UsageOfCharacter(std::uint8_t ch);
 // terminal, a test's script): the character with the scan code of the US
 // key that types it alone or with Shift, or gives it as a control code with
 // Ctrl (Esc, Backspace, Tab and Enter by their own keys); scan 0 if none does.
-Key KeyOf(std::uint8_t ch);
+pc::Key KeyOf(std::uint8_t ch);
 // That key as a stroke: text for a printable character, a key for a control code.
-Stroke Typed(std::uint8_t ch);
+pc::Stroke Typed(std::uint8_t ch);
 
 // The pair a typed character gives after the key that typed it (scan 0 if
 // it came with no key, as from an input method); nothing if code page 437
 // has no such character.
-std::optional<Key> TextKey(char32_t ch, std::uint8_t scan);
+std::optional<pc::Key> TextKey(char32_t ch, std::uint8_t scan);
 
-}  // namespace pc::keyboard
+}  // namespace hosts::keyboard

@@ -1,8 +1,8 @@
 #include "hosts/keyboard/typematic.h"
 
-namespace pc::keyboard {
+namespace hosts::keyboard {
 
-void Typematic::Press(std::uint16_t usage, Stroke stroke, std::uint64_t nowNs) {
+void Typematic::Press(std::uint16_t usage, pc::Stroke stroke, std::uint64_t nowNs) {
   held_ = Held{usage, stroke, nowNs + DelayNs};
 }
 
@@ -22,4 +22,4 @@ std::optional<std::uint64_t> Typematic::NextNs() const {
   return held_->nextNs;
 }
 
-}  // namespace pc::keyboard
+}  // namespace hosts::keyboard

@@ -13,7 +13,7 @@
 
 #include "pc/host.h"
 
-namespace pc::keyboard {
+namespace hosts::keyboard {
 
 class Typematic {
  public:
@@ -21,7 +21,7 @@ class Typematic {
   static constexpr std::uint64_t PeriodNs = 91'743'119;  // 10.9 a second
 
   // usage went down and gave stroke (its first is the caller's).
-  void Press(std::uint16_t usage, Stroke stroke, std::uint64_t nowNs);
+  void Press(std::uint16_t usage, pc::Stroke stroke, std::uint64_t nowNs);
   void Release(std::uint16_t usage);
   void Stop() { held_.reset(); }
 
@@ -29,15 +29,15 @@ class Typematic {
   int Due(std::uint64_t nowNs);
   // When the next repeat falls due, if a key is held.
   std::optional<std::uint64_t> NextNs() const;
-  Stroke stroke() const { return held_ ? held_->stroke : Stroke{}; }
+  pc::Stroke stroke() const { return held_ ? held_->stroke : pc::Stroke{}; }
 
  private:
   struct Held {
     std::uint16_t usage = 0;
-    Stroke stroke;
+    pc::Stroke stroke;
     std::uint64_t nextNs = 0;
   };
   std::optional<Held> held_;
 };
 
-}  // namespace pc::keyboard
+}  // namespace hosts::keyboard

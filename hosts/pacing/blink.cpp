@@ -1,6 +1,6 @@
 #include "hosts/pacing/blink.h"
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 namespace {
 
@@ -19,10 +19,10 @@ std::uint64_t NextMultiple(std::uint64_t frame, std::uint64_t every) { return (f
 
 }  // namespace
 
-Blinking WhatBlinks(const ScreenSnapshot& screen) {
+Blinking WhatBlinks(const pc::ScreenSnapshot& screen) {
   if (screen.cursorVisible) return Blinking::Cursor;
-  for (std::size_t i = 0; i < ScreenBytes; i += 2) {
-    if ((screen.cells[i + 1] & 0x80) != 0 && ShowsGlyph(screen.cells[i])) return Blinking::Text;
+  for (std::size_t i = 0; i < pc::ScreenBytes; i += 2) {
+    if ((screen.cells[i + 1] & 0x80) != 0 && pc::ShowsGlyph(screen.cells[i])) return Blinking::Text;
   }
   return Blinking::Nothing;
 }
@@ -50,4 +50,4 @@ std::optional<std::uint64_t> NextChangeNs(std::uint64_t sinceNs, Blinking what) 
   return static_cast<std::uint64_t>(StartOfFrame(NextMultiple(frame, static_cast<std::uint64_t>(every))));
 }
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

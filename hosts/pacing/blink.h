@@ -10,7 +10,7 @@
 
 #include "pc/snapshot.h"
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 inline constexpr double FrameHz = 59.92;
 inline constexpr int TextBlinkFrames = 16;
@@ -30,7 +30,7 @@ enum class Blinking : std::uint8_t {
 };
 
 // What a screen shows that blinks: its cursor, or text with the blink bit.
-Blinking WhatBlinks(const ScreenSnapshot& screen);
+Blinking WhatBlinks(const pc::ScreenSnapshot& screen);
 
 BlinkPhase PhaseAtFrame(std::uint64_t frame);
 // The frame count at a time since the first frame.
@@ -42,4 +42,4 @@ std::chrono::nanoseconds NextPhaseChange(std::chrono::nanoseconds sinceStart);
 // the first frame; none for Nothing.
 std::optional<std::uint64_t> NextChangeNs(std::uint64_t sinceNs, Blinking what);
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 BlinkPhase Pacer::Phase() const { return PhaseAt(std::chrono::nanoseconds(static_cast<std::int64_t>(host_.RealNs()))); }
 
-void Pacer::Present(Machine& machine, bool keyWanted) {
+void Pacer::Present(pc::Machine& machine, bool keyWanted) {
   shownPhase_ = Phase();
   host_.Present(machine, shownPhase_, keyWanted);
 }
 
-void Pacer::Await(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted) {
+void Pacer::Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted) {
   std::optional<std::uint64_t> wakeNs;
   if (untilNs) wakeNs = *untilNs + heldNs_;
   if (const auto blink = NextChangeNs(host_.RealNs(), host_.Blinks()))
@@ -20,14 +20,14 @@ void Pacer::Await(Machine& machine, std::optional<std::uint64_t> untilNs, bool k
   if (host_.Blinks() != Blinking::Nothing && Phase() != shownPhase_) Present(machine, keyWanted);
 }
 
-void Pacer::HoldWhileHeld(Machine& machine) {
+void Pacer::HoldWhileHeld(pc::Machine& machine) {
   if (!host_.Holds(machine)) return;
   const std::uint64_t from = host_.RealNs();
   while (host_.Holds(machine)) host_.AwaitEvents(machine, std::nullopt, false);
   heldNs_ += host_.RealNs() - from;
 }
 
-void Pacer::WaitUntil(Machine& machine, std::uint64_t untilNs) {
+void Pacer::WaitUntil(pc::Machine& machine, std::uint64_t untilNs) {
   HoldWhileHeld(machine);
   Present(machine);
   while (ClockNs() < untilNs) {
@@ -36,7 +36,7 @@ void Pacer::WaitUntil(Machine& machine, std::uint64_t untilNs) {
   }
 }
 
-void Pacer::KeyTestFoundNothing(Machine& machine) {
+void Pacer::KeyTestFoundNothing(pc::Machine& machine) {
   HoldWhileHeld(machine);
   // Nothing moved the machine's clock since the last key test: the program does nothing but test.
   const bool waitsForKey = machine.NowNs() == lastKeyTestClockNs_;
@@ -48,7 +48,7 @@ void Pacer::KeyTestFoundNothing(Machine& machine) {
   lastKeyTestClockNs_ = machine.NowNs();
 }
 
-void Pacer::WaitForKey(Machine& machine) {
+void Pacer::WaitForKey(pc::Machine& machine) {
   HoldWhileHeld(machine);
   Present(machine, true);
   while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
@@ -59,7 +59,7 @@ void Pacer::WaitForKey(Machine& machine) {
   CatchUp(machine);
 }
 
-void Pacer::SyncPoint(Machine& machine) {
+void Pacer::SyncPoint(pc::Machine& machine) {
   HoldWhileHeld(machine);
   Present(machine);
   while (ClockNs() < machine.NowNs()) {
@@ -69,7 +69,7 @@ void Pacer::SyncPoint(Machine& machine) {
   CatchUp(machine);
 }
 
-void Pacer::BeforeSound(Machine& machine) {
+void Pacer::BeforeSound(pc::Machine& machine) {
   HoldWhileHeld(machine);
   Present(machine);  // what the program wrote before the sound is seen while it sounds
   while (ClockNs() < machine.NowNs()) {
@@ -78,4 +78,4 @@ void Pacer::BeforeSound(Machine& machine) {
   }
 }
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

@@ -33,12 +33,12 @@
 #include "hosts/pacing/blink.h"
 #include "pc/host.h"
 
-namespace pc::pacing {
+namespace hosts::pacing {
 
 // The PC's beep: 896 Hz (the timer divided by 1331). It sounds for most of
 // the bell's time, so that two bells in a row are heard as two.
 inline constexpr unsigned BellHz = 896;
-inline constexpr std::uint64_t BellToneMs = Machine::BellMs - 50;
+inline constexpr std::uint64_t BellToneMs = pc::Machine::BellMs - 50;
 
 // What a host gives the pacer.
 class PacedHost {
@@ -51,18 +51,18 @@ class PacedHost {
   // machine the keys and breaks that came. May return early, and may Halt
   // the machine. keyEnds: a key ends the wait (hosts whose every event
   // ends it may ignore this).
-  virtual void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) = 0;
+  virtual void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) = 0;
   // Shows what changed on the screen; keyWanted: the program waits for a key.
-  virtual void Present(Machine& machine, BlinkPhase phase, bool keyWanted) = 0;
+  virtual void Present(pc::Machine& machine, BlinkPhase phase, bool keyWanted) = 0;
   // What the host shows now that blinks.
   virtual Blinking Blinks() const = 0;
   // The program may not run now (the terminal is too small to show it).
-  virtual bool Holds(const Machine& machine) const {
+  virtual bool Holds(const pc::Machine& machine) const {
     (void)machine;
     return false;
   }
   // The program waits for a key (it reads one, or does nothing but test).
-  virtual void KeyWanted(Machine& machine) { (void)machine; }
+  virtual void KeyWanted(pc::Machine& machine) { (void)machine; }
 };
 
 class Pacer {
@@ -78,14 +78,14 @@ class Pacer {
   explicit Pacer(PacedHost& host) : host_(host) {}
 
   // The waits of pc::Host.
-  void WaitUntil(Machine& machine, std::uint64_t untilNs);
-  void KeyTestFoundNothing(Machine& machine);
-  void WaitForKey(Machine& machine);
-  void SyncPoint(Machine& machine);
+  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs);
+  void KeyTestFoundNothing(pc::Machine& machine);
+  void WaitForKey(pc::Machine& machine);
+  void SyncPoint(pc::Machine& machine);
   // Before a sound: the screen shows what the program wrote, and real time
   // has reached the machine's (a busy program runs up to a sync period
   // ahead), so that the sound starts when the machine says.
-  void BeforeSound(Machine& machine);
+  void BeforeSound(pc::Machine& machine);
 
   // The machine's view of real time: real time less the time held.
   std::uint64_t ClockNs() const { return host_.RealNs() - heldNs_; }
@@ -95,16 +95,16 @@ class Pacer {
   // The blink as it stands now.
   BlinkPhase Phase() const;
   // Shows the screen as it stands.
-  void Present(Machine& machine, bool keyWanted = false);
+  void Present(pc::Machine& machine, bool keyWanted = false);
 
  private:
   // Waits once for events until untilNs (machine time) or, without, as
   // long as it takes, but no longer than the blink's next change; shows the
   // blink if it changed.
-  void Await(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted);
+  void Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted);
   // While the host holds the program, it waits for events and its clock stands still.
-  void HoldWhileHeld(Machine& machine);
-  void CatchUp(Machine& machine) { machine.CatchUp(ClockNs()); }
+  void HoldWhileHeld(pc::Machine& machine);
+  void CatchUp(pc::Machine& machine) { machine.CatchUp(ClockNs()); }
 
   PacedHost& host_;
   std::uint64_t heldNs_ = 0;
@@ -113,15 +113,15 @@ class Pacer {
 };
 
 // A host whose waits are the pacer's.
-class RealTimeHost : public Host, protected PacedHost {
+class RealTimeHost : public pc::Host, protected PacedHost {
  public:
-  void WaitUntil(Machine& machine, std::uint64_t untilNs) final { pacer_.WaitUntil(machine, untilNs); }
-  void KeyTestFoundNothing(Machine& machine) final { pacer_.KeyTestFoundNothing(machine); }
-  void WaitForKey(Machine& machine) final { pacer_.WaitForKey(machine); }
-  void SyncPoint(Machine& machine) final { pacer_.SyncPoint(machine); }
+  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final { pacer_.WaitUntil(machine, untilNs); }
+  void KeyTestFoundNothing(pc::Machine& machine) final { pacer_.KeyTestFoundNothing(machine); }
+  void WaitForKey(pc::Machine& machine) final { pacer_.WaitForKey(machine); }
+  void SyncPoint(pc::Machine& machine) final { pacer_.SyncPoint(machine); }
 
  protected:
   Pacer pacer_{*this};
 };
 
-}  // namespace pc::pacing
+}  // namespace hosts::pacing

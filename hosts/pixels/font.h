@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace pc::pixels {
+namespace hosts::pixels {
 
 inline constexpr int MaxGlyphRows = 16;
 
@@ -20,4 +20,4 @@ extern const Font VgaFont;  // 8x16, the colour adapter's look
 extern const Font CgaFont;  // 8x8, the CGA's own
 extern const Font MdaFont;  // 9x14, the monochrome adapter's, its 9th column included
 
-}  // namespace pc::pixels
+}  // namespace hosts::pixels

@@ -11,7 +11,7 @@
 
 #include "hosts/adapter/colours.h"
 
-namespace pc::pixels {
+namespace hosts::pixels {
 
 using Palette = std::array<Rgb, 16>;
 
@@ -35,4 +35,4 @@ inline constexpr Palette ColourBlindColours = [] {
 
 constexpr const Palette& PaletteOf(bool colourBlind) { return colourBlind ? ColourBlindColours : AdapterColours; }
 
-}  // namespace pc::pixels
+}  // namespace hosts::pixels

@@ -14,7 +14,7 @@
 #include "hosts/pacing/blink.h"
 #include "pc/snapshot.h"
 
-namespace pc::pixels {
+namespace hosts::pixels {
 
 // --- Looks ---
 // The adapters the picture can look like. The colour adapter's 8x16 font
@@ -32,7 +32,7 @@ struct Geometry {
 };
 Geometry GeometryOf(Look look);
 // The look a screen has on its own adapter: the monochrome one in mode 7.
-Look NativeLook(const ScreenSnapshot& screen);
+Look NativeLook(const pc::ScreenSnapshot& screen);
 
 // How a host shows the screen: the look, and the colours.
 struct Appearance {
@@ -46,10 +46,10 @@ struct Appearance {
 // The default look's sizes, for pictures drawn in it.
 inline constexpr int CellWidth = 8;
 inline constexpr int CellHeight = 16;
-inline constexpr int ImageWidth = ScreenColumns * CellWidth;  // 640
-inline constexpr int ImageHeight = ScreenRows * CellHeight;   // 400
+inline constexpr int ImageWidth = pc::ScreenColumns * CellWidth;  // 640
+inline constexpr int ImageHeight = pc::ScreenRows * CellHeight;   // 400
 
-using pc::Rgb;
+using hosts::Rgb;
 
 // An RGB picture: 3 bytes a pixel (red, green, blue), rows top to bottom
 // with no padding between them.
@@ -71,7 +71,7 @@ Image BlackImage(int width, int height);
 using pacing::BlinkPhase;
 
 // --- Colours ---
-// The colour adapter's are pc::CgaColours (or, for colour-blind players,
+// The colour adapter's are hosts::CgaColours (or, for colour-blind players,
 // pixels::ColourBlindColours). The monochrome monitor's phosphor at normal
 // and at bright intensity.
 inline constexpr Rgb MonoNormal{0x00, 0xAA, 0x00};
@@ -113,7 +113,7 @@ class Renderer {
 
   // Draws the screen as shown at phase; the first frame (and the one after
   // Invalidate or a new appearance) redraws and reports every cell.
-  const Changes& Render(const ScreenSnapshot& screen, BlinkPhase phase);
+  const Changes& Render(const pc::ScreenSnapshot& screen, BlinkPhase phase);
   void Invalidate() { valid_ = false; }
   // From the next frame on: the image takes the new look's size.
   void SetAppearance(Appearance appearance);
@@ -127,15 +127,15 @@ class Renderer {
   Geometry geometry_;
   Image image_;
   Changes changes_;
-  std::array<std::uint64_t, ScreenColumns * ScreenRows> looks_{};
-  ScreenSnapshot last_;
+  std::array<std::uint64_t, pc::ScreenColumns * pc::ScreenRows> looks_{};
+  pc::ScreenSnapshot last_;
   BlinkPhase lastPhase_;
   bool valid_ = false;
 };
 
 // One frame from nothing, for pictures and tests: in the screen's own
 // look unless one is given.
-Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase = {});
-Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase, Appearance appearance);
+Image RenderScreen(const pc::ScreenSnapshot& screen, BlinkPhase phase = {});
+Image RenderScreen(const pc::ScreenSnapshot& screen, BlinkPhase phase, Appearance appearance);
 
-}  // namespace pc::pixels
+}  // namespace hosts::pixels

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace pc::pixels {
+namespace hosts::pixels {
 
 void WritePng(const std::string& path, const Image& image) {
   png_image png{};
@@ -33,8 +33,8 @@ Image ReadPng(const std::string& path) {
   return image;
 }
 
-void WriteScreenPng(const std::string& path, const ScreenSnapshot& screen, BlinkPhase phase) {
+void WriteScreenPng(const std::string& path, const pc::ScreenSnapshot& screen, BlinkPhase phase) {
   WritePng(path, RenderScreen(screen, phase));
 }
 
-}  // namespace pc::pixels
+}  // namespace hosts::pixels

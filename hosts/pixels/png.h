@@ -6,13 +6,13 @@
 
 #include "hosts/pixels/pixels.h"
 
-namespace pc::pixels {
+namespace hosts::pixels {
 
 // Writes image as an 8-bit RGB PNG; throws std::runtime_error on failure.
 void WritePng(const std::string& path, const Image& image);
 // Reads any PNG as 8-bit RGB (alpha dropped); throws std::runtime_error.
 Image ReadPng(const std::string& path);
 // The screen as the adapter shows it at phase, as a 640x400 PNG.
-void WriteScreenPng(const std::string& path, const ScreenSnapshot& screen, BlinkPhase phase = {});
+void WriteScreenPng(const std::string& path, const pc::ScreenSnapshot& screen, BlinkPhase phase = {});
 
-}  // namespace pc::pixels
+}  // namespace hosts::pixels

@@ -9,7 +9,7 @@
 #include "hosts/pixels/palette.h"
 #include "hosts/pixels/pixels.h"
 
-namespace pc::pixels {
+namespace hosts::pixels {
 
 namespace {
 
@@ -57,7 +57,7 @@ std::uint16_t RowsOfLines(int first, int last, int cellLines, int cellRows) {
 
 // The cursor's pixel rows: the shape's lines, wrapping round the cell's end
 // when the start lies below the end, as the adapter's line counter does.
-std::uint16_t CursorRows(const ScreenSnapshot& screen, BlinkPhase phase, int cellRows) {
+std::uint16_t CursorRows(const pc::ScreenSnapshot& screen, BlinkPhase phase, int cellRows) {
   if (!screen.cursorVisible || !phase.cursorShown) return 0;
   const int lines = screen.Monochrome() ? MonoCellLines : ColourCellLines;
   const int start = screen.cursorStart & 0x1F;
@@ -101,7 +101,7 @@ CellLook CellLookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, 
     look.back = (attribute >> 4) & 0x07;  // bit 7 blinks, so backgrounds stay dark
     look.cursorColour = look.fore;
   }
-  if (ShowsGlyph(code) && !hidden && look.fore != look.back) look.glyph = code;
+  if (pc::ShowsGlyph(code) && !hidden && look.fore != look.back) look.glyph = code;
   if (look.glyph == 0 && look.solidRows == 0) look.fore = 0;  // not seen: a blank looks the same in any colour
   look.cursorRows = cursorRows;
   if (cursorRows == 0) look.cursorColour = 0;
@@ -134,10 +134,10 @@ Geometry GeometryOf(Look look) {
   const LookFont font = FontOf(look);
   const int width = font.font->width;
   const int height = font.font->height * font.lineRepeat;
-  return {width, height, ScreenColumns * width, ScreenRows * height};
+  return {width, height, pc::ScreenColumns * width, pc::ScreenRows * height};
 }
 
-Look NativeLook(const ScreenSnapshot& screen) { return screen.Monochrome() ? Look::Monochrome : Look::Colour; }
+Look NativeLook(const pc::ScreenSnapshot& screen) { return screen.Monochrome() ? Look::Monochrome : Look::Colour; }
 
 Rect CellRect(Look look, CellPos cell) {
   const Geometry geometry = GeometryOf(look);
@@ -176,7 +176,7 @@ void Renderer::SetAppearance(Appearance appearance) {
   valid_ = false;
 }
 
-const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) {
+const Changes& Renderer::Render(const pc::ScreenSnapshot& screen, BlinkPhase phase) {
   changes_.cells.clear();
   const bool all = !valid_ || screen.videoMode != last_.videoMode;
   const bool blinkChanged = phase.textShown != lastPhase_.textShown;
@@ -188,12 +188,12 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
   const LookFont font = FontOf(appearance_.look);
   const FullPalette palette = FullPaletteOf(appearance_.colourBlind);
   const bool monochrome = screen.Monochrome();
-  const int cursorCell = screen.cursorRow * ScreenColumns + screen.cursorColumn;
-  const int lastCursorCell = last_.cursorRow * ScreenColumns + last_.cursorColumn;
-  int left = ScreenColumns, top = ScreenRows, right = -1, bottom = -1;
+  const int cursorCell = screen.cursorRow * pc::ScreenColumns + screen.cursorColumn;
+  const int lastCursorCell = last_.cursorRow * pc::ScreenColumns + last_.cursorColumn;
+  int left = pc::ScreenColumns, top = pc::ScreenRows, right = -1, bottom = -1;
   // Four cells at a time: most are as they were, and when no blink turned,
   // their eight bytes compare at once.
-  for (int first = 0; first < ScreenColumns * ScreenRows; first += 4) {
+  for (int first = 0; first < pc::ScreenColumns * pc::ScreenRows; first += 4) {
     if (!all && !blinkChanged) {
       std::uint64_t now = 0, before = 0;
       std::memcpy(&now, screen.cells.data() + first * 2, sizeof now);
@@ -215,7 +215,7 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
       std::uint64_t& known = looks_[static_cast<std::size_t>(cell)];
       if (!all && known == look.Key()) continue;
       known = look.Key();
-      const int column = cell % ScreenColumns, row = cell / ScreenColumns;
+      const int column = cell % pc::ScreenColumns, row = cell / pc::ScreenColumns;
       DrawCell(image_, geometry_, font, palette, {column, row}, look);
       changes_.cells.push_back({column, row});
       left = std::min(left, column);
@@ -234,14 +234,14 @@ const Changes& Renderer::Render(const ScreenSnapshot& screen, BlinkPhase phase) 
   return changes_;
 }
 
-Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase) {
+Image RenderScreen(const pc::ScreenSnapshot& screen, BlinkPhase phase) {
   return RenderScreen(screen, phase, {NativeLook(screen), false});
 }
 
-Image RenderScreen(const ScreenSnapshot& screen, BlinkPhase phase, Appearance appearance) {
+Image RenderScreen(const pc::ScreenSnapshot& screen, BlinkPhase phase, Appearance appearance) {
   Renderer renderer(appearance);
   renderer.Render(screen, phase);
   return renderer.image();
 }
 
-}  // namespace pc::pixels
+}  // namespace hosts::pixels

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 namespace {
 
@@ -68,4 +68,4 @@ NarrowGlyph NarrowOf(std::uint8_t code) {
   return glyph;
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 // How a code is drawn where the terminal has no UTF-8: acs is the VT100
 // line-drawing character (0 if none fits), ascii the plain stand-in.
@@ -15,4 +15,4 @@ struct NarrowGlyph {
 };
 NarrowGlyph NarrowOf(std::uint8_t code);
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -6,7 +6,7 @@
 
 #include "hosts/terminal/sizenotice.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 namespace {}  // namespace
 
@@ -22,7 +22,7 @@ std::uint64_t TerminalHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
-bool TerminalHost::Start(Machine& machine) {
+bool TerminalHost::Start(pc::Machine& machine) {
   if (!tty_.Open()) return false;
   const TerminalCodes& codes = renderer_.codes();
   Output crashRestore;  // its pauses are left out: the handler only writes
@@ -38,21 +38,21 @@ bool TerminalHost::Start(Machine& machine) {
   return true;
 }
 
-void TerminalHost::Tell(Machine& machine) {
+void TerminalHost::Tell(pc::Machine& machine) {
   const Lifecycle::Requests requests = life_.TakeRequests();
   for (int i = 0; i < requests.endRequests; ++i) machine.RequestEnd();
   if (requests.brk) machine.RequestBreak();
   if (requests.outputFailure) machine.ReportOutputFailure(*requests.outputFailure);
 }
 
-void TerminalHost::TerminalGone(Machine& machine) {
+void TerminalHost::TerminalGone(pc::Machine& machine) {
   life_.TerminalGone(RealNs());
   signals::Silence();
   out_.clear();
   Tell(machine);
 }
 
-void TerminalHost::Flush(Machine& machine) {
+void TerminalHost::Flush(pc::Machine& machine) {
   Tty::Progress progress;
   while (life_.Writes() && !out_.empty()) {
     int timeoutMs = -1;
@@ -67,7 +67,7 @@ void TerminalHost::Flush(Machine& machine) {
         // Keys are read while a frame goes out, so that a Ctrl-Break is
         // seen however slowly the terminal takes it.
         ReadInput(machine);
-        if (std::ranges::any_of(strokes_, [](const Stroke& s) { return s.kind == Stroke::Kind::Break; })) {
+        if (std::ranges::any_of(strokes_, [](const pc::Stroke& s) { return s.kind == pc::Stroke::Kind::Break; })) {
           life_.KeyBreakWhileWriting(RealNs());
           Tell(machine);
         }
@@ -88,7 +88,7 @@ void TerminalHost::Flush(Machine& machine) {
   out_.clear();
 }
 
-void TerminalHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) {
+void TerminalHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) {
   if (!life_.Writes() || !fits_) return;
   renderer_.Present(machine.Snapshot(), finalFrame_ || phase.textShown, out_);
   Flush(machine);
@@ -99,17 +99,17 @@ pacing::Blinking TerminalHost::Blinks() const {
   return renderer_.ShowsBlinking() && fits_ && life_.Writes() ? pacing::Blinking::Text : pacing::Blinking::Nothing;
 }
 
-bool TerminalHost::Holds(const Machine& machine) const {
+bool TerminalHost::Holds(const pc::Machine& machine) const {
   return !fits_ && life_.phase() == Lifecycle::Phase::Live && !machine.BreakPending();
 }
 
-void TerminalHost::KeyWanted(Machine&) { life_.KeyWanted(); }
+void TerminalHost::KeyWanted(pc::Machine&) { life_.KeyWanted(); }
 
 // A new size, or a terminal whose content is not known (after a resize or
 // a suspension): clear it and draw everything again, or the notice.
-void TerminalHost::Resize(Machine& machine) {
+void TerminalHost::Resize(pc::Machine& machine) {
   const auto size = tty_.Size();
-  size_ = size ? *size : TerminalSize{ScreenColumns, ScreenRows};  // no size known: assume it fits
+  size_ = size ? *size : TerminalSize{pc::ScreenColumns, pc::ScreenRows};  // no size known: assume it fits
   fits_ = Fits(size_);
   if (!life_.Writes()) return;
   const TerminalCodes& codes = renderer_.codes();
@@ -128,7 +128,7 @@ void TerminalHost::Resize(Machine& machine) {
   Present(machine);
 }
 
-void TerminalHost::Suspend(Machine& machine) {
+void TerminalHost::Suspend(pc::Machine& machine) {
   if (life_.Writes()) {
     Leave(machine);
     Flush(machine);
@@ -143,7 +143,7 @@ void TerminalHost::Suspend(Machine& machine) {
 
 // The life cycle hears of breaks and hangups at once, even in the middle
 // of a write; a resize or a stop waits for the next wait.
-void TerminalHost::NoteSignals(Machine& machine) {
+void TerminalHost::NoteSignals(pc::Machine& machine) {
   const signals::Pending pending = signals::Take();
   if (pending.hangup) {
     // A hangup with the terminal still there is someone asking the program to end.
@@ -160,7 +160,7 @@ void TerminalHost::NoteSignals(Machine& machine) {
   signals_.resized = signals_.resized || pending.resized;
 }
 
-void TerminalHost::ActOnSignals(Machine& machine) {
+void TerminalHost::ActOnSignals(pc::Machine& machine) {
   const signals::Pending pending = signals_;
   signals_ = {};
   if (pending.suspend) {
@@ -170,7 +170,7 @@ void TerminalHost::ActOnSignals(Machine& machine) {
   }
 }
 
-void TerminalHost::ReadInput(Machine& machine) {
+void TerminalHost::ReadInput(pc::Machine& machine) {
   char buffer[4096];
   const long got = tty_.Read(buffer, sizeof buffer);
   if (got == -2) return;
@@ -187,12 +187,12 @@ void TerminalHost::ReadInput(Machine& machine) {
   decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), strokes_);
 }
 
-void TerminalHost::Deliver(Machine& machine) {
+void TerminalHost::Deliver(pc::Machine& machine) {
   machine.Deliver(strokes_);
   strokes_.clear();
 }
 
-void TerminalHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
+void TerminalHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
   const std::uint64_t escapeDelayNs = static_cast<std::uint64_t>(options_.escapeDelayMs) * 1'000'000;
   std::optional<std::uint64_t> wakeNs = untilNs;
   const auto wakeBy = [&](std::uint64_t ns) { wakeNs = wakeNs ? std::min(*wakeNs, ns) : ns; };
@@ -226,7 +226,7 @@ void TerminalHost::Beep(unsigned hz, unsigned ms) {
   out_.Code(renderer_.codes().bell);
 }
 
-void TerminalHost::Bell(Machine& machine) {
+void TerminalHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
   Beep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
   Flush(machine);
@@ -234,7 +234,7 @@ void TerminalHost::Bell(Machine& machine) {
 
 // A terminal bell has no off: a tone sounds for as long as the last one
 // lasted (the program plays one kind of tone), which the Linux console can be told.
-void TerminalHost::Speaker(Machine& machine, unsigned hz) {
+void TerminalHost::Speaker(pc::Machine& machine, unsigned hz) {
   if (hz == 0) {
     const std::uint64_t ms = (machine.NowNs() - toneStartNs_) / 1'000'000;
     lastToneMs_ = static_cast<unsigned>(std::clamp<std::uint64_t>(ms, 20, 2000));
@@ -246,20 +246,20 @@ void TerminalHost::Speaker(Machine& machine, unsigned hz) {
   Flush(machine);
 }
 
-void TerminalHost::ProgramEnded(Machine& machine, int) {
+void TerminalHost::ProgramEnded(pc::Machine& machine, int) {
   finalFrame_ = true;
   Present(machine);
 }
 
-void TerminalHost::Leave(const Machine& machine) {
+void TerminalHost::Leave(const pc::Machine& machine) {
   const TerminalCodes& codes = renderer_.codes();
   int lastRow = 0;
   if (fits_) {
-    const ScreenSnapshot screen = machine.Snapshot();
-    for (int row = 0; row < ScreenRows; ++row) {
-      for (int column = 0; column < ScreenColumns; ++column) {
+    const pc::ScreenSnapshot screen = machine.Snapshot();
+    for (int row = 0; row < pc::ScreenRows; ++row) {
+      for (int column = 0; column < pc::ScreenColumns; ++column) {
         const std::uint8_t attribute = screen.AttrAt(column, row);
-        const bool glyph = ShowsGlyph(screen.CharAt(column, row)) && (attribute & 0x77) != 0;
+        const bool glyph = pc::ShowsGlyph(screen.CharAt(column, row)) && (attribute & 0x77) != 0;
         if (glyph || (attribute & 0x70) != 0) lastRow = row;
       }
     }
@@ -273,7 +273,7 @@ void TerminalHost::Leave(const Machine& machine) {
     out_.Code(code);
 }
 
-void TerminalHost::Finish(Machine& machine) {
+void TerminalHost::Finish(pc::Machine& machine) {
   finalFrame_ = true;
   Present(machine);
   if (life_.Writes()) {
@@ -287,4 +287,4 @@ void TerminalHost::Finish(Machine& machine) {
   signals::Uninstall();
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -20,7 +20,7 @@
 #include "hosts/terminal/tty.h"
 #include "pc/host.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 struct HostOptions {
   int escapeDelayMs = 30;  // how long a lone Esc waits for the rest of a sequence
@@ -32,14 +32,14 @@ class TerminalHost final : public pacing::RealTimeHost {
 
   // Raw mode, the signal handlers, a cleared screen, before machine runs.
   // False if the terminal cannot be set up.
-  bool Start(Machine& machine);
+  bool Start(pc::Machine& machine);
   // Shows the last screen, leaves it readable with the cursor below the
   // program's last line, and puts the terminal back as it was found.
-  void Finish(Machine& machine);
+  void Finish(pc::Machine& machine);
 
-  void Bell(Machine& machine) override;
-  void Speaker(Machine& machine, unsigned hz) override;
-  void ProgramEnded(Machine& machine, int exitCode) override;
+  void Bell(pc::Machine& machine) override;
+  void Speaker(pc::Machine& machine, unsigned hz) override;
+  void ProgramEnded(pc::Machine& machine, int exitCode) override;
 
  private:
   // --- pacing::PacedHost ---
@@ -47,30 +47,30 @@ class TerminalHost final : public pacing::RealTimeHost {
   // Waits for input, a signal or untilNs (real time), whichever is first,
   // and acts on what came; no longer than a pending Esc or the grace allow.
   // Stops the machine when the life cycle says so.
-  void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
-  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
   pacing::Blinking Blinks() const override;
   // While the window is too small the program does not run, and its
   // clock stands still; keys typed meanwhile wait in the keyboard buffer.
-  bool Holds(const Machine& machine) const override;
-  void KeyWanted(Machine& machine) override;
+  bool Holds(const pc::Machine& machine) const override;
+  void KeyWanted(pc::Machine& machine) override;
 
-  void Present(Machine& machine) { pacer_.Present(machine); }
+  void Present(pc::Machine& machine) { pacer_.Present(machine); }
   // Sends what is waiting, for as long as the terminal takes to accept it;
   // signals are noted meanwhile, and once the program was asked to end the
   // wait lasts no longer than its grace.
-  void Flush(Machine& machine);
-  void ReadInput(Machine& machine);
-  void Deliver(Machine& machine);
-  void NoteSignals(Machine& machine);
-  void ActOnSignals(Machine& machine);
-  void TerminalGone(Machine& machine);
-  void Tell(Machine& machine);
-  void Resize(Machine& machine);
-  void Suspend(Machine& machine);
+  void Flush(pc::Machine& machine);
+  void ReadInput(pc::Machine& machine);
+  void Deliver(pc::Machine& machine);
+  void NoteSignals(pc::Machine& machine);
+  void ActOnSignals(pc::Machine& machine);
+  void TerminalGone(pc::Machine& machine);
+  void Tell(pc::Machine& machine);
+  void Resize(pc::Machine& machine);
+  void Suspend(pc::Machine& machine);
   void Beep(unsigned hz, unsigned ms);
   // Leaves the screen readable and the cursor below the program's last line.
-  void Leave(const Machine& machine);
+  void Leave(const pc::Machine& machine);
 
   Tty& tty_;
   Renderer renderer_;
@@ -78,7 +78,7 @@ class TerminalHost final : public pacing::RealTimeHost {
   HostOptions options_;
   std::chrono::steady_clock::time_point start_;
   Output out_;
-  std::vector<Stroke> strokes_;
+  std::vector<pc::Stroke> strokes_;
   Lifecycle life_;
   signals::Pending signals_;  // noted while writing, acted on at the next wait
 
@@ -90,4 +90,4 @@ class TerminalHost final : public pacing::RealTimeHost {
   unsigned lastToneMs_ = 200;
 };
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -7,7 +7,7 @@
 #include "hosts/text/utf8.h"
 #include "pc/keys.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 namespace {
 
@@ -112,27 +112,27 @@ Extent ExtentOf(std::string_view p) {
 }
 
 // Alt with a character: what the PC gives for Alt with the key that types it.
-std::optional<Key> AltKey(char c) {
+std::optional<pc::Key> AltKey(char c) {
   const std::uint16_t usage = keyboard::UsageOfCharacter(static_cast<std::uint8_t>(c));
   if (usage == 0) return std::nullopt;
-  const Stroke stroke = keyboard::Translate(usage, keyboard::Alt);
-  if (stroke.kind != Stroke::Kind::Key) return std::nullopt;
+  const pc::Stroke stroke = keyboard::Translate(usage, keyboard::Alt);
+  if (stroke.kind != pc::Stroke::Kind::Key) return std::nullopt;
   return stroke.key;
 }
 
 // A single byte below 0x80.
-Stroke ByteStroke(std::uint8_t byte) {
+pc::Stroke ByteStroke(std::uint8_t byte) {
   switch (byte) {
-    case 0x1C: return Stroke::Break();             // Ctrl-\ stands for Ctrl-Break
-    case 0x7F: return keyboard::Typed(8);          // Backspace sends DEL on most terminals
-    case 0x00: return Stroke::Of(ExtendedKey(3));  // Ctrl-@, as the PC gives it
+    case 0x1C: return pc::Stroke::Break();                 // Ctrl-\ stands for Ctrl-Break
+    case 0x7F: return keyboard::Typed(8);                  // Backspace sends DEL on most terminals
+    case 0x00: return pc::Stroke::Of(pc::ExtendedKey(3));  // Ctrl-@, as the PC gives it
     default: return keyboard::Typed(byte);
   }
 }
 
 }  // namespace
 
-Key PcKeyOf(NamedKey key, Modifier modifier) {
+pc::Key PcKeyOf(NamedKey key, Modifier modifier) {
   unsigned modifiers = keyboard::NoModifier;
   switch (modifier) {
     case Modifier::Shift: modifiers = keyboard::Shift; break;
@@ -209,7 +209,7 @@ void KeyDecoder::AddSequence(std::string_view bytes, NamedKey key) {
   sequences_.emplace(plain, Target{key, modifier, 0});
 }
 
-void KeyDecoder::Feed(std::string_view bytes, std::vector<Stroke>& out) {
+void KeyDecoder::Feed(std::string_view bytes, std::vector<pc::Stroke>& out) {
   for (const char c : bytes) {
     if (skipping_) {
       // The rest of an overlong sequence: its parameters and its final
@@ -232,7 +232,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<Stroke>& out) {
   }
 }
 
-void KeyDecoder::Expire(std::vector<Stroke>& out) {
+void KeyDecoder::Expire(std::vector<pc::Stroke>& out) {
   skipping_ = false;
   while (!pending_.empty()) pending_.erase(0, DecodeOne(out, true));
 }
@@ -240,7 +240,7 @@ void KeyDecoder::Expire(std::vector<Stroke>& out) {
 // Decodes the key at the front of pending_; returns the bytes it took, or 0
 // when it is not complete yet. With expired, nothing more will come and
 // something is always taken.
-std::size_t KeyDecoder::DecodeOne(std::vector<Stroke>& out, bool expired) {
+std::size_t KeyDecoder::DecodeOne(std::vector<pc::Stroke>& out, bool expired) {
   const auto byte = static_cast<std::uint8_t>(pending_[0]);
   if (byte == Esc) return DecodeEscape(out, expired);
   if (byte >= 0x80) {
@@ -253,7 +253,7 @@ std::size_t KeyDecoder::DecodeOne(std::vector<Stroke>& out, bool expired) {
   return 1;
 }
 
-std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
+std::size_t KeyDecoder::DecodeEscape(std::vector<pc::Stroke>& out, bool expired) {
   const std::string_view p = pending_;
   if (p.size() == 1) {
     if (!expired) return 0;
@@ -264,7 +264,7 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
   if (second == '[' || second == 'O') {
     if (p.size() == 2) {
       if (!expired) return 0;
-      if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(Stroke::Of(*key));
+      if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(pc::Stroke::Of(*key));
       return 2;
     }
     const Extent extent = ExtentOf(p);
@@ -277,15 +277,15 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
     return extent.length;
   }
   if (second == 0x7F) {
-    out.push_back(Stroke::Of(ExtendedKey(scan::Backspace)));  // Alt-Backspace
+    out.push_back(pc::Stroke::Of(pc::ExtendedKey(pc::scan::Backspace)));  // Alt-Backspace
     return 2;
   }
   if (second == '\r') {
-    out.push_back(Stroke::Of(ExtendedKey(scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
+    out.push_back(pc::Stroke::Of(pc::ExtendedKey(pc::scan::AltEnter)));  // Alt+Enter, not Esc and then Enter
     return 2;
   }
   if (second > 0x20 && second < 0x7F) {
-    if (const auto key = AltKey(second)) out.push_back(Stroke::Of(*key));
+    if (const auto key = AltKey(second)) out.push_back(pc::Stroke::Of(*key));
     return 2;
   }
   // Esc followed by a key of its own (another Esc, a control code, a
@@ -294,7 +294,7 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<Stroke>& out, bool expired) {
   return 1;
 }
 
-std::size_t KeyDecoder::DecodeUtf8(std::vector<Stroke>& out, bool expired) {
+std::size_t KeyDecoder::DecodeUtf8(std::vector<pc::Stroke>& out, bool expired) {
   const utf8::Decoded decoded = utf8::Decode(pending_);
   switch (decoded.kind) {
     case utf8::Decoded::Kind::Incomplete: return expired ? decoded.length : 0;
@@ -306,7 +306,7 @@ std::size_t KeyDecoder::DecodeUtf8(std::vector<Stroke>& out, bool expired) {
 }
 
 // A complete escape sequence: its key, or nothing when it is unknown.
-void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Stroke>& out) const {
+void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<pc::Stroke>& out) const {
   if (sequence.keyless) return;
   Modifier modifier = Modifier::None;
   const auto found = sequences_.find(PlainOf(sequence, modifier));
@@ -316,7 +316,7 @@ void KeyDecoder::Interpret(const EscapeSequence& sequence, std::vector<Stroke>& 
     out.push_back(keyboard::Typed(target.character));
     return;
   }
-  out.push_back(Stroke::Of(PcKeyOf(target.key, std::max(modifier, target.modifier))));
+  out.push_back(pc::Stroke::Of(PcKeyOf(target.key, std::max(modifier, target.modifier))));
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -27,7 +27,7 @@
 #include "pc/host.h"
 #include "pc/types.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 // The keys that have no character.
 // clang-format off
@@ -40,7 +40,7 @@ enum class NamedKey : std::uint8_t {
 enum class Modifier : std::uint8_t { None, Shift, Ctrl, Alt };  // weakest first
 
 // The PC key for a named key with a modifier held.
-Key PcKeyOf(NamedKey key, Modifier modifier);
+pc::Key PcKeyOf(NamedKey key, Modifier modifier);
 
 // A complete escape sequence in its parts: ESC [ 1 ; 5 A is a CSI
 // sequence with the parameters 1 and 5 and the final byte A.
@@ -66,7 +66,7 @@ class KeyDecoder {
 
   // Decodes bytes; complete keys are appended to out, an incomplete
   // sequence waits for the next call.
-  void Feed(std::string_view bytes, std::vector<Stroke>& out);
+  void Feed(std::string_view bytes, std::vector<pc::Stroke>& out);
 
   // Bytes wait for the rest of a sequence: the caller gives them the
   // escape delay, then calls Expire.
@@ -74,7 +74,7 @@ class KeyDecoder {
 
   // Nothing more came: a lone Esc is the Esc key, Esc with one character is
   // that key with Alt, and the rest of an unfinished sequence is dropped.
-  void Expire(std::vector<Stroke>& out);
+  void Expire(std::vector<pc::Stroke>& out);
 
  private:
   // What a sequence is looked up by, its modifier taken out.
@@ -93,10 +93,10 @@ class KeyDecoder {
   };
   static Plain PlainOf(const EscapeSequence& sequence, Modifier& modifier);
 
-  std::size_t DecodeOne(std::vector<Stroke>& out, bool expired);
-  std::size_t DecodeEscape(std::vector<Stroke>& out, bool expired);
-  std::size_t DecodeUtf8(std::vector<Stroke>& out, bool expired);
-  void Interpret(const EscapeSequence& sequence, std::vector<Stroke>& out) const;
+  std::size_t DecodeOne(std::vector<pc::Stroke>& out, bool expired);
+  std::size_t DecodeEscape(std::vector<pc::Stroke>& out, bool expired);
+  std::size_t DecodeUtf8(std::vector<pc::Stroke>& out, bool expired);
+  void Interpret(const EscapeSequence& sequence, std::vector<pc::Stroke>& out) const;
 
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropping to its end
@@ -104,4 +104,4 @@ class KeyDecoder {
   std::map<Plain, Target> sequences_;
 };
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 // The program ends as after Ctrl-Break, through its exit report, within the grace.
 void Lifecycle::AskToEnd(std::uint64_t nowNs, std::uint64_t graceNs) {
@@ -55,4 +55,4 @@ Lifecycle::Requests Lifecycle::TakeRequests() {
   return taken;
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

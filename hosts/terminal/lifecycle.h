@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 class Lifecycle {
  public:
@@ -75,4 +75,4 @@ class Lifecycle {
   Requests requests_;
 };
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

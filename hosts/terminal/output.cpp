@@ -1,6 +1,6 @@
 #include "hosts/terminal/output.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 namespace {
 
@@ -78,4 +78,4 @@ void Output::Append(const Output& other) {
   bytes_ += other.bytes_;
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 struct Padding {
   std::uint32_t us = 0;    // the pause asked for
@@ -58,4 +58,4 @@ class Output {
   std::vector<Pause> pauses_;
 };
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

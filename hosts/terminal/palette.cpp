@@ -4,7 +4,7 @@
 
 #include "hosts/adapter/monochrome.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 namespace {
 
@@ -124,4 +124,4 @@ CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth) {
   return style;
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

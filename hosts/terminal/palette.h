@@ -6,10 +6,10 @@
 
 #include "hosts/adapter/colours.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
-using pc::CgaColours;
-using pc::Rgb;
+using hosts::CgaColours;
+using hosts::Rgb;
 
 // The xterm palette entry (16..255) nearest to colour, and its RGB.
 int NearestXterm256(Rgb colour);
@@ -37,4 +37,4 @@ struct CellStyle {
 
 CellStyle StyleOf(std::uint8_t attribute, ColourDepth depth);
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -4,7 +4,7 @@
 #include "hosts/text/codepage437.h"
 #include "hosts/text/utf8.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 int CursorStyleOf(std::uint8_t start, std::uint8_t end) {
   // The PC's normal cursors are the bottom two scan lines; a taller one is a block.
@@ -79,15 +79,15 @@ void Renderer::DrawGlyph(std::uint8_t code, Output& out) {
   out.Text(wantAcs ? acs : glyph.ascii);
 }
 
-void Renderer::Present(const ScreenSnapshot& screen, bool blinkOn, Output& out) {
+void Renderer::Present(const pc::ScreenSnapshot& screen, bool blinkOn, Output& out) {
   blinkingCells_ = 0;
-  for (int row = 0; row < ScreenRows; ++row) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      const int cell = row * ScreenColumns + column;
+  for (int row = 0; row < pc::ScreenRows; ++row) {
+    for (int column = 0; column < pc::ScreenColumns; ++column) {
+      const int cell = row * pc::ScreenColumns + column;
       const std::uint8_t code = screen.CharAt(column, row);
       const std::uint8_t attribute = screen.AttrAt(column, row);
       // A blinking cell counts only if its glyph has something to show.
-      if ((attribute & 0x80) && ShowsGlyph(code) && !styles_[attribute].invisible) ++blinkingCells_;
+      if ((attribute & 0x80) && pc::ShowsGlyph(code) && !styles_[attribute].invisible) ++blinkingCells_;
       const Look look = LookOf(code, attribute, blinkOn);
       if (shown_[cell] == look) continue;
       MoveTo(row, column, out);
@@ -95,7 +95,7 @@ void Renderer::Present(const ScreenSnapshot& screen, bool blinkOn, Output& out) 
       DrawGlyph(look.code, out);
       shown_[cell] = look;
       // Past the last column the terminal's cursor may wait to wrap: not known.
-      column_ = column + 1 < ScreenColumns ? column + 1 : -1;
+      column_ = column + 1 < pc::ScreenColumns ? column + 1 : -1;
     }
   }
   if (screen.cursorVisible) {
@@ -112,4 +112,4 @@ void Renderer::Present(const ScreenSnapshot& screen, bool blinkOn, Output& out) 
   }
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -19,7 +19,7 @@
 #include "pc/snapshot.h"
 #include "pc/types.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 // The terminal cursor style for a PC cursor of these scan lines.
 int CursorStyleOf(std::uint8_t start, std::uint8_t end);
@@ -29,7 +29,7 @@ class Renderer {
   Renderer(TerminalCodes codes, ColourDepth depth, bool utf8);
 
   // blinkOn: blinking glyphs are in their shown half.
-  void Present(const ScreenSnapshot& screen, bool blinkOn, Output& out);
+  void Present(const pc::ScreenSnapshot& screen, bool blinkOn, Output& out);
 
   // The terminal was cleared or its state is unknown: the next present
   // sends everything.
@@ -54,7 +54,7 @@ class Renderer {
   TerminalCodes codes_;
   ColourDepth depth_;
   bool utf8_;
-  std::array<std::optional<Look>, ScreenColumns * ScreenRows> shown_;
+  std::array<std::optional<Look>, pc::ScreenColumns * pc::ScreenRows> shown_;
   std::array<CellStyle, 256> styles_;
   int blinkingCells_ = 0;
 
@@ -67,4 +67,4 @@ class Renderer {
   std::optional<int> cursorStyle_;
 };
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace pc::terminal::signals {
+namespace hosts::terminal::signals {
 
 namespace {
 
@@ -137,4 +137,4 @@ void StopSelf() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-}  // namespace pc::terminal::signals
+}  // namespace hosts::terminal::signals

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace pc::terminal::signals {
+namespace hosts::terminal::signals {
 
 struct Pending {
   int breaks = 0;        // SIGINT, SIGTERM, SIGQUIT from outside
@@ -36,4 +36,4 @@ void Silence();
 // is continued.
 void StopSelf();
 
-}  // namespace pc::terminal::signals
+}  // namespace hosts::terminal::signals

@@ -6,7 +6,7 @@
 
 #include "hosts/terminal/tty.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 bool Fits(TerminalSize size);
 
@@ -14,4 +14,4 @@ bool Fits(TerminalSize size);
 // terminal's width and cut to its height.
 std::vector<std::string> SizeNotice(TerminalSize found);
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

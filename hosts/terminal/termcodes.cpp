@@ -14,7 +14,7 @@
 #undef clear
 #undef bell
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 namespace {
 
@@ -210,4 +210,4 @@ int BaudOf(int fd) {
   return 0;
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

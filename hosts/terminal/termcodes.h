@@ -11,7 +11,7 @@
 
 #include "hosts/terminal/keydecoder.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 // The capabilities of a terminfo entry that the terminal host reads.
 struct TerminfoEntry {
@@ -91,4 +91,4 @@ int BaudOf(int fd);
 // The key sequences the loaded terminfo entry gives.
 std::vector<std::pair<std::string, NamedKey>> TerminfoKeys();
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::optional<TerminalSize> Tty::Size() const {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

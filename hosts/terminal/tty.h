@@ -10,7 +10,7 @@
 
 #include "hosts/terminal/output.h"
 
-namespace pc::terminal {
+namespace hosts::terminal {
 
 struct TerminalSize {
   int columns = 0;
@@ -74,4 +74,4 @@ class Tty {
   bool opened_ = false;
 };
 
-}  // namespace pc::terminal
+}  // namespace hosts::terminal

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::optional<std::uint8_t> Cp437Of(char32_t ch) {
   return std::nullopt;
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace pc {
+namespace hosts {
 
 // The Unicode character code page 437 shows for code (0 and 32 both blank).
 char32_t UnicodeOfCp437(std::uint8_t code);
@@ -16,4 +16,4 @@ char32_t UnicodeOfCp437(std::uint8_t code);
 // and 127 are not typed as those codes.
 std::optional<std::uint8_t> Cp437Of(char32_t ch);
 
-}  // namespace pc
+}  // namespace hosts

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace pc::utf8 {
+namespace hosts::utf8 {
 
 void Append(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -69,4 +69,4 @@ std::u32string Characters(std::string_view bytes) {
   return out;
 }
 
-}  // namespace pc::utf8
+}  // namespace hosts::utf8

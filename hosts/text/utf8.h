@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc::utf8 {
+namespace hosts::utf8 {
 
 void Append(std::string& out, char32_t ch);
 
@@ -27,4 +27,4 @@ Decoded Decode(std::string_view bytes);  // bytes is not empty
 // that are no character, and a character cut off at the end, are dropped.
 std::u32string Characters(std::string_view bytes);
 
-}  // namespace pc::utf8
+}  // namespace hosts::utf8

@@ -14,8 +14,8 @@ EM_JS(void, JsShowField, (const char* json), {
 
 }  // namespace
 
-namespace pc::web {
+namespace hosts::web {
 
 void PageShowField(const std::string& json) { JsShowField(json.c_str()); }
 
-}  // namespace pc::web
+}  // namespace hosts::web

@@ -7,7 +7,7 @@
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 namespace {
 
@@ -48,8 +48,8 @@ void WebHost::Draw(const pixels::Changes& changes) {
   PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
-void WebHost::UpdateText(const ScreenSnapshot& screen) {
-  for (int row = 0; row < ScreenRows; ++row) {
+void WebHost::UpdateText(const pc::ScreenSnapshot& screen) {
+  for (int row = 0; row < pc::ScreenRows; ++row) {
     std::string text = RowText(screen, row);
     if (text == rows_[static_cast<std::size_t>(row)]) continue;
     PageSetRow(row, text);
@@ -57,8 +57,8 @@ void WebHost::UpdateText(const ScreenSnapshot& screen) {
   }
 }
 
-void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
-  const ScreenSnapshot screen = machine.Snapshot();
+void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
+  const pc::ScreenSnapshot screen = machine.Snapshot();
   Draw(renderer_.Render(screen, finalFrame_ ? pacing::BlinkPhase{} : phase));
   const Waiting waiting = keyWanted ? Waiting::Key : Waiting::Other;
   // Only the blink's phase moved on: nothing new to read or to say.
@@ -71,14 +71,14 @@ void WebHost::Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted
   shownWaiting_ = waiting;
 }
 
-void WebHost::Deliver(Machine& machine) {
+void WebHost::Deliver(pc::Machine& machine) {
   // The keys that came since the last look are one batch.
-  std::vector<Stroke> strokes;
+  std::vector<pc::Stroke> strokes;
   for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == Stroke::Kind::Break) {
+    const pc::Stroke stroke = UnpackStroke(packed);
+    if (stroke.kind == pc::Stroke::Kind::Break) {
       announcer_.Break();
-    } else if (stroke.kind != Stroke::Kind::None) {
+    } else if (stroke.kind != pc::Stroke::Kind::None) {
       for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
     }
     strokes.push_back(stroke);
@@ -86,7 +86,7 @@ void WebHost::Deliver(Machine& machine) {
   machine.Deliver(strokes);
 }
 
-void WebHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) {
+void WebHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) {
   double ms = -1;
   if (untilNs) {
     const std::uint64_t now = RealNs();
@@ -96,26 +96,26 @@ void WebHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs
   Deliver(machine);
 }
 
-void WebHost::Bell(Machine& machine) {
+void WebHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
   PageBeep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
 }
 
-void WebHost::Speaker(Machine& machine, unsigned hz) {
+void WebHost::Speaker(pc::Machine& machine, unsigned hz) {
   if (hz != 0) pacer_.BeforeSound(machine);
   PageTone(hz);
 }
 
-void WebHost::ProgramEnded(Machine& machine, int) {
+void WebHost::ProgramEnded(pc::Machine& machine, int) {
   finalFrame_ = true;
   pacer_.Present(machine);
 }
 
-void WebHost::Finish(Machine& machine, int exitCode, const std::string& report) {
+void WebHost::Finish(pc::Machine& machine, int exitCode, const std::string& report) {
   finalFrame_ = true;
   pacer_.Present(machine);
   PageTone(0);
   PageEnded(exitCode, report);
 }
 
-}  // namespace pc::web
+}  // namespace hosts::web

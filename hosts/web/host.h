@@ -21,42 +21,42 @@
 #include "hosts/web/reader.h"
 #include "pc/host.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 class WebHost final : public pacing::RealTimeHost {
  public:
   // guide: the game's texts and places, for the screen reader.
   explicit WebHost(ScreenGuide guide, pixels::Appearance appearance = {});
 
-  void Bell(Machine& machine) override;
-  void Speaker(Machine& machine, unsigned hz) override;
-  void ProgramEnded(Machine& machine, int exitCode) override;
+  void Bell(pc::Machine& machine) override;
+  void Speaker(pc::Machine& machine, unsigned hz) override;
+  void ProgramEnded(pc::Machine& machine, int exitCode) override;
 
   // After the run: the last screen stays, and the page says how it ended
   // (report is the exit report's line, or empty).
-  void Finish(Machine& machine, int exitCode, const std::string& report);
+  void Finish(pc::Machine& machine, int exitCode, const std::string& report);
 
  private:
   // --- pacing::PacedHost ---
   std::uint64_t RealNs() const override;
   // Lets the page run until untilNs (real time) or, when keyEnds, the next key.
-  void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
-  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
   pacing::Blinking Blinks() const override { return finalFrame_ ? pacing::Blinking::Nothing : blinks_; }
 
   void Draw(const pixels::Changes& changes);
-  void UpdateText(const ScreenSnapshot& screen);
-  void Deliver(Machine& machine);
+  void UpdateText(const pc::ScreenSnapshot& screen);
+  void Deliver(pc::Machine& machine);
 
   double startMs_ = 0;
   pixels::Renderer renderer_;
   std::vector<std::uint8_t> rgba_;
   Announcer announcer_;
-  std::array<std::string, ScreenRows> rows_;
-  std::optional<ScreenSnapshot> shown_;  // the screen as last read
+  std::array<std::string, pc::ScreenRows> rows_;
+  std::optional<pc::ScreenSnapshot> shown_;  // the screen as last read
   Waiting shownWaiting_ = Waiting::Other;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
   bool finalFrame_ = false;
 };
 
-}  // namespace pc::web
+}  // namespace hosts::web

@@ -9,15 +9,15 @@
 
 #include "hosts/keyboard/keytable.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 // code is KeyboardEvent.code; typed the character of KeyboardEvent.key
 // when it is one character (0 otherwise); an empty code is text typed with no
 // key. Nothing for keys the PC does not have, or text code page 437 lacks.
-std::optional<Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed);
+std::optional<pc::Stroke> StrokeOf(std::string_view code, unsigned modifiers, char32_t typed);
 
 // A stroke as one non-negative number, and back.
-int PackStroke(const Stroke& stroke);
-Stroke UnpackStroke(int packed);
+int PackStroke(const pc::Stroke& stroke);
+pc::Stroke UnpackStroke(int packed);
 
-}  // namespace pc::web
+}  // namespace hosts::web

@@ -50,11 +50,11 @@ std::array<char, 32> codeName{};
 // KeyboardEvent.code in codeName, its modifiers and the character typed
 // (0 if none) as a packed stroke, or -1 for a key the PC does not have.
 extern "C" EMSCRIPTEN_KEEPALIVE int veln_stroke(const char* code, int modifiers, int typed) {
-  const auto stroke = pc::web::StrokeOf(code, static_cast<unsigned>(modifiers), static_cast<char32_t>(typed));
-  return stroke ? pc::web::PackStroke(*stroke) : -1;
+  const auto stroke = hosts::web::StrokeOf(code, static_cast<unsigned>(modifiers), static_cast<char32_t>(typed));
+  return stroke ? hosts::web::PackStroke(*stroke) : -1;
 }
 
-namespace pc::web {
+namespace hosts::web {
 
 double PageNowMs() { return JsNowMs(); }
 double PageTimeOfDayMs() { return JsTimeOfDayMs(); }
@@ -82,4 +82,4 @@ void PageBeep(unsigned hz, unsigned ms) { JsBeep(hz, ms); }
 void PageEnded(int code, const std::string& report) { JsEnded(code, report.c_str()); }
 void PageBindKeys() { JsBindKeys(codeName.data(), static_cast<int>(codeName.size())); }
 
-}  // namespace pc::web
+}  // namespace hosts::web

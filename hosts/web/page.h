@@ -8,7 +8,7 @@
 
 #include "hosts/pixels/pixels.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 // Milliseconds on the page's monotonic clock (performance.now).
 double PageNowMs();
@@ -51,4 +51,4 @@ void PageBeep(unsigned hz, unsigned ms);
 // The program has ended with code; report is its last report line, or empty.
 void PageEnded(int code, const std::string& report);
 
-}  // namespace pc::web
+}  // namespace hosts::web

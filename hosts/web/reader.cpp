@@ -7,7 +7,7 @@
 #include "hosts/text/codepage437.h"
 #include "hosts/text/utf8.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 namespace {
 
@@ -34,21 +34,21 @@ std::string Trimmed(std::string text) {
 
 // The screen's characters as stored (code page 437) from 1-based column
 // first to last on 1-based row; NUL reads as a blank.
-std::string Raw(const ScreenSnapshot& screen, int row, int first, int last = ScreenColumns) {
+std::string Raw(const pc::ScreenSnapshot& screen, int row, int first, int last = pc::ScreenColumns) {
   std::string text;
-  for (int column = std::max(first, 1); column <= std::min(last, ScreenColumns); ++column) {
+  for (int column = std::max(first, 1); column <= std::min(last, pc::ScreenColumns); ++column) {
     const std::uint8_t code = screen.CharAt(column - 1, row - 1);
     text += static_cast<char>(code == 0 ? ' ' : code);
   }
   return text;
 }
 
-bool Shows(const ScreenSnapshot& screen, const Mark& mark) {
+bool Shows(const pc::ScreenSnapshot& screen, const Mark& mark) {
   return Raw(screen, mark.at.row, mark.at.column, mark.at.column + static_cast<int>(mark.text.size()) - 1) == mark.text;
 }
 
 // The row's text from 1-based column first to last, UTF-8, without its blanks at either end.
-std::string TextFrom(const ScreenSnapshot& screen, int row, int first, int last = ScreenColumns) {
+std::string TextFrom(const pc::ScreenSnapshot& screen, int row, int first, int last = pc::ScreenColumns) {
   return Trimmed(Utf8(Raw(screen, row, first, last)));
 }
 
@@ -93,9 +93,9 @@ std::string BoardsPhrase(const std::vector<int>& boards) {
 
 }  // namespace
 
-std::string RowText(const ScreenSnapshot& screen, int row) { return TrimmedRight(Utf8(Raw(screen, row + 1, 1))); }
+std::string RowText(const pc::ScreenSnapshot& screen, int row) { return TrimmedRight(Utf8(Raw(screen, row + 1, 1))); }
 
-Stop StopOf(const ScreenSnapshot& screen, const ScreenGuide& guide) {
+Stop StopOf(const pc::ScreenSnapshot& screen, const ScreenGuide& guide) {
   if (Shows(screen, guide.nameHeading)) return Stop::Names;
   if (Shows(screen, guide.playAgain)) return Stop::PlayAgain;
   if (Shows(screen, guide.winner)) return Stop::Winner;
@@ -103,7 +103,7 @@ Stop StopOf(const ScreenSnapshot& screen, const ScreenGuide& guide) {
   return Stop::Elsewhere;
 }
 
-FieldView ReadField(const ScreenSnapshot& screen, const ScreenGuide& guide) {
+FieldView ReadField(const pc::ScreenSnapshot& screen, const ScreenGuide& guide) {
   FieldView field;
   const auto painterOf = [&](std::uint8_t attr) {
     if ((attr & 0x70) == 0) return 0;  // unpainted cells stand on black
@@ -199,12 +199,12 @@ std::string Announcer::Spoken(std::string_view shownName) const {
   return name == guide_.computerName ? guide_.spokenComputer : Trimmed(Utf8(name));
 }
 
-std::string Announcer::NameFieldText(const ScreenSnapshot& screen, int field) const {
+std::string Announcer::NameFieldText(const pc::ScreenSnapshot& screen, int field) const {
   const Place at{guide_.firstNameField.column, guide_.firstNameField.row + field};
   return TrimmedRight(Raw(screen, at.row, at.column, at.column + guide_.nameLength - 1));
 }
 
-std::optional<Announcer::Reply> Announcer::ReplyOf(const ScreenSnapshot& screen) const {
+std::optional<Announcer::Reply> Announcer::ReplyOf(const pc::ScreenSnapshot& screen) const {
   if (!Shows(screen, guide_.turnPrompt)) return std::nullopt;
   const int row = guide_.turnPrompt.at.row;
   const int nameColumn = guide_.turnPrompt.at.column + static_cast<int>(guide_.turnPrompt.text.size());
@@ -217,7 +217,7 @@ std::optional<Announcer::Reply> Announcer::ReplyOf(const ScreenSnapshot& screen)
   // it wrapped; after Enter the cursor stands at the start of the row below it.
   const int cursorRow = screen.cursorRow + 1;
   const int cursorColumn = screen.cursorColumn + 1;
-  if (start > ScreenColumns) return reply;
+  if (start > pc::ScreenColumns) return reply;
   if (Shows(screen, guide_.dummy) || cursorRow < row || cursorRow > row + 2) {
     reply.echo = Raw(screen, row, start);
     if (reply.echo.back() != ' ') reply.echo += Raw(screen, row + 1, 1, guide_.dummy.at.column - 1);
@@ -307,7 +307,7 @@ std::optional<FieldView> Announcer::TakeField() {
   return field_;
 }
 
-std::vector<std::string> Announcer::Observe(const ScreenSnapshot& screen, Waiting waiting) {
+std::vector<std::string> Announcer::Observe(const pc::ScreenSnapshot& screen, Waiting waiting) {
   std::vector<std::string> say;
   const Stop stop = StopOf(screen, guide_);
 
@@ -382,7 +382,7 @@ std::vector<std::string> Announcer::Observe(const ScreenSnapshot& screen, Waitin
     called_ = entered_ = false;
     line_.clear();
     // The echo may run to the end of the row and on up to the last column but one of the next.
-    lineRoom_ = static_cast<std::size_t>(2 * ScreenColumns - reply->start);
+    lineRoom_ = static_cast<std::size_t>(2 * pc::ScreenColumns - reply->start);
   } else if (prompt_ && waiting == Waiting::Other && !called_ && (entered_ || !reply->echo.empty()) && !broken_) {
     // The reply stands and the program has moved on with it: the player's
     // line, or the computer's pick as written.
@@ -420,4 +420,4 @@ std::vector<std::string> Announcer::Observe(const ScreenSnapshot& screen, Waitin
   return say;
 }
 
-}  // namespace pc::web
+}  // namespace hosts::web

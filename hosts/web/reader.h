@@ -19,7 +19,7 @@
 
 #include "pc/snapshot.h"
 
-namespace pc::web {
+namespace hosts::web {
 
 // A screen position as the game addresses it: 1-based column and row.
 struct Place {
@@ -80,11 +80,11 @@ struct ScreenGuide {
 };
 
 // Row row (0-based) as UTF-8 text, without its trailing blanks.
-std::string RowText(const ScreenSnapshot& screen, int row);
+std::string RowText(const pc::ScreenSnapshot& screen, int row);
 
 // Where the program waits, by what the screen shows.
 enum class Stop { Names, MovePrompt, Winner, PlayAgain, Elsewhere };
-Stop StopOf(const ScreenSnapshot& screen, const ScreenGuide& guide);
+Stop StopOf(const pc::ScreenSnapshot& screen, const ScreenGuide& guide);
 
 // The playing field as a player reads it off the screen.
 struct CellView {
@@ -119,7 +119,7 @@ struct FieldView {
 };
 
 // The boards and the names line as the screen shows them (calls stay empty).
-FieldView ReadField(const ScreenSnapshot& screen, const ScreenGuide& guide);
+FieldView ReadField(const pc::ScreenSnapshot& screen, const ScreenGuide& guide);
 
 // The field as the page builds it: every text a screen reader meets, as JSON:
 //   {"boards":[{"caption":"Board 1, open","rows":[["12, unpainted",..],..]},..],
@@ -141,7 +141,7 @@ class Announcer {
  public:
   explicit Announcer(ScreenGuide guide);
 
-  std::vector<std::string> Observe(const ScreenSnapshot& screen, Waiting waiting);
+  std::vector<std::string> Observe(const pc::ScreenSnapshot& screen, Waiting waiting);
   // A key's character as it goes to the program (0 for a key without one):
   // at the move prompt, what the line input makes of it is said at once.
   // The line is followed by its keys because the screen cannot show it: a
@@ -158,9 +158,9 @@ class Announcer {
     std::string echo;  // what was typed, as shown
     int start = 0;     // the echo's first column
   };
-  std::optional<Reply> ReplyOf(const ScreenSnapshot& screen) const;
+  std::optional<Reply> ReplyOf(const pc::ScreenSnapshot& screen) const;
   std::string Spoken(std::string_view shownName) const;
-  std::string NameFieldText(const ScreenSnapshot& screen, int field) const;
+  std::string NameFieldText(const pc::ScreenSnapshot& screen, int field) const;
   void SayEcho(const std::string& before, const std::string& now, std::vector<std::string>& say) const;
   void SayTurnResult(const FieldView& now, std::vector<std::string>& say);
   std::string DummyReason(const std::string& echo) const;
@@ -186,4 +186,4 @@ class Announcer {
   std::vector<CallView> calls_;
 };
 
-}  // namespace pc::web
+}  // namespace hosts::web

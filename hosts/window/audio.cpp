@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 constexpr int SampleRate = 48000;
@@ -131,4 +131,4 @@ void AudioOut::Fill(void* self, Uint8* stream, int bytes) {
   }
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

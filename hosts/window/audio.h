@@ -11,7 +11,7 @@
 
 #include "hosts/window/squarewave.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 class AudioOut {
  public:
@@ -46,4 +46,4 @@ class AudioOut {
   bool paused_ = true;
 };
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "hosts/launch/commandline.h"
+#include "hosts/text/escaped.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 
@@ -92,4 +92,4 @@ void TreatHangupAndQuitAsTerminate() {
   for (const int signal : {SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

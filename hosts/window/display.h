@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace pc::window {
+namespace hosts::window {
 
 // While one lives, standard error goes nowhere: SDL's drivers, libwayland
 // and libX11 write their own lines there while SDL tries them.
@@ -35,4 +35,4 @@ bool EndWhenXDisplayLost(SDL_Window* window, std::string report, int exitCode);
 // program's Ctrl-Break, as in the terminal game.
 void TreatHangupAndQuitAsTerminate();
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/launch/commandline.h"
+#include "hosts/text/escaped.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string NoDisplayMessage(const char* display, const char* waylandDisplay) {
   return message + ".\n";
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

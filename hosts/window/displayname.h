@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc::window {
+namespace hosts::window {
 
 // An X display name, "[host]:number[.screen]", as DISPLAY gives it.
 struct XDisplayName {
@@ -28,4 +28,4 @@ std::string NoDisplayMessage(const char* display, const char* waylandDisplay);
 // "no X server is running at :119", "the X server at :0 refused the connection".
 std::string WhyXDisplayFailed(std::string_view name);
 
-}  // namespace pc::window
+}  // namespace hosts::window

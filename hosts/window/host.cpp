@@ -17,7 +17,7 @@
 #include "hosts/window/icon.h"
 #include "hosts/window/layout.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 
@@ -158,10 +158,10 @@ std::string WindowHost::OpenWindow() {
   return "";
 }
 
-void WindowHost::Present(Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
+void WindowHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) { Draw(machine, phase); }
 
-void WindowHost::Draw(const Machine& machine, pacing::BlinkPhase phase) {
-  const ScreenSnapshot screen = machine.Snapshot();
+void WindowHost::Draw(const pc::Machine& machine, pacing::BlinkPhase phase) {
+  const pc::ScreenSnapshot screen = machine.Snapshot();
   blinks_ = pacing::WhatBlinks(screen);
   const pixels::Changes& changes = pixels_.Render(screen, phase);
   if (!useRenderer_) {
@@ -300,41 +300,41 @@ void WindowHost::WaitForEvents(std::optional<std::uint64_t> untilNs) {
   keys_.Repeat(RealNs());
 }
 
-void WindowHost::AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
+void WindowHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
   WaitForEvents(untilNs);
   Deliver(machine);
   if (redraw_) Draw(machine, pacer_.Phase());
 }
 
-void WindowHost::Deliver(Machine& machine) {
-  std::vector<Stroke> strokes = keys_.Take();
+void WindowHost::Deliver(pc::Machine& machine) {
+  std::vector<pc::Stroke> strokes = keys_.Take();
   if (probe_ && !strokes.empty()) probe_->KeysDelivered();
   machine.Deliver(strokes);
   keyDown_ = false;
   for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }
 
-void WindowHost::KeyWanted(Machine& machine) {
+void WindowHost::KeyWanted(pc::Machine& machine) {
   if (probe_) probe_->KeyWait(machine.Snapshot());
 }
 
-void WindowHost::Bell(Machine& machine) {
+void WindowHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
   audio_.Set(pacing::BellHz, machine.NowNs());
   audio_.Set(0, machine.NowNs() + pacing::BellToneMs * 1'000'000);
 }
 
-void WindowHost::Speaker(Machine& machine, unsigned hz) {
+void WindowHost::Speaker(pc::Machine& machine, unsigned hz) {
   pacer_.BeforeSound(machine);
   audio_.Set(hz, machine.NowNs());
 }
 
-void WindowHost::ProgramEnded(Machine& machine, int exitCode) {
+void WindowHost::ProgramEnded(pc::Machine& machine, int exitCode) {
   pacer_.Present(machine);
   if (probe_) probe_->ProgramEnded(machine.Snapshot(), exitCode);
 }
 
-void WindowHost::Linger(const Machine& machine) {
+void WindowHost::Linger(const pc::Machine& machine) {
   if (machine.Halted() || toldToQuit_) return;
   SDL_SetWindowTitle(window_, EndedTitle);
   keys_.Take();
@@ -348,4 +348,4 @@ void WindowHost::Linger(const Machine& machine) {
   }
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

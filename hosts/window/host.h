@@ -23,7 +23,7 @@
 #include "hosts/window/probe.h"
 #include "pc/host.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 class WindowHost final : public pacing::RealTimeHost {
  public:
@@ -44,30 +44,30 @@ class WindowHost final : public pacing::RealTimeHost {
   // stays, under a title that says so, until a key or the close button
   // (not when a signal from outside ended it, nor when the machine was
   // stopped because the program did not end).
-  void Linger(const Machine& machine);
+  void Linger(const pc::Machine& machine);
 
-  void Bell(Machine& machine) override;
-  void Speaker(Machine& machine, unsigned hz) override;
-  void ProgramEnded(Machine& machine, int exitCode) override;
+  void Bell(pc::Machine& machine) override;
+  void Speaker(pc::Machine& machine, unsigned hz) override;
+  void ProgramEnded(pc::Machine& machine, int exitCode) override;
 
  private:
   // --- pacing::PacedHost ---
   std::uint64_t RealNs() const override;
-  void AwaitEvents(Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
-  void Present(Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
   pacing::Blinking Blinks() const override { return blinks_; }
-  void KeyWanted(Machine& machine) override;
+  void KeyWanted(pc::Machine& machine) override;
 
   // SDL and the window: an empty text, or what went wrong.
   std::string OpenWindow();
-  void Draw(const Machine& machine, pacing::BlinkPhase phase);
+  void Draw(const pc::Machine& machine, pacing::BlinkPhase phase);
   void DrawOnSurface(const pixels::Changes& changes);
   // Sleeps in the event wait until an event, untilNs (real time) or the
   // next key repeat, and acts on what came.
   void WaitForEvents(std::optional<std::uint64_t> untilNs);
   void Handle(const SDL_Event& event);
   // Hands the strokes that came, and the requests to end, to the machine.
-  void Deliver(Machine& machine);
+  void Deliver(pc::Machine& machine);
   void ToggleFullScreen();
 
   Options options_;
@@ -94,4 +94,4 @@ class WindowHost final : public pacing::RealTimeHost {
   std::optional<Probe> probe_;  // for tests and the benchmark
 };
 
-}  // namespace pc::window
+}  // namespace hosts::window

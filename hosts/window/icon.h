@@ -2,10 +2,10 @@
 // finished game, as the pixel renderer draws it. RGB, rows top to bottom.
 #pragma once
 
-namespace pc::window {
+namespace hosts::window {
 
 extern const int IconWidth;
 extern const int IconHeight;
 extern const unsigned char IconRgb[];
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -3,26 +3,26 @@
 #include "hosts/keyboard/keytable.h"
 #include "hosts/text/utf8.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 void KeyInput::KeyDown(std::uint16_t usage, unsigned modifiers, bool repeat, std::uint64_t nowNs) {
   if (repeat) {  // the PC keyboard repeats by itself
     dropText_ = true;
     return;
   }
-  const Stroke stroke = keyboard::Translate(usage, modifiers);
+  const pc::Stroke stroke = keyboard::Translate(usage, modifiers);
   switch (stroke.kind) {
-    case Stroke::Kind::None: return;
-    case Stroke::Kind::Text:
+    case pc::Stroke::Kind::None: return;
+    case pc::Stroke::Kind::Text:
       textUsage_ = usage;
       textScan_ = stroke.key.scan;
       dropText_ = false;
       return;
-    case Stroke::Kind::Key:
+    case pc::Stroke::Kind::Key:
       strokes_.push_back(stroke);
       typematic_.Press(usage, stroke, nowNs);
       break;
-    case Stroke::Kind::Break:
+    case pc::Stroke::Kind::Break:
       strokes_.push_back(stroke);
       typematic_.Stop();
       break;
@@ -43,9 +43,9 @@ void KeyInput::Text(std::string_view text, std::uint64_t nowNs) {
     return;
   }
   for (const char32_t ch : utf8::Characters(text)) {
-    const std::optional<Key> key = keyboard::TextKey(ch, textUsage_ != 0 ? textScan_ : 0);
+    const std::optional<pc::Key> key = keyboard::TextKey(ch, textUsage_ != 0 ? textScan_ : 0);
     if (key) {
-      const Stroke typed{Stroke::Kind::Text, *key};
+      const pc::Stroke typed{pc::Stroke::Kind::Text, *key};
       strokes_.push_back(typed);
       if (textUsage_ != 0) typematic_.Press(textUsage_, typed, nowNs);
     }
@@ -63,10 +63,10 @@ void KeyInput::Repeat(std::uint64_t nowNs) {
   for (int n = typematic_.Due(nowNs); n > 0; --n) strokes_.push_back(typematic_.stroke());
 }
 
-std::vector<Stroke> KeyInput::Take() {
-  std::vector<Stroke> out;
+std::vector<pc::Stroke> KeyInput::Take() {
+  std::vector<pc::Stroke> out;
   out.swap(strokes_);
   return out;
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -23,7 +23,7 @@
 #include "pc/host.h"
 #include "pc/types.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 class KeyInput {
  public:
@@ -39,14 +39,14 @@ class KeyInput {
   std::optional<std::uint64_t> NextRepeatNs() const { return typematic_.NextNs(); }
 
   // The keys and breaks since the last call, in order.
-  std::vector<Stroke> Take();
+  std::vector<pc::Stroke> Take();
 
  private:
-  std::vector<Stroke> strokes_;
+  std::vector<pc::Stroke> strokes_;
   keyboard::Typematic typematic_;
   std::uint16_t textUsage_ = 0;  // the key whose text is awaited (0: none)
   std::uint8_t textScan_ = 0;
   bool dropText_ = false;  // the last key was a PC key of its own; its text is not typed
 };
 
-}  // namespace pc::window
+}  // namespace hosts::window

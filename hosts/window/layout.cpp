@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pc::window {
+namespace hosts::window {
 
 Size ShapeOf(pixels::Look look, bool squarePixels) {
   const pixels::Geometry picture = pixels::GeometryOf(look);
@@ -26,4 +26,4 @@ Placement Place(Size shape, Size area) {
   return {(area.width - drawn.width) / 2, (area.height - drawn.height) / 2, drawn.width, drawn.height};
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -6,7 +6,7 @@
 
 #include "hosts/pixels/pixels.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 struct Size {
   int width = 0;
@@ -29,4 +29,4 @@ int LargestScale(Size shape, Size area);
 // its shape kept where area is smaller than scale 1; centred.
 Placement Place(Size shape, Size area);
 
-}  // namespace pc::window
+}  // namespace hosts::window

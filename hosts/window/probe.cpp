@@ -6,7 +6,7 @@
 
 #include "hosts/pixels/pixels.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 namespace {
 
@@ -28,9 +28,9 @@ std::string Ppm(const pixels::Image& image) {
   return out;
 }
 
-std::string Row(const ScreenSnapshot& screen, int row) {
+std::string Row(const pc::ScreenSnapshot& screen, int row) {
   std::string text;
-  for (int column = 0; column < ScreenColumns; ++column) text += static_cast<char>(screen.CharAt(column, row));
+  for (int column = 0; column < pc::ScreenColumns; ++column) text += static_cast<char>(screen.CharAt(column, row));
   return text;
 }
 
@@ -45,7 +45,7 @@ std::optional<std::string> Probe::DirFromEnvironment() {
   return dir;
 }
 
-void Probe::KeyWait(const ScreenSnapshot& screen) {
+void Probe::KeyWait(const pc::ScreenSnapshot& screen) {
   if (last_ == screen && !keysSince_) return;
   last_ = screen;
   keysSince_ = false;
@@ -55,20 +55,20 @@ void Probe::KeyWait(const ScreenSnapshot& screen) {
                Ppm(pixels::RenderScreen(screen, Phases[phase], appearance_)));
   }
   std::string text;
-  for (int row = 0; row < ScreenRows; ++row) text += Row(screen, row) + "\n";
+  for (int row = 0; row < pc::ScreenRows; ++row) text += Row(screen, row) + "\n";
   WriteWhole(name + ".txt", text);
 }
 
-void Probe::ProgramEnded(const ScreenSnapshot& screen, int exitCode) {
+void Probe::ProgramEnded(const pc::ScreenSnapshot& screen, int exitCode) {
   KeyWait(screen);
   WriteWhole(dir_ + "/ended", std::to_string(exitCode) + "\n");
 }
 
-void Probe::FrameShown(const ScreenSnapshot& screen) {
+void Probe::FrameShown(const pc::ScreenSnapshot& screen) {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   frames_ << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << ' ' << Row(screen, 22)
           << Row(screen, 23) << '\n'
           << std::flush;
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -22,7 +22,7 @@
 #include "hosts/pixels/pixels.h"
 #include "pc/snapshot.h"
 
-namespace pc::window {
+namespace hosts::window {
 
 class Probe {
  public:
@@ -32,19 +32,19 @@ class Probe {
   static std::optional<std::string> DirFromEnvironment();
 
   // The program waits for a key: the screen as it stands is worth a look.
-  void KeyWait(const ScreenSnapshot& screen);
+  void KeyWait(const pc::ScreenSnapshot& screen);
   // Keys reached the program: its next key wait is a new one.
   void KeysDelivered() { keysSince_ = true; }
-  void FrameShown(const ScreenSnapshot& screen);
-  void ProgramEnded(const ScreenSnapshot& screen, int exitCode);
+  void FrameShown(const pc::ScreenSnapshot& screen);
+  void ProgramEnded(const pc::ScreenSnapshot& screen, int exitCode);
 
  private:
   std::string dir_;
   pixels::Appearance appearance_;
   std::ofstream frames_;
-  std::optional<ScreenSnapshot> last_;  // at the last key wait written
-  bool keysSince_ = false;              // keys came after it
+  std::optional<pc::ScreenSnapshot> last_;  // at the last key wait written
+  bool keysSince_ = false;                  // keys came after it
   int waits_ = 0;
 };
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pc::window {
+namespace hosts::window {
 
 SquareWave::SquareWave(int sampleRate)
     : rate_(sampleRate),
@@ -71,4 +71,4 @@ bool SquareWave::Fill(std::int16_t* out, std::size_t count) {
   return !wasIdle && IdleLocked();
 }
 
-}  // namespace pc::window
+}  // namespace hosts::window

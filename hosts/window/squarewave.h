@@ -15,7 +15,7 @@
 #include <deque>
 #include <mutex>
 
-namespace pc::window {
+namespace hosts::window {
 
 class SquareWave {
  public:
@@ -77,4 +77,4 @@ class SquareWave {
   std::uint64_t silentSamples_ = 0;
 };
 
-}  // namespace pc::window
+}  // namespace hosts::window

@@ -16,15 +16,15 @@ namespace {
 static_assert(WinnerRows[0].Row == NamesRow + 1 && WinnerRows[1].Row == NamesRow + 2 &&
               WinnerRows[2].Row == NamesRow + 3);
 
-pc::web::Place PlaceOf(ScreenPosition position) { return {position.Column, position.Row}; }
+hosts::web::Place PlaceOf(ScreenPosition position) { return {position.Column, position.Row}; }
 
 }  // namespace
 
-pc::web::ScreenGuide VelnScreenGuide() {
-  pc::web::ScreenGuide guide;
+hosts::web::ScreenGuide VelnScreenGuide() {
+  hosts::web::ScreenGuide guide;
   // The name pop-up's window starts at its top left corner.
   const auto inNamePopup = [](int column, int row) {
-    return pc::web::Place{NamePopup.Left + column - 1, NamePopup.Top + row - 1};
+    return hosts::web::Place{NamePopup.Left + column - 1, NamePopup.Top + row - 1};
   };
   guide.nameHeading = {inNamePopup(NameTextColumn, NameHeadingRow), std::string(NameHeading)};
   guide.nameHint = {inNamePopup(NameTextColumn, NameHeadingRow + 1), std::string(NameHint)};

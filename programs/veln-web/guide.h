@@ -4,4 +4,4 @@
 
 #include "hosts/web/reader.h"
 
-pc::web::ScreenGuide VelnScreenGuide();
+hosts::web::ScreenGuide VelnScreenGuide();

@@ -95,8 +95,8 @@ class Player {
  public:
   Player(std::uint64_t startMs, bool dealOnly)
       : host_(Config(startMs)), announcer_(VelnScreenGuide()), dealOnly_(dealOnly) {
-    host_.WhenDelay([this] { Observe(pc::web::Waiting::Other); });
-    host_.WhenBell([this] { Observe(pc::web::Waiting::Other); });
+    host_.WhenDelay([this] { Observe(hosts::web::Waiting::Other); });
+    host_.WhenBell([this] { Observe(hosts::web::Waiting::Other); });
     host_.WhenScriptUsedUp([this] { Next(); });
   }
   void Run() { host_.Run(VelnMain); }
@@ -111,7 +111,7 @@ class Player {
   }
 
   // Returns whether a prompt or the winner line was just written.
-  bool Observe(pc::web::Waiting waiting) {
+  bool Observe(hosts::web::Waiting waiting) {
     bool written = false;
     for (const std::string& line : announcer_.Observe(host_.machine().Snapshot(), waiting)) {
       written = written || line.rfind("It's your turn, ", 0) == 0 || line.rfind("The winner is ", 0) == 0;
@@ -126,7 +126,7 @@ class Player {
 
   void Next() {
     // The prompt and the winner line flush the keys typed before them.
-    if (Observe(pc::web::Waiting::Key)) return;
+    if (Observe(hosts::web::Waiting::Key)) return;
     if (keys_.empty()) Plan();
     if (keys_.empty()) return;
     for (const std::string& line : announcer_.Typed(static_cast<std::uint8_t>(keys_[0]))) (void)line;
@@ -135,9 +135,9 @@ class Player {
   }
 
   void Plan() {
-    switch (pc::web::StopOf(host_.machine().Snapshot(), guide_)) {
-      case pc::web::Stop::Names: keys_ = "Ann\r\r"; break;
-      case pc::web::Stop::MovePrompt: {
+    switch (hosts::web::StopOf(host_.machine().Snapshot(), guide_)) {
+      case hosts::web::Stop::Names: keys_ = "Ann\r\r"; break;
+      case hosts::web::Stop::MovePrompt: {
         if (dealOnly_) return;
         ++turns_;
         if (turns_ == 1) {
@@ -154,9 +154,9 @@ class Player {
     }
   }
 
-  pc::HeadlessPc host_;
-  pc::web::Announcer announcer_;
-  const pc::web::ScreenGuide guide_ = VelnScreenGuide();
+  hosts::HeadlessPc host_;
+  hosts::web::Announcer announcer_;
+  const hosts::web::ScreenGuide guide_ = VelnScreenGuide();
   bool dealOnly_;
   std::string keys_;
   int turns_ = 0;

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool WritePpm(const std::string& path, const pc::pixels::Image& image) {
+bool WritePpm(const std::string& path, const hosts::pixels::Image& image) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
   out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
@@ -31,32 +31,32 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  pc::HeadlessPc host;
+  hosts::HeadlessPc host;
   host.Run(VelnMain);  // no keys: it halts in the first name field
   const pc::ScreenSnapshot screen = host.machine().Snapshot();
-  bool written = WritePpm(dir + "/start-cursor-on.ppm", pc::pixels::RenderScreen(screen, {true, true})) &&
-                 WritePpm(dir + "/start-cursor-off.ppm", pc::pixels::RenderScreen(screen, {true, false}));
+  bool written = WritePpm(dir + "/start-cursor-on.ppm", hosts::pixels::RenderScreen(screen, {true, true})) &&
+                 WritePpm(dir + "/start-cursor-off.ppm", hosts::pixels::RenderScreen(screen, {true, false}));
   std::ofstream rows(dir + "/start-rows.txt");
-  for (int row = 0; row < pc::ScreenRows; ++row) rows << pc::web::RowText(screen, row) << '\n';
+  for (int row = 0; row < pc::ScreenRows; ++row) rows << hosts::web::RowText(screen, row) << '\n';
   written = written && static_cast<bool>(rows);
   // The other looks: the monochrome adapter is a machine of its own.
   struct Other {
     const char* name;
-    pc::pixels::Appearance appearance;
+    hosts::pixels::Appearance appearance;
   };
-  const Other others[] = {{"cga", {pc::pixels::Look::Cga, false}},
-                          {"monochrome", {pc::pixels::Look::Monochrome, false}},
-                          {"colour-blind", {pc::pixels::Look::Colour, true}}};
+  const Other others[] = {{"cga", {hosts::pixels::Look::Cga, false}},
+                          {"monochrome", {hosts::pixels::Look::Monochrome, false}},
+                          {"colour-blind", {hosts::pixels::Look::Colour, true}}};
   for (const Other& other : others) {
-    const bool monochrome = other.appearance.look == pc::pixels::Look::Monochrome;
-    pc::HeadlessPc otherHost(pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour));
+    const bool monochrome = other.appearance.look == hosts::pixels::Look::Monochrome;
+    hosts::HeadlessPc otherHost(pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour));
     otherHost.Run(VelnMain);
     const pc::ScreenSnapshot otherScreen = otherHost.machine().Snapshot();
     const std::string base = dir + "/start-" + other.name;
     written =
         written &&
-        WritePpm(base + "-cursor-on.ppm", pc::pixels::RenderScreen(otherScreen, {true, true}, other.appearance)) &&
-        WritePpm(base + "-cursor-off.ppm", pc::pixels::RenderScreen(otherScreen, {true, false}, other.appearance));
+        WritePpm(base + "-cursor-on.ppm", hosts::pixels::RenderScreen(otherScreen, {true, true}, other.appearance)) &&
+        WritePpm(base + "-cursor-off.ppm", hosts::pixels::RenderScreen(otherScreen, {true, false}, other.appearance));
   }
   if (!written) std::fprintf(stderr, "veln_web_expected: cannot write into %s\n", dir.c_str());
   return written ? 0 : 1;

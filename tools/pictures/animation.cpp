@@ -21,7 +21,7 @@ std::int64_t RoundedMs(nanoseconds at) { return (at.count() + NsPerMs / 2) / NsP
 std::vector<Frame> Animate(const std::vector<Moment>& sweep) {
   std::vector<Frame> frames;
   if (sweep.size() < 2) return frames;
-  pc::pixels::Renderer renderer;
+  hosts::pixels::Renderer renderer;
   // The picture's own clock: the blink runs on it as on the adapter, and
   // frame edges fall on whole milliseconds.
   nanoseconds start{0};
@@ -30,14 +30,14 @@ std::vector<Frame> Animate(const std::vector<Moment>& sweep) {
       // A turn of the blink closer than a short frame to either edge moves
       // to that edge: browsers show frames of 10 ms or less for 100 ms.
       nanoseconds phaseAt = start;
-      nanoseconds change = pc::pacing::NextPhaseChange(start);
+      nanoseconds change = hosts::pacing::NextPhaseChange(start);
       if (change - start < ShortestFrame) {
         phaseAt = change;
-        change = pc::pacing::NextPhaseChange(change);
+        change = hosts::pacing::NextPhaseChange(change);
       }
       const nanoseconds until = change < end && end - change >= ShortestFrame ? change : end;
       const int ms = static_cast<int>(RoundedMs(until) - RoundedMs(start));
-      const auto& changes = renderer.Render(screen, pc::pacing::PhaseAt(phaseAt));
+      const auto& changes = renderer.Render(screen, hosts::pacing::PhaseAt(phaseAt));
       if (!frames.empty() && changes.Empty())
         frames.back().ms += ms;
       else if (ms > 0)

@@ -11,7 +11,7 @@
 namespace pictures {
 
 struct Frame {
-  pc::pixels::Image image;
+  hosts::pixels::Image image;
   int ms = 0;  // how long it shows
 };
 

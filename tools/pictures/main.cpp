@@ -23,7 +23,7 @@
 
 namespace {
 
-using pc::pixels::Image;
+using hosts::pixels::Image;
 
 struct Picture {
   std::string name;
@@ -55,7 +55,7 @@ Image Halved(const Image& from, int size) {
       int r = 0, g = 0, b = 0;
       for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
-          const pc::Rgb colour = from.At(2 * x + dx, 2 * y + dy);
+          const hosts::Rgb colour = from.At(2 * x + dx, 2 * y + dy);
           r += colour.r, g += colour.g, b += colour.b;
         }
       image.Set(left + x, top + y,
@@ -80,7 +80,7 @@ Image Fitted(const Image& from, int shown, int size) {
         for (int sx = static_cast<int>(x * ratioX); sx < from.width && sx < (x + 1) * ratioX; ++sx) {
           const double share =
               rows * (std::min((x + 1) * ratioX, sx + 1.0) - std::max(x * ratioX, static_cast<double>(sx)));
-          const pc::Rgb colour = from.At(sx, sy);
+          const hosts::Rgb colour = from.At(sx, sy);
           sum[0] += colour.r * share, sum[1] += colour.g * share, sum[2] += colour.b * share;
         }
       }
@@ -95,15 +95,15 @@ Image Fitted(const Image& from, int shown, int size) {
 
 std::vector<Picture> Stills(const pictures::Scenes& scenes) {
   std::vector<Picture> stills = {
-      {"names.png", pc::pixels::RenderScreen(scenes.names)},
-      {"game.png", pc::pixels::RenderScreen(scenes.game)},
-      {"winner.png", pc::pixels::RenderScreen(scenes.winner)},
+      {"names.png", hosts::pixels::RenderScreen(scenes.names)},
+      {"game.png", hosts::pixels::RenderScreen(scenes.game)},
+      {"winner.png", hosts::pixels::RenderScreen(scenes.winner)},
   };
   // The icon: one board of the finished game with its frame, in a square
   // of black 14 cells wide and 7 rows high.
-  const Image board =
-      Crop(stills[2].image, (scenes.iconColumn - 4) * pc::pixels::CellWidth,
-           (scenes.iconRow - 2) * pc::pixels::CellHeight, 14 * pc::pixels::CellWidth, 7 * pc::pixels::CellHeight);
+  const Image board = Crop(stills[2].image, (scenes.iconColumn - 4) * hosts::pixels::CellWidth,
+                           (scenes.iconRow - 2) * hosts::pixels::CellHeight, 14 * hosts::pixels::CellWidth,
+                           7 * hosts::pixels::CellHeight);
   stills.push_back({"icon-64.png", Halved(board, 64)});
   stills.push_back({"icon-256.png", Enlarged(board, 2, 256)});
   // The web page's icons; the maskable one keeps the board inside the
@@ -116,13 +116,13 @@ std::vector<Picture> Stills(const pictures::Scenes& scenes) {
 
 int Render(const std::string& dir) {
   const pictures::Scenes scenes = pictures::PlayScenes();
-  for (const Picture& still : Stills(scenes)) pc::pixels::WritePng(dir + "/" + still.name, still.image);
+  for (const Picture& still : Stills(scenes)) hosts::pixels::WritePng(dir + "/" + still.name, still.image);
   std::filesystem::create_directories(dir + "/sweep");
   const std::vector<pictures::Frame> frames = pictures::Animate(scenes.sweep);
   for (std::size_t i = 0; i < frames.size(); ++i) {
     char name[48];
     std::snprintf(name, sizeof name, "/sweep/frame%03zu", i + 1);
-    pc::pixels::WritePng(dir + name + ".png", frames[i].image);
+    hosts::pixels::WritePng(dir + name + ".png", frames[i].image);
     std::ofstream(dir + name + ".txt") << "delay=" << frames[i].ms << "/1000\n";
   }
   std::printf("%zu still pictures, %zu frames of the sweep\n", Stills(scenes).size(), frames.size());
@@ -165,7 +165,7 @@ int Check(const std::string& picturesDir, const std::string& framesDir) {
   const pictures::Scenes scenes = pictures::PlayScenes();
   int faults = 0;
   for (const Picture& still : Stills(scenes)) {
-    if (pc::pixels::ReadPng(picturesDir + "/" + still.name) == still.image) continue;
+    if (hosts::pixels::ReadPng(picturesDir + "/" + still.name) == still.image) continue;
     std::fprintf(stderr, "%s/%s no longer shows what the code draws\n", picturesDir.c_str(), still.name.c_str());
     ++faults;
   }
@@ -176,7 +176,7 @@ int Check(const std::string& picturesDir, const std::string& framesDir) {
     return 1;
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (pc::pixels::ReadPng(found[i] + ".png") != frames[i].image) {
+    if (hosts::pixels::ReadPng(found[i] + ".png") != frames[i].image) {
       std::fprintf(stderr, "frame %zu of the sweep no longer shows what the code draws\n", i + 1);
       ++faults;
     }

@@ -29,7 +29,7 @@ pc::MachineConfig Config() {
   return config;
 }
 
-pc::ScreenSnapshot ScreenOf(pc::HeadlessPc& host) { return host.machine().Snapshot(); }
+pc::ScreenSnapshot ScreenOf(hosts::HeadlessPc& host) { return host.machine().Snapshot(); }
 
 int BoardsWonBy(std::uint8_t colour) {
   return static_cast<int>(
@@ -40,21 +40,21 @@ int BoardsWonBy(std::uint8_t colour) {
 // called: they type the number, and press Enter when the program waits for
 // more; the machine halts at the winner line.
 struct Players {
-  pc::HeadlessPc& host;
+  hosts::HeadlessPc& host;
   Scenes& scenes;
-  const pc::web::ScreenGuide guide = VelnScreenGuide();
+  const hosts::web::ScreenGuide guide = VelnScreenGuide();
   int turn = 0;
   bool typed = false;  // the number is on the prompt, Enter not yet pressed
   bool sweeping = false;
   bool haveGame = false;
 
   void Next() {
-    const pc::web::Stop stop = pc::web::StopOf(host.machine().Snapshot(), guide);
-    if (stop == pc::web::Stop::Winner) {
+    const hosts::web::Stop stop = hosts::web::StopOf(host.machine().Snapshot(), guide);
+    if (stop == hosts::web::Stop::Winner) {
       scenes.winner = ScreenOf(host);
       return;
     }
-    if (stop != pc::web::Stop::MovePrompt) return;
+    if (stop != hosts::web::Stop::MovePrompt) return;
     if (typed) {
       if (turn == SweepTurn) {
         scenes.sweep.push_back({ScreenOf(host), host.NowMs()});
@@ -86,12 +86,12 @@ struct Players {
 Scenes PlayScenes() {
   Scenes scenes;
   {
-    pc::HeadlessPc host(Config());
+    hosts::HeadlessPc host(Config());
     host.Type("Ann");
     host.Run(VelnMain);
     scenes.names = ScreenOf(host);
   }
-  pc::HeadlessPc host(Config());
+  hosts::HeadlessPc host(Config());
   host.Type("Ann\rBob\r\r");
   Players players{host, scenes};
   host.WhenScriptUsedUp([&] { players.Next(); });

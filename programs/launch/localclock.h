@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace pc {
+namespace launch {
 
 // Milliseconds since local midnight.
 std::uint64_t LocalTimeOfDayMs();
 
-}  // namespace pc
+}  // namespace launch

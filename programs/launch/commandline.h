@@ -8,18 +8,13 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace launch {
 
 // An option of the host itself, such as how a window shows the screen.
 struct HostOption {
   std::string_view name;  // "--square-pixels"
   std::string_view help;  // what it does, for --help
 };
-
-// The option every program offers a lone player: a computer opponent that
-// looks ahead instead of calling at random.
-inline constexpr HostOption StrongComputerOption{"--strong-computer",
-                                                 "the computer opponent looks ahead, not picking at random"};
 
 // The executable as its usage and version lines name it.
 struct ProgramInfo {
@@ -35,12 +30,6 @@ struct CommandLineAnswer {
   std::string err;  // for standard error
 };
 
-// text as it may be shown on a terminal: a backslash, control characters
-// (C0, DEL and C1) and bytes that are not UTF-8 become visible escapes
-// (\\, \e, \n, \x01, \u009b, \xff), so an argument echoed in a message
-// never drives the terminal; other characters stay as they are.
-std::string Escaped(std::string_view text);
-
 // The answer to args (argv without the program name), or nothing when the
 // game is to run: no arguments, or only the host's own options.
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program);
@@ -52,4 +41,4 @@ bool HasOption(std::span<const char* const> args, const HostOption& option);
 // when the process should end here.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program);
 
-}  // namespace pc
+}  // namespace launch

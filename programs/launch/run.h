@@ -1,9 +1,9 @@
 // The run of a program on a machine, and the exit code the process ends
 // with, as every program that puts a host and the game together reports it.
 //
-//   const pc::RunEnd end = pc::RunProgram(machine, VelnMain);
+//   const launch::RunEnd end = launch::RunProgram(machine, VelnMain);
 //   host.Finish(machine);
-//   if (end.how == pc::RunEnd::How::Failed) std::fprintf(stderr, "veln: %s.\n", pc::RunEnd::FailureNote);
+//   if (end.how == launch::RunEnd::How::Failed) std::fprintf(stderr, "veln: %s.\n", launch::RunEnd::FailureNote);
 //   return end.exitCode;
 #pragma once
 
@@ -12,15 +12,15 @@
 
 #include "pc/host.h"
 
-namespace pc {
+namespace launch {
 
 struct RunEnd {
   enum class How : std::uint8_t {
     Ended,    // the program ended; exitCode is its own
-    Stopped,  // the machine was stopped as it stood (the host, or the program did not end when asked): 255
+    Stopped,  // the machine was stopped as it stood (the host, or the program did not end when asked)
     Failed,   // something inside went wrong (an exception left the machine): 70, as sysexits' EX_SOFTWARE
   };
-  static constexpr int StoppedCode = 255;
+  static constexpr int StoppedCode = pc::BreakExitCode;
   static constexpr int FailedCode = 70;
   static constexpr const char* FailureNote = "internal error; the program was stopped";
 
@@ -28,6 +28,6 @@ struct RunEnd {
   int exitCode = 0;
 };
 
-RunEnd RunProgram(Machine& machine, const std::function<void()>& program);
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program);
 
-}  // namespace pc
+}  // namespace launch

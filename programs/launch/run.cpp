@@ -1,8 +1,8 @@
-#include "hosts/launch/run.h"
+#include "programs/launch/run.h"
 
-namespace pc {
+namespace launch {
 
-RunEnd RunProgram(Machine& machine, const std::function<void()>& program) {
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program) {
   try {
     const int code = machine.Run(program);
     if (machine.Halted()) return {RunEnd::How::Stopped, RunEnd::StoppedCode};
@@ -12,4 +12,4 @@ RunEnd RunProgram(Machine& machine, const std::function<void()>& program) {
   }
 }
 
-}  // namespace pc
+}  // namespace launch

@@ -1,9 +1,9 @@
-#include "hosts/launch/localclock.h"
+#include "programs/launch/localclock.h"
 
 #include <chrono>
 #include <ctime>
 
-namespace pc {
+namespace launch {
 
 std::uint64_t LocalTimeOfDayMs() {
   const auto now = std::chrono::system_clock::now();
@@ -15,4 +15,4 @@ std::uint64_t LocalTimeOfDayMs() {
          static_cast<std::uint64_t>(ms);
 }
 
-}  // namespace pc
+}  // namespace launch
