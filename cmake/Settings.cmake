@@ -31,7 +31,7 @@ function(veln_target_settings target)
     # on that path cleans up more than memory, which the page drops with
     # the module), and none of it costs code or Asyncify's instrumentation.
     set(catching
-        "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2pc7Machine5State10RunProgramERKNSt3__28functionIFvvEEE,_ZN2pc7Machine5State3RunERKNSt3__28functionIFvvEEE,_ZN2pc7Machine3RunERKNSt3__28functionIFvvEEE,_ZN2pc10RunProgramERNS_7MachineERKNSt3__28functionIFvvEEE,main]")
+        "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2pc7Machine5State10RunProgramERKNSt3__28functionIFvvEEE,_ZN2pc7Machine5State3RunERKNSt3__28functionIFvvEEE,_ZN2pc7Machine3RunERKNSt3__28functionIFvvEEE,_ZN6launch10RunProgramERN2pc7MachineERKNSt3__28functionIFvvEEE,main]")
     target_compile_options(${target} PRIVATE ${catching})
     if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
       target_link_options(${target} PRIVATE ${catching})

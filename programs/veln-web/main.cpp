@@ -3,7 +3,13 @@
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
 #include "programs/launch/game.h"
+#include "programs/launch/localclock.h"
 #include "programs/veln-web/guide.h"
+
+// The page's reading of the local time of day, in place of the launcher's
+// (libc++'s system_clock, whose error path alone brings printf and
+// strerror, 10 KB of the module): the linker then takes none of that.
+std::uint64_t launch::LocalTimeOfDayMs() { return static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()); }
 
 int main() {
   hosts::web::PageBindKeys();
@@ -11,8 +17,7 @@ int main() {
   hosts::web::WebHost host(VelnScreenGuide(), appearance);
   const bool monochrome = appearance.look == hosts::pixels::Look::Monochrome;
   const launch::GameOptions options{.strongComputer = hosts::web::PageStrongComputer()};
-  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options,
-                          static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()));
+  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options);
   const launch::Ended end = session.Run();
   // The page repeats the line the exit report wrote on the screen.
   host.Finish(session.Machine(), end.exitCode, end.report);
