@@ -40,6 +40,9 @@
   // as a block of whole device pixels, as near the shape as whole numbers come.
   let image = new Uint8ClampedArray(Width * Height * 4);
   let scaler = null;
+  // Whether the module has drawn into image: until then there is nothing to
+  // scale (a full scale costs tens of milliseconds, at the start too).
+  let drawn = false;
   const makePixels = (width, height) => context.createImageData(width, height);
 
   function shownSize() {
@@ -90,7 +93,7 @@
     canvas.height = height;
     scaler = VelnScale.scaler(Width, Height, width, height);
     try {
-      paint(0, 0, Width, Height);
+      if (drawn) paint(0, 0, Width, Height);
     } catch (error) {
       // A canvas that cannot draw stops the run; after one there is nothing to say.
       if (run !== null) end(run, `Veln stopped: the page could not draw the screen (${error}).`);
@@ -240,6 +243,7 @@
         [Width, Height, CellWidth, CellHeight] = [width, height, cellWidth, cellHeight];
         image = new Uint8ClampedArray(Width * Height * 4);
         scaler = null;
+        drawn = false;
         fit();
       }),
       bindKeys: guarded(state, 'read the keys', (translate) => {
@@ -251,6 +255,7 @@
         // The rectangle spans all that changed, often cells far apart (a
         // marking sweep's on twelve boards): only the cells that changed are
         // scaled again, each row of cells in runs of neighbours.
+        drawn = true;
         for (let top = y - (y % CellHeight); top < y + height; top += CellHeight) {
           let first = null;
           for (let left = x - (x % CellWidth); ; left += CellWidth) {
