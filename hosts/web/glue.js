@@ -5,6 +5,9 @@
 // and one module runs at a time.
 (() => {
   'use strict';
+  // Without the scaler (scale.js did not load) there is no page: the first
+  // script has said so.
+  if (typeof VelnScale !== 'object') return;
   // The screen's image and its cells, as the module says (PageScreen):
   // 640x400 in 8x16 cells but for the monochrome adapter's 720x350 in 9x14.
   let Width = 640;
@@ -150,6 +153,7 @@
   const refused = [];
   document.addEventListener('securitypolicyviolation', (event) => refused.push(event));
   function whyNotStarted(error) {
+    if (error instanceof MissingFile) return error.message;
     if (window.location.protocol === 'file:') {
       return (
         'this page was opened from a file, and the browser loads no WebAssembly from files. ' +
@@ -164,6 +168,36 @@
       );
     }
     return String(error);
+  }
+
+  // A file of the page that did not come, as the page's first script
+  // (boot.js) says it: named, with what to do next.
+  class MissingFile extends Error {}
+  function missing(file, why) {
+    globalThis.velnTrouble?.(file, why);
+    return new MissingFile(`the page could not load ${file} (${why}). ` +
+      (navigator.onLine === false ? 'The browser is offline: connect and reload the page.'
+        : 'Reload the page; if this stays, the site is missing the file.'));
+  }
+  async function fetchModule(imports) {
+    let response;
+    try {
+      response = await fetch('veln.wasm', {credentials: 'same-origin'});
+    } catch (error) {
+      // A page from a file, or a policy that forbids the fetch (whose
+      // report comes as a task of its own): said as such.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      if (window.location.protocol === 'file:' || refused.length > 0) throw error;
+      throw missing('veln.wasm', navigator.onLine === false ? 'offline' : 'no answer from the network');
+    }
+    if (!response.ok) throw missing('veln.wasm', `HTTP ${response.status}`);
+    try {
+      return (await WebAssembly.instantiateStreaming(response.clone(), imports)).instance;
+    } catch (error) {
+      // A server that sends it with another type: compiled from its bytes.
+      if (!(error instanceof TypeError)) throw error;
+      return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
+    }
   }
 
   // --- One run: its own queue of keys and its own module. A run that is
@@ -293,6 +327,12 @@
     createVeln({
       page,
       onAbort: (what) => (loaded ? end(state, `Veln stopped: ${what}`) : failedToStart(what)),
+      // The module's WebAssembly, fetched here so that a file that fails to
+      // come is named (the module would only say that it failed).
+      instantiateWasm(imports, receive) {
+        fetchModule(imports).then((instance) => receive(instance), failedToStart);
+        return {};
+      },
     }).then(() => {
       loaded = true;
     }, failedToStart);
@@ -304,6 +344,10 @@
   // rejected promise of the module's resumed stack.
   const failed = (event, error) => {
     if (run === null || run.over) return;
+    // The browser's own notices come as errors with no error in them (a
+    // resize observer that could not deliver everything in one frame): no
+    // failure of the game.
+    if (event instanceof ErrorEvent && event.error == null && /^ResizeObserver loop/.test(event.message)) return;
     end(run, `Veln stopped: ${error}`);
     event.preventDefault(); // said on the page
   };
@@ -444,8 +488,32 @@
 
   // --- Offline: a service worker keeps the page's files, so that the page
   // loads and plays again without the network.
+  // A new version, once its worker has kept all its files, waits for the
+  // player: the notice offers to reload into it.
+  const update = document.getElementById('update');
   if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    let waiting = null;
+    const offer = (worker) => {
+      waiting = worker;
+      update.hidden = false;
+    };
+    navigator.serviceWorker.register('service-worker.js').then((registration) => {
+      if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker?.addEventListener('statechange', () => {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) offer(worker);
+        });
+      });
+    }, () => {});
+    let reloading = false;
+    document.getElementById('reload').addEventListener('click', () => {
+      reloading = true;
+      waiting?.postMessage('take over');
+    });
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (reloading) window.location.reload();
+    });
   }
 
   fit();

@@ -16,6 +16,12 @@
 // failures        a failing canvas, a trap and a failed wait end the run visibly
 // composed_keys   dead keys and input methods type the composed character or nothing
 // offline         a reload with the server gone plays a turn
+// file_failures   a 404 of veln.css, scale.js, veln.js or veln.wasm names the file in
+//                 one line with what to do; without the style sheet the game plays
+// cached_copy     every file answering 500 once the worker kept them: the kept copies
+//                 answer and the page looks and plays as ever
+// update_notice   a new worker version, one optional file missing, is kept beside the
+//                 old; the notice's reload brings it in, and it alone is kept
 // phone           844x390 with touch: a tap, text without key events, on-screen keys
 // lighthouse      Lighthouse's installable checks and accessibility 100
 // even_rows       the page's scaling keeps every row and column's weight (no page)
@@ -823,6 +829,91 @@ async function blindGame(page) {
   assert.deepEqual((await said(page)).slice(prompt + 1, end), ['7'], 'nothing but the echo between the prompt and the end');
 }
 
+// --- The page's files failing, and its worker ---
+
+// Waits until a service worker controls the page.
+const controlled = (page) =>
+  page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 50));
+  });
+
+// The page with no worker and nothing kept, as on a first visit.
+async function forgetWorker(page) {
+  await page.evaluate(async () => {
+    for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+    for (const name of await caches.keys()) await caches.delete(name);
+  });
+}
+
+async function fileFailures(page, browser) {
+  const cases = [
+    // The game plays on unstyled; the browser's resize notices end nothing.
+    {file: 'veln.css', plays: true},
+    {file: 'scale.js', plays: false},
+    {file: 'veln.js', plays: false},
+    {file: 'veln.wasm', plays: false, report: /^Veln could not start: the page could not load veln\.wasm \(HTTP 404\)\. Reload the page/},
+  ];
+  for (const {file, plays, report} of cases) {
+    await forgetWorker(page);
+    browser.server.failing.set(`/${file}`, 404);
+    await page.reload();
+    const line = await page.locator('#trouble').innerText({timeout: 10 * Second});
+    assert.match(line, new RegExp(`^The page could not load ${file.replace('.', '\\.')}.*\\. Reload the page`), file);
+    assert.equal(line.split('\n').length, 1, `${file}: one line`);
+    if (plays) {
+      await heard(page, /^Player 1$/);
+      await page.locator('#game').focus();
+      await page.keyboard.type('Ann');
+      await press(page, 'Enter', 2);
+      await heard(page, /^It's your turn, Ann\./);
+      assert.equal(await page.locator('#ended').isHidden(), true, `${file}: the run goes on`);
+    }
+    if (report) assert.match(await page.locator('#report').innerText(), report, file);
+    browser.server.failing.delete(`/${file}`);
+  }
+}
+
+// Every file of the page answering with a server error after the worker
+// kept them: the kept copies answer, the page looks and plays as ever.
+async function cachedCopy(page, browser) {
+  await heard(page, /^Player 1$/);
+  await controlled(page);
+  for (const file of ['/', '/index.html', '/boot.js', '/veln.css', '/scale.js', '/veln.js', '/veln.wasm']) {
+    browser.server.failing.set(file, 500);
+  }
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.equal(await page.locator('#trouble').count(), 0, 'no file is missing');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('panel')).fontSize), '14px', 'styled');
+  await page.locator('#game').focus();
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  await heard(page, /^It's your turn, Ann\./);
+}
+
+// A new version of the worker is kept beside the running one; the page
+// offers to reload, and the reload brings it in.
+async function updateNotice(page, browser) {
+  await heard(page, /^Player 1$/);
+  await controlled(page);
+  const kept = await page.evaluate(() => caches.keys());
+  assert.equal(kept.length, 1, 'one version kept');
+  assert.equal(await page.locator('#update').isHidden(), true, 'no notice for the first version');
+  const worker = fs.readFileSync(path.join(pageDir, 'service-worker.js'), 'utf8');
+  assert.match(worker, /const Version = '[0-9a-f]{12}';/, 'a built version');
+  browser.server.replaced.set('/service-worker.js', worker.replace(/const Version = '[0-9a-f]+';/, "const Version = 'next';"));
+  // An optional file that the network lacks costs the new version nothing.
+  browser.server.failing.set('/CC-BY-SA-4.0.txt', 404);
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.locator('#update').waitFor({state: 'visible', timeout: 20 * Second});
+  assert.match(await page.locator('#update').innerText(), /A new version of Veln is ready/);
+  await Promise.all([page.waitForEvent('load', {timeout: 20 * Second}), page.locator('#reload').click()]);
+  await heard(page, /^Player 1$/);
+  assert.deepEqual(await page.evaluate(() => caches.keys()), ['veln-next'], 'the new version alone');
+  assert.equal(await page.locator('#update').isHidden(), true, 'the notice is gone');
+}
+
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
@@ -836,7 +927,8 @@ const Scenarios = {
   lighthouse: lighthouseChecks,
   even_rows: evenRows,
   blind_game: blindGame,
-  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab};
+  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab,
+  file_failures: fileFailures, cached_copy: cachedCopy, update_notice: updateNotice};
 
 if (pageDir === '--list') {
   console.log(Object.keys(Scenarios).join('\n'));
