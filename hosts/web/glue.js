@@ -32,6 +32,40 @@
   const strongComputer = document.getElementById('strong');
   const lookChoice = document.getElementById('look');
   const colourBlind = document.getElementById('colour-blind');
+  const steadyChoice = document.getElementById('steady');
+
+  // --- The options, kept across reloads (where the browser keeps storage).
+  const Options = {sharp: sharpPixels, square: squarePixels, 'show-text': showText, strong: strongComputer,
+    'colour-blind': colourBlind, steady: steadyChoice, look: lookChoice};
+  const Stored = 'veln-options';
+  try {
+    const kept = JSON.parse(localStorage.getItem(Stored) ?? '{}');
+    for (const [name, control] of Object.entries(Options)) {
+      if (!(name in kept)) continue;
+      if (control.type === 'checkbox') control.checked = kept[name] === true;
+      else if ([...control.options].some((option) => option.value === kept[name])) control.value = kept[name];
+    }
+  } catch (error) {
+    // No storage, or what it held is not ours: the options start as they are.
+  }
+  function keepOptions() {
+    const kept = {};
+    for (const [name, control] of Object.entries(Options)) kept[name] = control.type === 'checkbox' ? control.checked : control.value;
+    try {
+      localStorage.setItem(Stored, JSON.stringify(kept));
+    } catch (error) {
+      // Storage refused (private mode, full): the options last this visit.
+    }
+  }
+  for (const control of Object.values(Options)) control.addEventListener('change', keepOptions);
+
+  // Nothing blinks where the player asks for less motion, or ticks the box.
+  const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+  const steady = () => lessMotion.matches || steadyChoice.checked;
+  // A run waiting for a key shows the change at once.
+  const showSteadiness = () => run?.wake?.();
+  lessMotion.addEventListener('change', showSteadiness);
+  steadyChoice.addEventListener('change', showSteadiness);
 
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
@@ -106,7 +140,9 @@
   window.addEventListener('resize', fit);
   squarePixels.addEventListener('change', fit);
   sharpPixels.addEventListener('change', fit);
-  showText.addEventListener('change', () => textLayer.classList.toggle('shown', showText.checked));
+  const showTextLayer = () => textLayer.classList.toggle('shown', showText.checked);
+  showText.addEventListener('change', showTextLayer);
+  showTextLayer();
 
   // --- The speaker: a square wave, started with the first key as browsers
   // demand. The audio context runs only while something sounds: a running
@@ -258,8 +294,13 @@
           }
           if (ms === 0) {
             // A message, unlike a timer, is not slowed down in a hidden tab.
+            // Its ports are closed after, or the browser keeps them (and
+            // the run they reach) for good.
             const channel = new MessageChannel();
-            channel.port1.onmessage = done;
+            channel.port1.onmessage = () => {
+              channel.port1.close();
+              done();
+            };
             channel.port2.postMessage(null);
           } else if (ms > 0) {
             timer = setTimeout(done, ms);
@@ -272,6 +313,8 @@
       // Read once too: the adapter's look (0 colour, 1 CGA, 2 monochrome) and the colours.
       look: () => Math.max(0, ['colour', 'cga', 'monochrome'].indexOf(lookChoice.value)),
       colourBlind: () => colourBlind.checked,
+      // Asked at every wait: whether the screen shows steady (nothing blinks).
+      steady,
       screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight) => {
         if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;
         [Width, Height, CellWidth, CellHeight] = [width, height, cellWidth, cellHeight];

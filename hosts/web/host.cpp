@@ -19,7 +19,8 @@ WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
     : startMs_(PageNowMs()),
       renderer_(appearance),
       rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
-      announcer_(std::move(guide)) {
+      announcer_(std::move(guide)),
+      steady_(PageSteady()) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
   PageScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight);
 }
@@ -59,7 +60,8 @@ void WebHost::UpdateText(const pc::ScreenSnapshot& screen) {
 
 void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
   const pc::ScreenSnapshot screen = machine.Snapshot();
-  Draw(renderer_.Render(screen, finalFrame_ ? pacing::BlinkPhase{} : phase));
+  // The blink's shown half, held, is the steady screen.
+  Draw(renderer_.Render(screen, finalFrame_ || steady_ ? pacing::BlinkPhase{} : phase));
   const Waiting waiting = keyWanted ? Waiting::Key : Waiting::Other;
   // Only the blink's phase moved on: nothing new to read or to say.
   if (shown_ && *shown_ == screen && waiting == shownWaiting_) return;
@@ -93,6 +95,12 @@ void WebHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> unt
     ms = *untilNs > now ? static_cast<double>(*untilNs - now) / 1e6 : 0;
   }
   PageWait(ms, keyEnds);
+  // The page may have asked for a steady screen, or for the blink again,
+  // while the program waited: shown at once.
+  if (const bool steady = PageSteady(); steady != steady_) {
+    steady_ = steady;
+    Present(machine, pacer_.Phase(), shownWaiting_ == Waiting::Key);
+  }
   Deliver(machine);
 }
 

@@ -42,7 +42,8 @@ class WebHost final : public pacing::RealTimeHost {
   // Lets the page run until untilNs (real time) or, when keyEnds, the next key.
   void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
   void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
-  pacing::Blinking Blinks() const override { return finalFrame_ ? pacing::Blinking::Nothing : blinks_; }
+  // A steady screen, and the last one, blink nowhere: no timer wakes for them.
+  pacing::Blinking Blinks() const override { return finalFrame_ || steady_ ? pacing::Blinking::Nothing : blinks_; }
 
   void Draw(const pixels::Changes& changes);
   void UpdateText(const pc::ScreenSnapshot& screen);
@@ -57,6 +58,7 @@ class WebHost final : public pacing::RealTimeHost {
   Waiting shownWaiting_ = Waiting::Other;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
   bool finalFrame_ = false;
+  bool steady_ = false;  // the page asks that nothing blink: the cursor and blinking text show steadily
 };
 
 }  // namespace hosts::web
