@@ -1,13 +1,14 @@
 // The web page's benchmark, in Debian's headless Chromium:
 //
-//   NODE_PATH=build/test/tests/web/npm/node_modules node bench/web_bench.js build/web/page
+//   NODE_PATH=build/test/tests/web/npm/node_modules node bench/web_bench.js build/web/page [--lighthouse|--memory]
 //
 // (the test build installs playwright-core there and builds the page)
 //
 // - load: from the start of navigation to the playing field complete with
 //   the name pop-up over it (the moment the page announces the pop-up),
-//   for a first load and as the median of five more; target: the field's
-//   own 10-frame wipe (about 167 ms) plus under 300 ms;
+//   for a first load and as the median of five more (the worker's kept
+//   files answer those); target: 1.3 times the field's own 10-frame wipe
+//   (about 167 ms);
 // - idle: the CPU of all of Chromium's processes (the browser's, the GPU's,
 //   the renderer's and the utilities') while the game waits at the name
 //   prompt and at the move prompt, 5 s each, beside the page's task time
@@ -17,7 +18,9 @@
 //   pixel ratio, in a browser of its own (a fresh navigation: after
 //   setContent in the game's window the game's loop would run on). Target:
 //   within 1.1 times the floor;
-// - size: veln.js and veln.wasm gzip -9 compressed together.
+// - size: veln.js and veln.wasm gzip -9 compressed together;
+// - --lighthouse instead: Lighthouse's mobile performance, twice;
+// - --memory instead: the renderer's memory as 90 runs replace each other.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -27,9 +30,15 @@ const {open} = require('../tests/web/browser.js');
 
 const pageDir = process.argv[2];
 if (!pageDir || !fs.existsSync(path.join(pageDir, 'veln.wasm'))) {
-  console.error('usage: node bench/web_bench.js PAGE_DIR');
+  console.error('usage: node bench/web_bench.js PAGE_DIR [--lighthouse|--memory]');
   process.exit(2);
 }
+// --lighthouse: Lighthouse's mobile performance (its default: a phone's
+// screen, 4x slower CPU, a slow 4G network), twice, each in a fresh
+// Chromium, instead of the rest.
+// --memory: the renderer's resident memory after garbage collection as 90
+// runs replace each other (the strong computer's box), instead of the rest.
+const Modes = {'--lighthouse': lighthouseRuns, '--memory': replacedRuns};
 
 const said = (page, pattern) =>
   page.waitForFunction((source) => window.veln.said.find((line) => new RegExp(source).test(line.text))?.at, pattern.source, {
@@ -42,7 +51,7 @@ async function loadMs(page, url) {
   return (await said(page, /^Enter the name of player/)).jsonValue();
 }
 
-(async () => {
+async function measure() {
   const browser = await open(pageDir);
   const {page, server} = browser;
 
@@ -101,7 +110,7 @@ async function loadMs(page, url) {
   const gzip = (name) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, name)), {level: 9}).length;
   const [js, wasm] = [gzip('veln.js'), gzip('veln.wasm')];
   console.log(`gzip -9 size: veln.js ${js} B + veln.wasm ${wasm} B = ${js + wasm} B (${((js + wasm) / 1024).toFixed(1)} KiB)`);
-})();
+}
 
 // The CPU of a page's browser while it idles 5 s: all its processes, the
 // renderer's and the GPU's apart, and the page's task time; then, apart
@@ -129,3 +138,62 @@ async function idle(page) {
   return {all: (cpu1.all - cpu0.all) / seconds, renderer: (cpu1.renderer - cpu0.renderer) / seconds, gpu: (cpu1.gpu - cpu0.gpu) / seconds,
     tasks: (task1 - task0) / seconds, own: ownUs / (profile.endTime - profile.startTime)};
 }
+
+async function lighthouseRuns() {
+  const {serve} = require('../tests/web/server.js');
+  const {default: lighthouse} = await import(require('url').pathToFileURL(require.resolve('lighthouse')));
+  const launcher = await import(require('url').pathToFileURL(require.resolve('chrome-launcher')));
+  const server = await serve(pageDir);
+  for (let run = 1; run <= 2; run++) {
+    const chrome = await launcher.launch({
+      chromePath: process.env.VELN_CHROMIUM || '/usr/bin/chromium',
+      chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu'],
+    });
+    try {
+      const {lhr} = await lighthouse(server.url, {port: chrome.port, onlyCategories: ['performance'], logLevel: 'error', output: 'json'});
+      const ms = (id) => `${lhr.audits[id].numericValue.toFixed(0)} ms`;
+      console.log(`lighthouse mobile run ${run}: performance ${lhr.categories.performance.score}, total blocking time ` +
+        `${ms('total-blocking-time')}, first contentful paint ${ms('first-contentful-paint')}, largest contentful paint ` +
+        `${ms('largest-contentful-paint')}, speed index ${ms('speed-index')}`);
+    } finally {
+      await chrome.kill();
+    }
+  }
+  await server.close();
+}
+
+async function replacedRuns() {
+  const browser = await open(pageDir);
+  const {page, server} = browser;
+  const cdp = await page.context().newCDPSession(page);
+  const system = await page.context().browser().newBrowserCDPSession();
+  await page.goto(server.url);
+  await said(page, /^Player 1$/);
+  const residentMb = async () => {
+    for (let i = 0; i < 2; i++) {
+      await cdp.send('HeapProfiler.collectGarbage');
+      await page.waitForTimeout(300);
+    }
+    const {processInfo} = await system.send('SystemInfo.getProcessInfo');
+    let kb = 0;
+    for (const {id, type} of processInfo) {
+      if (type === 'renderer') kb += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${id}/status`, 'utf8'))[1]);
+    }
+    return kb / 1024;
+  };
+  const sizes = [await residentMb()];
+  for (let run = 1; run <= 90; run++) {
+    const before = await page.evaluate(() => window.veln.said.length);
+    await page.locator('#strong').click();
+    await page.waitForFunction((from) => window.veln.said.slice(from).some((line) => line.text === 'Player 1'), before);
+    if (run % 45 === 0) sizes.push(await residentMb());
+  }
+  console.log(`renderer resident after garbage collection: ${sizes.map((mb) => mb.toFixed(1)).join(', ')} MB after 0, 45, 90 ` +
+    `replaced runs; ${(((sizes[2] - sizes[1]) / 45) * 1024).toFixed(0)} KB a run over the last 45`);
+  await browser.close();
+}
+
+(Modes[process.argv[3]] ?? measure)().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
