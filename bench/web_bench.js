@@ -67,7 +67,9 @@ async function measure() {
   await game.page.goto(game.server.url);
   await said(game.page, /^Player 1$/);
   await game.page.locator('#game').focus();
-  await game.page.waitForTimeout(500);
+  // After the load's own work in the background (the WebAssembly's
+  // optimising compiler, the worker keeping the files).
+  await game.page.waitForTimeout(3000);
   const atName = await idle(game.page);
   await game.page.keyboard.type('Ann');
   await game.page.keyboard.press('Enter');

@@ -122,6 +122,38 @@
     context.putImageData(part.pixels, part.x, part.y);
   }
 
+  // The cells that changed since the last paint, one flag each, are scaled
+  // at the next frame, each row of cells in runs of neighbours: the
+  // module's task only copies them, and several changes within a frame are
+  // scaled once. The page paints them sooner before it says something, so
+  // that what it says is on the canvas.
+  let dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
+  let frame = 0;
+  function paintChanged() {
+    if (frame !== 0) cancelAnimationFrame(frame);
+    frame = 0;
+    const columns = Width / CellWidth;
+    try {
+      for (let row = 0; row < Height / CellHeight; row++) {
+        let first = -1;
+        for (let column = 0; column <= columns; column++) {
+          const cell = row * columns + column;
+          if (column < columns && dirty[cell] !== 0) {
+            dirty[cell] = 0;
+            if (first < 0) first = column;
+            continue;
+          }
+          if (first >= 0) paint(first * CellWidth, row * CellHeight, (column - first) * CellWidth, CellHeight);
+          first = -1;
+        }
+      }
+    } catch (error) {
+      dirty.fill(0);
+      // A canvas that cannot draw stops the run.
+      if (run !== null) end(run, `Veln stopped: the page could not draw the screen (${error}).`);
+    }
+  }
+
   function fit() {
     const [width, height, ratio] = shownSize();
     canvas.style.width = `${width / ratio}px`;
@@ -131,6 +163,7 @@
     canvas.height = height;
     scaler = VelnScale.scaler(Width, Height, width, height);
     try {
+      dirty.fill(0);
       if (drawn) paint(0, 0, Width, Height);
     } catch (error) {
       // A canvas that cannot draw stops the run; after one there is nothing to say.
@@ -320,6 +353,7 @@
         if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;
         [Width, Height, CellWidth, CellHeight, MonitorHeight] = [width, height, cellWidth, cellHeight, monitorHeight];
         image = new Uint8ClampedArray(Width * Height * 4);
+        dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
         scaler = null;
         drawn = false;
         fit();
@@ -332,26 +366,23 @@
       draw: guarded(state, 'draw the screen', (pixels, x, y, width, height) => {
         // The rectangle spans all that changed, often cells far apart (a
         // marking sweep's on twelve boards): only the cells that changed are
-        // scaled again, each row of cells in runs of neighbours.
+        // scaled again.
         drawn = true;
+        const columns = Width / CellWidth;
         for (let top = y - (y % CellHeight); top < y + height; top += CellHeight) {
-          let first = null;
-          for (let left = x - (x % CellWidth); ; left += CellWidth) {
-            const inside = left < x + width;
-            if (inside && takeCell(pixels, left, top)) {
-              if (first === null) first = left;
-              continue;
-            }
-            if (first !== null) paint(first, top, left - first, CellHeight);
-            first = null;
-            if (!inside) break;
+          for (let left = x - (x % CellWidth); left < x + width; left += CellWidth) {
+            if (takeCell(pixels, left, top)) dirty[(top / CellHeight) * columns + left / CellWidth] = 1;
           }
         }
+        if (frame === 0) frame = requestAnimationFrame(paintChanged);
       }),
       setRow: guarded(state, 'show the screen as text', (row, text) => {
         rows[row].textContent = text;
       }),
-      announce: guarded(state, 'announce', announce),
+      announce: guarded(state, 'announce', (text) => {
+        paintChanged();
+        announce(text);
+      }),
       tone: guarded(state, 'sound the speaker', (hz) => {
         silence();
         if (hz === 0 || audio === null) return;
@@ -364,7 +395,10 @@
         osc.start();
         osc.stop(audio.currentTime + ms / 1000);
       }),
-      ended: (code, line) => end(state, line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`),
+      ended: (code, line) => {
+        paintChanged();
+        end(state, line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`);
+      },
     };
     let loaded = false;
     const failedToStart = (error) => end(state, `Veln could not start: ${whyNotStarted(error)}`);
