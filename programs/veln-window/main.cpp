@@ -8,6 +8,7 @@
 #include "pc/types.h"
 #include "programs/launch/commandline.h"
 #include "programs/launch/game.h"
+#include "programs/launch/localclock.h"
 #include "programs/veln-window/options.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   hosts::window::WindowHost host(options, {pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n", false});
   const bool monochrome = options.appearance.look == hosts::pixels::Look::Monochrome;
   launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour,
-                          launch::GameOptionsOf(args));
+                          launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
   if (!host.Start(session.Machine())) return 2;
 
   const launch::Ended end = session.Run();

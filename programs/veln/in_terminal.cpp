@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hosts/terminal/thisterminal.h"
+#include "programs/launch/localclock.h"
 
 int RunInThisTerminal(const std::function<void()>& program, const launch::GameOptions& options) {
   hosts::terminal::ThisTerminal terminal("veln");
@@ -10,7 +11,7 @@ int RunInThisTerminal(const std::function<void()>& program, const launch::GameOp
     std::fputs(terminal.Problem().c_str(), stderr);
     return 2;
   }
-  launch::Session session(terminal.Host(), terminal.Adapter(), options);
+  launch::Session session(terminal.Host(), terminal.Adapter(), options, launch::LocalTimeOfDayMs());
   if (!terminal.Host().Start(session.Machine())) {
     std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
     return 2;
