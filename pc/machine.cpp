@@ -1,6 +1,7 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -385,6 +386,17 @@ int Machine::State::RunProgram(const std::function<void()>& entry) {
 
 // --- in steps ---
 
+#ifdef __EMSCRIPTEN__
+
+// The page has no fibers: it runs the program with Run, and none of this
+// is linked into it.
+void Machine::State::Start(std::function<void()>) { std::abort(); }
+void Machine::State::PauseFor(Pause, std::uint64_t) { std::abort(); }
+Step Machine::State::RunUntil(std::uint64_t) { return {Step::Kind::Ended, nowNs, exitCode}; }
+void Machine::State::Stop() {}
+
+#else
+
 void Machine::State::Start(std::function<void()> entry) {
   fiber = std::make_unique<Fiber>([this, program = std::move(entry)] {
     try {
@@ -448,6 +460,8 @@ void Machine::State::Stop() {
   haltDue = true;
   ResumeWhileDue();
 }
+
+#endif
 
 // The platform's own line for an error place that no exit handler cleared.
 void Machine::State::PlatformReport() {

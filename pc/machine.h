@@ -94,7 +94,11 @@ struct Machine::State {
   void Start(std::function<void()> entry);
   Step RunUntil(std::uint64_t ns);
   void Stop();
+#ifdef __EMSCRIPTEN__
+  static constexpr bool Stepped() { return false; }  // the page runs the program with Run alone
+#else
   bool Stepped() const { return fiber != nullptr; }
+#endif
 
   void Record(const Event& event) {
     if (config.recordEvents) log.Add(event);
