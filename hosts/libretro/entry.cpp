@@ -36,7 +36,7 @@ hosts::pixels::Geometry Shown;        // the geometry the frontend was last told
 
 // A state is the record, its length first, in a buffer of whole blocks, so
 // that its size changes seldom (a frontend may keep states of one size).
-constexpr std::size_t StateBlock = 16 * 1024;
+constexpr std::size_t StateBlock = 8 * 1024;
 constexpr std::size_t LengthBytes = 4;
 
 // The option values as the frontend holds them now.

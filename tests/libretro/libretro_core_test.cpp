@@ -393,7 +393,7 @@ TEST_F(LoadedCore, AStateSavedAtATurnRestoresIntoAFreshCoreExactly) {
   Run("", 0);
   for (int i = 0; i < 200; ++i) api_.Get<void (*)()>("retro_run")();  // the deal, and Ann's prompt
   const std::size_t size = api_.Get<std::size_t (*)()>("retro_serialize_size")();
-  EXPECT_LE(size, 16u * 1024);
+  EXPECT_LT(size, 16u * 1024);
   std::vector<std::uint8_t> state(size);
   ASSERT_TRUE(api_.Get<bool (*)(void*, std::size_t)>("retro_serialize")(state.data(), state.size()));
   // Ann calls two numbers; a bell refuses any already taken.
