@@ -9,10 +9,10 @@
 // and end (Open, Close). A program puts a host and the game together
 // through the launch unit (programs/launch/game.h), which sets the clock
 // from the local time of day and runs the program so that a halt ends it
-// with 255:
+// with BreakExitCode:
 //
 //   MyHost host;  // final : public hosts::pacing::RealTimeHost
-//   launch::Session session(host, pc::Adapter::Colour, launch::GameOptionsOf(args));
+//   launch::Session session(host, pc::Adapter::Colour, launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
 //   if (!host.Start(session.Machine())) return 2;
 //   const launch::Ended end = session.Run();
 //   host.Finish(session.Machine(), {end.exitCode, end.report});

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "hosts/sound/squarewave.h"
 
@@ -21,8 +22,8 @@ class AudioOut {
   AudioOut& operator=(const AudioOut&) = delete;
 
   // Opens the default device. Without one it says so in one line on
-  // standard error and every tone is silent.
-  void Open();
+  // standard error, after program's name, and every tone is silent.
+  void Open(const std::string& program);
   void Close();
   bool Silent() const { return device_ == 0; }
 

@@ -19,12 +19,14 @@ int main(int argc, char** argv) {
   if (!args.empty()) args = args.subspan(1);
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
   const char* mono = std::getenv("VELN_MONOCHROME");
-  const hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
+  hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
+  options.program = "veln-window";
+  options.title = "Veln";
   // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
   hosts::window::WindowHost host(options, {pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n", false});
   const bool monochrome = options.appearance.look == hosts::pixels::Look::Monochrome;
-  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour,
-                          launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
+  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, launch::GameOptionsOf(args),
+                          launch::LocalTimeOfDayMs());
   if (!host.Start(session.Machine())) return 2;
 
   const launch::Ended end = session.Run();

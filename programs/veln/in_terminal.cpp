@@ -6,7 +6,7 @@
 #include "programs/launch/localclock.h"
 
 int RunInThisTerminal(const std::function<void()>& program, const launch::GameOptions& options) {
-  hosts::terminal::ThisTerminal terminal("veln");
+  hosts::terminal::ThisTerminal terminal("veln", "Veln");
   if (!terminal.Problem().empty()) {
     std::fputs(terminal.Problem().c_str(), stderr);
     return 2;
