@@ -4,6 +4,7 @@
 #include <span>
 
 #include "exitreport/exitreport.h"
+#include "hosts/pacing/trace.h"
 #include "hosts/window/host.h"
 #include "pc/types.h"
 #include "programs/launch/commandline.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
   launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, launch::GameOptionsOf(args),
                           launch::LocalTimeOfDayMs());
   if (!host.Start(session.Machine())) return 2;
+  // The trace for tests, where VELN_TRACE names its file.
+  const auto trace = hosts::pacing::Trace::FromEnvironment();
+  if (trace) host.Watch(*trace);
 
   const launch::Ended end = session.Run();
   launch::Tell(end, "veln-window", launch::Report::ToStandardError);

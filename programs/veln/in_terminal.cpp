@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "hosts/pacing/trace.h"
 #include "hosts/terminal/thisterminal.h"
 #include "programs/launch/localclock.h"
 
@@ -16,6 +17,9 @@ int RunInThisTerminal(const std::function<void()>& program, const launch::GameOp
     std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
     return 2;
   }
+  // The trace for tests, where VELN_TRACE names its file.
+  const auto trace = hosts::pacing::Trace::FromEnvironment();
+  if (trace) terminal.Host().Watch(*trace);
   const launch::Ended end = session.Run(program);
   terminal.Host().Finish(session.Machine(), {end.exitCode, end.report, false});
   // The report's line is on the last screen, which stays readable.
