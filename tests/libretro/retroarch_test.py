@@ -190,12 +190,14 @@ def netplay_one_game(core):
         client = sides[1].window()
         desktops[1].wait_for(lambda: sides[1].logged("joined as player 2"), "the client to join", limit=60)
         sides[1].wait_screen(client, shows_name_entry, "the client's name entry")
+        # Each key is held for 150 ms: the core reads the key states once a
+        # frame, and a loaded machine may be slow with its frames.
         for side, window, keys in ((0, host, "Ann"), (1, client, "Bob"), (0, host, "")):
             desktops[side].run(["xdotool", "windowfocus", "--sync", window])
             if keys:
-                desktops[side].run(["xdotool", "type", "--delay", "100", "--window", window, keys])
-            desktops[side].run(["xdotool", "key", "--delay", "200", "--window", window, "Return"])
-            time.sleep(1.0)  # the key crosses to the other side before the next
+                desktops[side].run(["xdotool", "type", "--delay", "300", "--window", window, keys])
+            desktops[side].run(["xdotool", "key", "--delay", "300", "--window", window, "Return"])
+            time.sleep(2.0)  # the keys cross to the other side before the next
         pictures = []
         for side, window in ((0, host), (1, client)):
             pictures.append(sides[side].wait_screen(
