@@ -18,7 +18,7 @@ BOUND_S = 4.0
 def main():
     veln = tb.Veln(os.path.abspath(sys.argv[1]), controlling=False)
     veln.wait_for(lambda: "Enter the name of player," in veln.screen.line(5))
-    veln.pump(0.3)
+    veln.wait_for_key_wait()
     veln.type("abcdefghijklmnopqrst")  # the field is full
     veln.wait_for(lambda: "abcdefghijklmnopqrst" in "".join(veln.screen.line(r) for r in range(1, 26)))
     end = time.monotonic() + HELD_S
