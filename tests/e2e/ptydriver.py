@@ -48,6 +48,9 @@ COLOUR = graphics.FG_BG_256
 PPOLL = {"x86_64": "271", "aarch64": "73"}
 # What the shell clears the screen with when veln stops.
 SHELL_CLEAR = b"\033[H\033[J"
+# What the shell writes once veln has ended, before anything else: an OSC
+# string the screen ignores, after which all that veln wrote has been read.
+SHELL_END = b"\033]5;ended\007"
 
 
 class Cell(collections.namedtuple("Cell", pyte.screens.Char._fields + ("blink",))):
@@ -166,7 +169,7 @@ def _shell(argv, env, report, hold, after):
             os.killpg(pid, signal.SIGCONT)
             continue
         send("ended", _exit_code(status), termios.tcgetattr(0))
-        os.write(1, after.encode())
+        os.write(1, SHELL_END + after.encode())
         break
     os.read(hold, 1)  # the terminal stays until the driver goes
 
@@ -200,6 +203,7 @@ class Veln:
         self.stopped_modes = []
         self._ended_mode = None
         self._report = self._hold = None
+        self._shell, self._drained, self._end_from = shell, False, 0
         if shell:
             report_r, report_w = os.pipe()
             hold_r, hold_w = os.pipe()
@@ -352,7 +356,13 @@ class Veln:
 
     def poll(self):
         """veln's exit code if it has ended (as a shell gives it), else None."""
-        if self.code is None and self._report is None:
+        if self._shell:  # the shell's word, once veln's last output is read too
+            if not self._drained:
+                at = self.output.find(SHELL_END, self._end_from)
+                self._drained = at >= 0
+                self._end_from = max(0, len(self.output) - len(SHELL_END) + 1)
+            return self.code if self._drained else None
+        if self.code is None:
             pid, status = os.waitpid(self._child, os.WNOHANG)
             if pid:
                 self.code = _exit_code(status)

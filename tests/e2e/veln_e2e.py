@@ -134,7 +134,6 @@ def cursor_style_at_exit(path):
     since = len(veln.output)
     veln.type("A\x1b")
     expect_exit(veln, 0)
-    veln.pump(0.2)
     styles = re.findall(rb"\x1b\[([0-9]*) q", bytes(veln.output[since:]))
     check(veln, styles and styles[-1] == b"0",
           f"the cursor styles sent while ending are not followed by ESC[0 q: {styles}")
