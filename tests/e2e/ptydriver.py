@@ -44,8 +44,10 @@ from pyte import graphics
 COLUMNS, ROWS = 80, 25
 # The PC's colours as xterm's 256-colour entries give them, by index.
 COLOUR = graphics.FG_BG_256
-# ppoll's number in /proc/PID/syscall.
-PPOLL = {"x86_64": "271", "aarch64": "73"}
+# The calls that wait on the terminal, by number in /proc/PID/syscall, and
+# which of their arguments is the time limit: ppoll's is none given (0),
+# poll's is -1.
+WAITS = {"x86_64": {"271": (2, 0), "7": (2, 2**64 - 1)}, "aarch64": {"73": (2, 0)}}.get(os.uname().machine, {})
 # What the shell clears the screen with when veln stops.
 SHELL_CLEAR = b"\033[H\033[J"
 # What the shell writes once veln has ended, before anything else: an OSC
@@ -67,9 +69,17 @@ class Screen(pyte.Screen):
     """pyte's screen, with blink kept as an attribute and its reports sent
     to the program."""
 
-    def __init__(self, columns=COLUMNS, lines=ROWS, reply=None):
+    def __init__(self, columns=COLUMNS, lines=ROWS, reply=None, utf8=True):
         self.reply = reply
         super().__init__(columns, lines)
+        # A terminal in the locale's character set: UTF-8, or 8 bits with
+        # the line-drawing set a shift away.
+        self.stream = pyte.ByteStream(self)
+        self.stream.use_utf8 = utf8
+
+    def feed(self, data):
+        """Takes bytes as the program wrote them."""
+        self.stream.feed(data)
 
     @property
     def default_char(self):
@@ -192,11 +202,8 @@ class Veln:
         self.fd, self.slave = os.openpty()
         _set_size(self.slave, columns, rows)
         self.mode_before = termios.tcgetattr(self.slave)
-        self.screen = Screen(columns, rows, reply=self._reply)
-        # A terminal in the locale's character set: UTF-8, or 8 bits with
-        # the line-drawing set a shift away.
-        self.stream = pyte.ByteStream(self.screen)
-        self.stream.use_utf8 = "UTF-8" in locale.upper() or "UTF8" in locale.upper()
+        self.screen = Screen(columns, rows, reply=self._reply,
+                             utf8="UTF-8" in locale.upper() or "UTF8" in locale.upper())
         self.output = bytearray()
         self.bytes = 0
         self.code = None
@@ -226,6 +233,7 @@ class Veln:
             finally:
                 os._exit(127)
         self._child = child
+        self.process = self  # for callers of a subprocess.Popen: poll, wait, kill
         atexit.register(self._end)
         if shell:
             os.close(report_w)
@@ -288,7 +296,7 @@ class Veln:
                     continue
                 self.bytes += len(data)
                 self.output += data
-                self.stream.feed(data)
+                self.screen.feed(data)
 
     def fail(self, message):
         sys.exit(f"FAIL: {message}\n--- screen ---\n" + "\n".join(self.screen.line(r) for r in range(1, self.rows + 1)))
@@ -323,8 +331,10 @@ class Veln:
                 call = f.read().split()
         except OSError:
             return False
-        # ppoll with no timeout, its third argument.
-        return len(call) > 3 and call[0] == PPOLL.get(os.uname().machine) and int(call[3], 16) == 0
+        if len(call) < 4 or call[0] not in WAITS:
+            return False
+        argument, forever = WAITS[call[0]]
+        return int(call[1 + argument], 16) in (forever, forever & 0xFFFFFFFF)
 
     def wait_for_key_wait(self, limit=30.0):
         """Until the program waits for a key, and still does a moment later
@@ -377,6 +387,17 @@ class Veln:
         while self.poll() is None and time.monotonic() < end:
             time.sleep(0.01)
         return self.code
+
+    def wait(self, timeout=None):
+        return self.wait_exit(limit=1e9 if timeout is None else timeout, reading=False)
+
+    def kill(self):
+        if self.poll() is None:
+            self.signal(signal.SIGKILL)
+
+    @property
+    def returncode(self):
+        return self.poll()
 
     def mode_after(self):
         """The terminal's mode once veln has ended."""
