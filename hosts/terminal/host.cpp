@@ -198,6 +198,9 @@ void TerminalHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t
   const auto wakeBy = [&](std::uint64_t ns) { wakeNs = wakeNs ? std::min(*wakeNs, ns) : ns; };
   if (decoder_.Waiting()) wakeBy(lastInputNs_ + escapeDelayNs);
   if (const auto grace = life_.deadlineNs()) wakeBy(*grace);
+  // A resize or a stop noted during a write (its wake-up byte already
+  // read) is acted on now, not after whatever event comes next.
+  if (signals_.suspend || signals_.resumed || signals_.resized) wakeBy(0);
 
   timespec timeout{};
   timespec* limit = nullptr;
