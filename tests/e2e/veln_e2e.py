@@ -10,6 +10,7 @@ that the terminal's mode is the same before and after. Waits are for
 events (a text shown, veln waiting for a key) with generous limits.
 """
 import os
+import random
 import re
 import signal
 import subprocess
@@ -377,6 +378,65 @@ def not_a_terminal(path):
         failures.append("wrote to a standard output that is no terminal")
     if failures:
         sys.exit("FAIL: " + "; ".join(failures))
+
+
+# The monkey's keys as an xterm sends them, and bytes no key sends.
+MONKEY_KEYS = ["a", "b", "n", "N", "y", "Y", "1", "2", "7", "9", "0", "26", "27", "$1A", " ", "\r", "\r", "\r",
+               "\x1b", "\x7f", "\t", "\x1b[A", "\x1b[B", "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[5~",
+               "\x1b[6~", "\x1b[2~", "\x1b[3~", "\x1bOP", "\x1b[15~", "\x1b[21~", "\x1b[24~", "\x01", "\x03", "\x04",
+               "\x06", "\x07", "\x13", "\x19", "\x1a", "\x1bx"]
+MONKEY_BYTES = ["1b5b41", "1b4f50", "1b5b317e", "1b5b357e", "1b5b5b41", "1b5b3b3b3b", "1b", "1b1b", "c3a9", "e282ac", "ff",
+                "c0af", "1b5d303b", "9b41", "00", "7f", "1b5b3230307e", "1b5b4d", "f09f9880"]
+
+
+@scenario
+def monkey(path, seconds=20, seed=2026):
+    """A monkey at the keyboard: random keys, control keys, escape
+    sequences, garbage bytes and resizes for a bounded time. Whenever veln
+    ends it must have ended with one of its exit codes and left the
+    terminal's mode as it found it; then it is started again. At the end
+    the running veln must still answer: Ctrl-\\ ends it."""
+    chance = random.Random(seed)
+    log = []
+
+    def judge(veln, run):
+        code = veln.wait_exit()
+        if code not in (0, 255) or veln.mode_after() != veln.mode_before:
+            print("--- last actions ---\n" + "\n".join(log[-20:]), file=sys.stderr)
+            check(veln, code in (0, 255), f"run {run} ended with exit code {code}")
+            check(veln, False, f"run {run} left the terminal's mode changed")
+        veln.close()
+
+    runs, sent, end = 1, 0, time.monotonic() + seconds
+    veln = start(path)
+    while time.monotonic() < end:
+        choice = chance.randrange(20)
+        if choice < 14:
+            key = chance.choice(MONKEY_KEYS)
+            log.append(f"key {key!r}")
+            veln.type(key)
+        elif choice < 18:
+            data = bytes.fromhex(chance.choice(MONKEY_BYTES))
+            log.append(f"bytes {data.hex()}")
+            veln.type(data)
+        else:
+            columns, rows = chance.randrange(40, 121), chance.randrange(10, 41)
+            log.append(f"resize {columns}x{rows}")
+            veln.resize(columns, rows)
+        sent += 1
+        veln.pump(chance.randrange(5) / 100)
+        if veln.poll() is not None:
+            judge(veln, runs)
+            runs += 1
+            veln = start(path)
+    # Still alive and still listening: a break ends the running veln.
+    veln.resize(80, 25)
+    veln.pump(0.5)
+    if veln.poll() is None:
+        log.append("key Ctrl-\\")
+        veln.type("\x1c")
+    judge(veln, runs)
+    print(f"monkey: {sent} actions over {seconds} s, {runs} runs of veln, all ended cleanly")
 
 
 def main():
