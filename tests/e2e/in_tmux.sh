@@ -98,6 +98,7 @@ play() {
   "${TMUX_CMD[@]}" resize-window -t "$PANE" -x 80 -y 25
   wait_for "Pemal Software Services"
   wait_for "It's your turn, Ann."
+  # shellcheck disable=SC1003 # tmux's name of Ctrl-\
   keys 'C-\'
   expect_exit 255
 }

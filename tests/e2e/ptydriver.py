@@ -379,14 +379,16 @@ class Veln:
         return self.code
 
     def wait_exit(self, limit=30.0, reading=True):
-        """Until veln ends, reading on (or not: a terminal that has stalled);
-        its exit code, or None if it still runs after limit."""
-        if reading:
-            self.wait_until(lambda: self.poll() is not None, "veln did not end", limit)
+        """Until veln ends, reading on (or not: a terminal that has stalled;
+        the shell's word is always read); its exit code, or None if it still
+        runs after limit."""
         end = time.monotonic() + limit
         while self.poll() is None and time.monotonic() < end:
-            time.sleep(0.01)
-        return self.code
+            if reading or self._shell:
+                self.pump(0.005)
+            else:
+                time.sleep(0.01)
+        return self.poll()
 
     def wait(self, timeout=None):
         return self.wait_exit(limit=1e9 if timeout is None else timeout, reading=False)

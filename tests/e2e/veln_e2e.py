@@ -47,6 +47,7 @@ def start(path, **options):
 def expect_exit(veln, expected):
     """veln ended with expected and left the terminal's mode as it found it."""
     code = veln.wait_exit()
+    check(veln, code is not None, "veln did not end within 30 s")
     check(veln, code == expected, f"exit code {code}, expected {expected}")
     check(veln, veln.mode_after() == veln.mode_before,
           f"the terminal's mode differs: {veln.mode_before} / {veln.mode_after()}")
@@ -173,8 +174,9 @@ def dummy_and_paint(path):
     veln = start(path)
     enter_names(veln)
     veln.type("0\r")
-    veln.wait_until(lambda: "Dummy!" in veln.screen.line(24), "Dummy! never appeared")
-    veln.wait_until(lambda: "Dummy!" not in veln.screen.line(24), "Dummy! was not erased after the bells")
+    shown = veln.wait_until(lambda: "Dummy!" in veln.screen.line(24), "Dummy! never appeared")
+    erased = veln.wait_until(lambda: "Dummy!" not in veln.screen.line(24), "Dummy! was not erased after the bells")
+    check(veln, erased - shown < 3, f"Dummy! stood {erased - shown:.1f} s: not erased after the bells")
     # A number on board 1's first cell, painted in player 1's blue on light grey.
     number, (first, last) = board_one_first_cell(veln)
     veln.type(number.strip() + "\r")
@@ -401,6 +403,7 @@ def monkey(path, seconds=20, seed=2026):
 
     def judge(veln, run):
         code = veln.wait_exit()
+        check(veln, code is not None, f"run {run} did not end within 30 s")
         if code not in (0, 255) or veln.mode_after() != veln.mode_before:
             print("--- last actions ---\n" + "\n".join(log[-20:]), file=sys.stderr)
             check(veln, code in (0, 255), f"run {run} ended with exit code {code}")
