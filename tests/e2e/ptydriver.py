@@ -189,7 +189,8 @@ class Veln:
                  locale="C.UTF-8", controlling=True, shell=False, after="", stderr=True):
         """Starts path with args on a new pty of columns x rows. env adds to
         (or with None values, removes from) the environment, in which TERM
-        is term and LC_ALL locale; without stderr veln's errors go nowhere."""
+        is term and LC_ALL locale. stderr is the pty (True), nowhere (False)
+        or a file descriptor."""
         environment = dict(os.environ, TERM=term, LC_ALL=locale)
         environment.pop("NO_COLOR", None)
         for name, value in (env or {}).items():
@@ -223,7 +224,9 @@ class Veln:
                     fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 os.dup2(self.slave, 0)
                 os.dup2(self.slave, 1)
-                os.dup2(self.slave if stderr else os.open(os.devnull, os.O_WRONLY), 2)
+                if stderr is True or stderr is False:
+                    stderr = self.slave if stderr else os.open(os.devnull, os.O_WRONLY)
+                os.dup2(stderr, 2)
                 if shell:
                     os.close(report_r)
                     os.close(hold_w)
