@@ -106,10 +106,12 @@ class Machine {
   // neither left more behind. A run of one key that goes on from an
   // earlier batch is a key held down, however many repeats each batch
   // brings: it is dropped while PcBufferKeys of it wait at the buffer's
-  // end. Text that comes two characters or more to a batch is pasted: when
-  // the program sounds a tone while such text waits, as it does refusing
-  // a key, what waits of it is cut to PcBufferKeys. A host hands over what
-  // came in one read, or one look at its events, as one batch.
+  // end. Text that comes faster than a hand types, two characters or more
+  // to a batch or in one instant of the machine's clock (as during one of
+  // the program's delays), is pasted: when the program sounds a tone while
+  // such text waits, as it does refusing a key, what waits of it is cut to
+  // PcBufferKeys. A host hands over what came in one read, or one look at
+  // its events, as one batch.
   static constexpr std::size_t KeyBufferCapacity = 4096;
   static constexpr std::size_t PcBufferKeys = 15;
   void Deliver(const Stroke& stroke);  // a batch of its own

@@ -128,6 +128,7 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
   names.reserve(all.size());
   for (const HostOption& option : all) names.emplace_back(WithoutDashes(option.name));
   std::vector<option> table;
+  table.reserve(names.size() + 1);
   for (std::size_t i = 0; i < names.size(); ++i) {
     table.push_back({names[i].c_str(), no_argument, nullptr, FirstValue + static_cast<int>(i)});
   }

@@ -131,7 +131,8 @@ def scenario_aspect(program):
 def scenario_looks(program):
     """Each adapter's look with square pixels: the window equals the
     renderer's image in that look, at the look's own size."""
-    looks = [(["--cga"], (640, 400)), (["--monochrome"], (720, 350)), (["--colour-blind"], (640, 400))]
+    looks = [(["--cga"], (640, 400)), (["--monochrome"], (720, 350)), (["--colour-blind"], (640, 400)),
+             (["--mono-styles"], (720, 350))]
     for options, size in looks:
         desktop = Desktop()
         window = None
