@@ -325,9 +325,12 @@ class Veln:
         return self.wait_until(lambda: text.search(self.screen.text()), f"/{text.pattern}/ never matched", limit)
 
     def waits_for_key(self):
-        """veln has taken everything typed and sleeps on its terminal with
-        no time limit: the program waits for a key."""
-        if self.pid is None or fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0") != b"\0\0\0\0":
+        """veln has taken everything typed, has written all it would, and
+        sleeps on its terminal with no time limit: the program waits for a
+        key."""
+        if self.pid is None or self.output_full():
+            return False
+        if fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0") != b"\0\0\0\0":
             return False
         try:
             with open(f"/proc/{self.pid}/syscall") as f:
@@ -338,6 +341,12 @@ class Veln:
             return False
         argument, forever = WAITS[call[0]]
         return int(call[1 + argument], 16) in (forever, forever & 0xFFFFFFFF)
+
+    def output_full(self):
+        """The terminal takes no more output until it is read: a write of
+        veln's waits."""
+        _, writable, _ = select.select([], [self.slave], [], 0)
+        return not writable
 
     def wait_for_key_wait(self, limit=30.0):
         """Until the program waits for a key, and still does a moment later

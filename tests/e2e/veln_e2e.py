@@ -272,6 +272,24 @@ def small_terminal_holds(path):
 
 
 @scenario
+def resize_while_writing(path):
+    # A resize that comes while veln waits to write (the terminal reads
+    # nothing; repaints have filled the pty's buffer) is acted on once the
+    # terminal reads again: the notice comes without another key or signal.
+    veln = start(path)
+    enter_names(veln)
+    veln.wait_for_key_wait()
+    for _ in range(40):
+        veln.signal(signal.SIGWINCH)
+        time.sleep(0.02)
+    check(veln, veln.output_full(), "the pty's buffer did not fill: veln is not waiting to write")
+    veln.resize(60, 20)
+    veln.wait_for_text("this one is 60x20")
+    veln.type("\x1c")
+    expect_exit(veln, 255)
+
+
+@scenario
 def suspend_and_continue(path):
     veln = start(path)
     enter_names(veln)
