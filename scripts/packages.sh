@@ -34,9 +34,9 @@ PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${PACKAGING_
 # The README's pictures: apngasm assembles the animated one, apngdis takes it
 # apart again for the check that it still shows what the code draws.
 PICTURE_PACKAGES=("${BUILD_PACKAGES[@]}" apngasm apngdis)
-# The web page: Emscripten builds it (its tools run on node); Python serves it
-# on localhost.
-WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs python3)
+# The web page: Emscripten builds it (its tools run on node), terser minifies
+# its scripts; Python serves it on localhost.
+WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs node-terser python3)
 # Its tests drive Debian's Chromium with playwright-core from npm. A nodejs
 # from another source brings its own npm, which Debian's would conflict with.
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)

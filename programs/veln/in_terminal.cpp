@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hosts/terminal/thisterminal.h"
+#include "programs/launch/localclock.h"
 
 int RunInThisTerminal(const std::function<void()>& program, const launch::GameOptions& options) {
   hosts::terminal::ThisTerminal terminal("veln");
@@ -10,13 +11,13 @@ int RunInThisTerminal(const std::function<void()>& program, const launch::GameOp
     std::fputs(terminal.Problem().c_str(), stderr);
     return 2;
   }
-  launch::Session session(terminal.Host(), terminal.Adapter(), options);
+  launch::Session session(terminal.Host(), terminal.Adapter(), options, launch::LocalTimeOfDayMs());
   if (!terminal.Host().Start(session.Machine())) {
     std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
     return 2;
   }
   const launch::Ended end = session.Run(program);
-  terminal.Host().Finish(session.Machine());
+  terminal.Host().Finish(session.Machine(), {end.exitCode, end.report, false});
   // The report's line is on the last screen, which stays readable.
   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
   if (end.how != launch::RunEnd::How::Failed) std::fputs(terminal.Note().c_str(), stderr);
