@@ -13,32 +13,6 @@ set -u
 # The pane and this script read and write UTF-8.
 export LC_ALL=C.UTF-8
 
-# Each run has its own tmux server (a socket named after the process, and
-# its own configuration) and a work folder removed at exit.
-tmux_setup() {
-  command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
-  WORK=$(mktemp -d)
-  PANE=$1
-  TMUX_CMD=(tmux -L "veln-$1-$$" -f "$WORK/tmux.conf")
-  trap tmux_cleanup EXIT
-  cat > "$WORK/tmux.conf" <<CONF
-set -g status off
-set -g default-size 80x25
-CONF
-  # A 256-colour terminal type inside tmux, whichever the machine has.
-  TERM_TYPE=tmux-256color
-  infocmp "$TERM_TYPE" >/dev/null 2>&1 || TERM_TYPE=screen-256color
-}
-
-tmux_cleanup() {
-  "${TMUX_CMD[@]}" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-
-screen() { "${TMUX_CMD[@]}" capture-pane -p -t "$PANE"; }
-colours() { "${TMUX_CMD[@]}" capture-pane -p -e -t "$PANE"; }
-keys() { "${TMUX_CMD[@]}" send-keys -t "$PANE" "$@"; }
-
 fail() {
   echo "FAIL ($SCENARIO): $*" >&2
   echo "--- pane ---" >&2
@@ -127,6 +101,7 @@ if [[ $# != 2 ]] || ! declare -F "scenario_$2" >/dev/null; then
 fi
 VELN=$(readlink -f "$1")
 SCENARIO=$2
+source "$(dirname "$0")/tmux.sh"
 tmux_setup e2e
 "scenario_$SCENARIO"
 echo "ok: $SCENARIO"
