@@ -12,7 +12,7 @@ TerminalHost::TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, Host
     : tty_(tty),
       renderer_(std::move(renderer)),
       decoder_(std::move(decoder)),
-      options_(options),
+      options_(std::move(options)),
       start_(std::chrono::steady_clock::now()) {}
 
 std::uint64_t TerminalHost::RealNs() const {
