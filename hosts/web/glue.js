@@ -257,7 +257,9 @@
   // (boot.js) says it: named, with what to do next.
   class MissingFile extends Error {}
   function missing(file, why) {
-    globalThis.velnTrouble?.(file, why);
+    // The first script loads beside this one: what it has not heard yet waits for it.
+    if (typeof globalThis.velnTrouble === 'function') globalThis.velnTrouble(file, why);
+    else (globalThis.velnTroubleQueue ??= []).push([file, why]);
     return new MissingFile(`the page could not load ${file} (${why}). ` +
       (navigator.onLine === false ? 'The browser is offline: connect and reload the page.'
         : 'Reload the page; if this stays, the site is missing the file.'));
