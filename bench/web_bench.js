@@ -27,6 +27,7 @@ const path = require('path');
 const zlib = require('zlib');
 const {chromium} = require('playwright-core');
 const {open} = require('../tests/web/browser.js');
+const {printMachine} = require('./machine.js');
 
 const pageDir = process.argv[2];
 if (!pageDir || !fs.existsSync(path.join(pageDir, 'veln.wasm'))) {
@@ -195,7 +196,7 @@ async function replacedRuns() {
   await browser.close();
 }
 
-(Modes[process.argv[3]] ?? measure)().catch((error) => {
+(Modes[process.argv[3]] ?? measure)().then(printMachine, (error) => {
   console.error(error);
   process.exit(1);
 });

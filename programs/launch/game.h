@@ -1,17 +1,16 @@
 // Veln on any host: what every program decides for the game and does
 // around its run. The program builds its host, then
 //
-//   launch::Session session(host, adapter, launch::GameOptionsOf(args));
-//   host.Start(session.Machine());
+//   launch::Session session(host, adapter, launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
+//   if (!host.Start(session.Machine())) return 2;
 //   const launch::Ended end = session.Run();
-//   host.Finish(session.Machine());
+//   host.Finish(session.Machine(), {end.exitCode, end.report});
 //   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
 //   return end.exitCode;
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -45,11 +44,11 @@ struct Ended {
 
 // One run of Veln on host: the machine set up as the host shows it (its
 // adapter), its clock started at the computer's time of day (the deal is
-// seeded from it), and the game's options in force.
+// seeded from it: launch::LocalTimeOfDayMs, or the page's clock), and the
+// game's options in force.
 class Session {
  public:
-  Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options,
-          std::optional<std::uint64_t> timeOfDayMs = std::nullopt);
+  Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options, std::uint64_t timeOfDayMs);
   pc::Machine& Machine() { return machine_; }
   Ended Run();  // the game
   Ended Run(const std::function<void()>& program);

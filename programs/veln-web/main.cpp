@@ -8,7 +8,6 @@
 #include "narrator/field.h"
 #include "narrator/narrator.h"
 #include "programs/launch/game.h"
-#include "programs/launch/localclock.h"
 
 namespace {
 
@@ -23,11 +22,6 @@ class PageNarration final : public narrator::Listener {
 
 }  // namespace
 
-// The page's reading of the local time of day, in place of the launcher's
-// (libc++'s system_clock, whose error path alone brings printf and
-// strerror, 10 KB of the module): the linker then takes none of that.
-std::uint64_t launch::LocalTimeOfDayMs() { return static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()); }
-
 int main() {
   hosts::web::PageBindKeys();
   const hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
@@ -37,9 +31,11 @@ int main() {
   host.Watch(narrator);
   const bool monochrome = appearance.look == hosts::pixels::Look::Monochrome;
   const launch::GameOptions options{.strongComputer = hosts::web::PageStrongComputer()};
-  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options);
+  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options,
+                          static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()));
+  host.Start(session.Machine());
   const launch::Ended end = session.Run();
   // The page repeats the line the exit report wrote on the screen.
-  host.Finish(session.Machine(), end.exitCode, end.report);
+  host.Finish(session.Machine(), {end.exitCode, end.report, true});
   return 0;
 }

@@ -4,10 +4,12 @@
 #include <span>
 
 #include "exitreport/exitreport.h"
+#include "hosts/pacing/trace.h"
 #include "hosts/window/host.h"
 #include "pc/types.h"
 #include "programs/launch/commandline.h"
 #include "programs/launch/game.h"
+#include "programs/launch/localclock.h"
 #include "programs/veln-window/options.h"
 
 int main(int argc, char** argv) {
@@ -18,20 +20,24 @@ int main(int argc, char** argv) {
   if (!args.empty()) args = args.subspan(1);
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
   const char* mono = std::getenv("VELN_MONOCHROME");
-  const hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
-  hosts::window::WindowHost host(options);
+  hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
+  options.program = "veln-window";
+  options.title = "Veln";
   // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
-  host.EndOnLostDisplay(pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n");
-  if (!host.Start()) return 2;
-
+  hosts::window::WindowHost host(options, {pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n", false});
   const bool monochrome = options.appearance.look == hosts::pixels::Look::Monochrome;
-  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour,
-                          launch::GameOptionsOf(args));
+  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, launch::GameOptionsOf(args),
+                          launch::LocalTimeOfDayMs());
+  if (!host.Start(session.Machine())) return 2;
+  // The trace for tests, where VELN_TRACE names its file.
+  const auto trace = hosts::pacing::Trace::FromEnvironment();
+  if (trace) host.Watch(*trace);
+
   const launch::Ended end = session.Run();
   launch::Tell(end, "veln-window", launch::Report::ToStandardError);
   // A normal end and Ctrl-Break close the window; an error report stays to be read.
-  if (end.how == launch::RunEnd::How::Ended && end.exitCode != 0 && end.exitCode != pc::BreakExitCode) {
-    host.Linger(session.Machine());
-  }
+  const bool keepShown =
+      end.how == launch::RunEnd::How::Ended && end.exitCode != 0 && end.exitCode != pc::BreakExitCode;
+  host.Finish(session.Machine(), {end.exitCode, end.report, keepShown});
   return end.exitCode;
 }

@@ -2,21 +2,26 @@
 
 #include <cstdio>
 
+#include "hosts/pacing/trace.h"
 #include "hosts/terminal/thisterminal.h"
+#include "programs/launch/localclock.h"
 
 int RunInThisTerminal(const std::function<void()>& program, const launch::GameOptions& options) {
-  hosts::terminal::ThisTerminal terminal("veln");
+  hosts::terminal::ThisTerminal terminal("veln", "Veln");
   if (!terminal.Problem().empty()) {
     std::fputs(terminal.Problem().c_str(), stderr);
     return 2;
   }
-  launch::Session session(terminal.Host(), terminal.Adapter(), options);
+  launch::Session session(terminal.Host(), terminal.Adapter(), options, launch::LocalTimeOfDayMs());
   if (!terminal.Host().Start(session.Machine())) {
     std::fputs("veln: the terminal cannot be put into raw mode.\n", stderr);
     return 2;
   }
+  // The trace for tests, where VELN_TRACE names its file.
+  const auto trace = hosts::pacing::Trace::FromEnvironment();
+  if (trace) terminal.Host().Watch(*trace);
   const launch::Ended end = session.Run(program);
-  terminal.Host().Finish(session.Machine());
+  terminal.Host().Finish(session.Machine(), {end.exitCode, end.report, false});
   // The report's line is on the last screen, which stays readable.
   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
   if (end.how != launch::RunEnd::How::Failed) std::fputs(terminal.Note().c_str(), stderr);
