@@ -22,8 +22,7 @@ GameOptions GameOptionsOf(std::span<const char* const> args) {
   return {.strongComputer = HasOption(args, StrongComputerOption)};
 }
 
-Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options,
-                 std::uint64_t timeOfDayMs)
+Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options, std::uint64_t timeOfDayMs)
     : machine_(host, ConfigFor(adapter, timeOfDayMs)) {
   ChosenComputerStrategy = options.strongComputer ? ComputerStrategy::LookAhead : ComputerStrategy::Random;
 }
