@@ -16,6 +16,8 @@
   let CellHeight = 16;
   let MonitorHeight = 480;  // the picture's height on the PC's 4:3 monitor
 
+  // The program's name, as its page gives it.
+  const Title = document.querySelector('meta[name="application-name"]')?.content || document.title;
   const stage = document.getElementById('stage');
   const game = document.getElementById('game');
   const canvas = document.getElementById('screen');
@@ -163,7 +165,7 @@
     } catch (error) {
       dirty.fill(0);
       // A canvas that cannot draw stops the run.
-      if (run !== null) end(run, `Veln stopped: the page could not draw the screen (${error}).`);
+      if (run !== null) end(run, `${Title} stopped: the page could not draw the screen (${error}).`);
     }
   }
 
@@ -180,7 +182,7 @@
       if (drawn) paint(0, 0, Width, Height);
     } catch (error) {
       // A canvas that cannot draw stops the run; after one there is nothing to say.
-      if (run !== null) end(run, `Veln stopped: the page could not draw the screen (${error}).`);
+      if (run !== null) end(run, `${Title} stopped: the page could not draw the screen (${error}).`);
     }
   }
   new ResizeObserver(fit).observe(stage);
@@ -307,7 +309,7 @@
       try {
         return call(...args);
       } catch (error) {
-        end(state, `Veln stopped: the page could not ${what} (${error}).`);
+        end(state, `${Title} stopped: the page could not ${what} (${error}).`);
         return undefined;
       }
     };
@@ -358,7 +360,7 @@
       },
       takeKey: () => (state.keys.length > 0 && !state.over ? state.keys.shift() : -1),
       // Read once, as the run starts: which computer a lone player meets.
-      strongComputer: () => strongComputer.checked,
+      option: (name) => Options[name]?.checked === true,
       // Read once too: the adapter's look (0 colour, 1 CGA, 2 monochrome, 3 monochrome with styles) and the colours.
       look: () => Math.max(0, ['colour', 'cga', 'monochrome', 'monochrome-styles'].indexOf(lookChoice.value)),
       colourBlind: () => colourBlind.checked,
@@ -413,14 +415,14 @@
       }),
       ended: (code, line) => {
         paintChanged();
-        end(state, line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`);
+        end(state, line !== '' ? `${Title} has ended: ${line}` : `${Title} has ended (exit code ${code}).`);
       },
     };
     let loaded = false;
-    const failedToStart = (error) => end(state, `Veln could not start: ${whyNotStarted(error)}`);
+    const failedToStart = (error) => end(state, `${Title} could not start: ${whyNotStarted(error)}`);
     createVeln({
       page,
-      onAbort: (what) => (loaded ? end(state, `Veln stopped: ${what}`) : failedToStart(what)),
+      onAbort: (what) => (loaded ? end(state, `${Title} stopped: ${what}`) : failedToStart(what)),
       // The module's WebAssembly, fetched here so that a file that fails to
       // come is named (the module would only say that it failed).
       instantiateWasm(imports, receive) {
@@ -442,7 +444,7 @@
     // resize observer that could not deliver everything in one frame): no
     // failure of the game.
     if (event instanceof ErrorEvent && event.error == null && /^ResizeObserver loop/.test(event.message)) return;
-    end(run, `Veln stopped: ${error}`);
+    end(run, `${Title} stopped: ${error}`);
     event.preventDefault(); // said on the page
   };
   window.addEventListener('error', (event) => failed(event, event.error ?? event.message));

@@ -19,7 +19,7 @@ EM_JS(double, JsTimeOfDayMs, (), {
 });
 EM_ASYNC_JS(void, JsWait, (double ms, int keyWakes), { await Module.page.wait(ms, keyWakes !== 0); });
 EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
-EM_JS(int, JsStrongComputer, (), { return Module.page.strongComputer() ? 1 : 0; });
+EM_JS(int, JsOptionOn, (const char* name), { return Module.page.option(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(int, JsSteady, (), { return Module.page.steady() ? 1 : 0; });
 EM_JS(int, JsLook, (), { return Module.page.look(); });
 EM_JS(int, JsColourBlind, (), { return Module.page.colourBlind() ? 1 : 0; });
@@ -61,7 +61,7 @@ double PageNowMs() { return JsNowMs(); }
 double PageTimeOfDayMs() { return JsTimeOfDayMs(); }
 void PageWait(double ms, bool keyWakes) { JsWait(ms, keyWakes ? 1 : 0); }
 int PageTakeKey() { return JsTakeKey(); }
-bool PageStrongComputer() { return JsStrongComputer() != 0; }
+bool PageOptionOn(const char* name) { return JsOptionOn(name) != 0; }
 bool PageSteady() { return JsSteady() != 0; }
 pixels::Appearance PageAppearance() {
   // The page's look control: 0 the colour adapter, 1 the CGA, 2 the

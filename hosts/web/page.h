@@ -24,8 +24,9 @@ void PageWait(double ms, bool keyWakes);
 // asks for less motion, or ticked the page's box).
 bool PageSteady();
 
-// Whether the page asks for the computer opponent that looks ahead.
-bool PageStrongComputer();
+// Whether the page's option of that name (a box the program's page offers)
+// is ticked; the program says what it means.
+bool PageOptionOn(const char* name);
 
 // Lets the page translate its keys through the key table.
 void PageBindKeys();

@@ -30,7 +30,8 @@ int main() {
   narrator::Narrator narrator(page);
   host.Watch(narrator);
   const bool monochrome = appearance.look == hosts::pixels::Look::Monochrome;
-  const launch::GameOptions options{.strongComputer = hosts::web::PageStrongComputer()};
+  // The page's box "Strong computer" is the game's option.
+  const launch::GameOptions options{.strongComputer = hosts::web::PageOptionOn("strong")};
   launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options,
                           static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()));
   host.Start(session.Machine());

@@ -606,11 +606,11 @@ async function strongComputer(page) {
     const create = window.createVeln;
     window.veln.asked = [];
     window.createVeln = (options) => {
-      const ask = options.page.strongComputer;
-      options.page.strongComputer = () => {
-        const strong = ask();
-        window.veln.asked.push(strong);
-        return strong;
+      const ask = options.page.option;
+      options.page.option = (name) => {
+        const on = ask(name);
+        if (name === 'strong') window.veln.asked.push(on);
+        return on;
       };
       return create(options);
     };
@@ -1054,7 +1054,7 @@ async function motion(page) {
   assert.equal(await page.locator('#strong').isChecked(), true, 'the strong computer kept');
   assert.equal(await page.locator('#look').inputValue(), 'cga', 'the look kept');
   assert.equal(await page.locator('#steady').isChecked(), true, 'no blinking kept');
-  assert.equal(await page.evaluate(() => window.modules.at(-1).page.strongComputer()), true, 'and asked for');
+  assert.equal(await page.evaluate(() => window.modules.at(-1).page.option('strong')), true, 'and asked for');
   assert.equal((await pictures(page)).size, 1, 'steady after the reload');
   await page.evaluate(() => localStorage.clear());
 }
