@@ -57,6 +57,7 @@ struct Stroke {
 };
 
 class Machine;
+class Recorder;  // pc/recorder.h
 
 // What every host implements: the machine calls these while the program runs.
 class Host {
@@ -139,6 +140,12 @@ class Machine {
 
   // What the machine did, when the configuration records events.
   const EventLog& Events() const;
+
+  // --- the run's inputs (pc/recorder.h) ---
+  // recorder is told every input from now on (nullptr: none is).
+  void SetRecorder(Recorder* recorder);
+  // The host calls that have returned so far: the point of the run.
+  std::uint64_t HostCalls() const;
 
   struct State;  // pc/machine.h
 

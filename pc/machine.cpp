@@ -52,26 +52,43 @@ Machine::State& Internals(Machine& machine) { return *machine.state_; }
 Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_unique<State>(*this, host, config)) {}
 Machine::~Machine() = default;
 
-int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
-void Machine::Deliver(const Stroke& stroke) {
-  state_->Deliver(stroke);
-  state_->keyInBatch = false;
+int Machine::Run(const std::function<void()>& entry) {
+  const int code = state_->Run(entry);
+  if (state_->recorder != nullptr) state_->recorder->Ended(code, state_->halted, state_->hostCalls);
+  return code;
 }
+void Machine::Deliver(const Stroke& stroke) { Deliver(std::span<const Stroke>(&stroke, 1)); }
 void Machine::Deliver(std::span<const Stroke> strokes) {
+  if (!state_->Tell({Input::Kind::Strokes, state_->hostCalls, strokes})) return;
   for (const Stroke& stroke : strokes) state_->Deliver(stroke);
   state_->keyInBatch = false;
 }
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
-void Machine::RequestBreak() { state_->breakRequested = true; }
-void Machine::RequestEnd() { state_->RequestEnd(); }
+void Machine::RequestBreak() {
+  if (state_->Tell({Input::Kind::BreakRequest, state_->hostCalls})) state_->breakRequested = true;
+}
+void Machine::RequestEnd() {
+  if (state_->Tell({Input::Kind::EndRequest, state_->hostCalls})) state_->RequestEnd();
+}
 bool Machine::BreakPending() const { return state_->breakRequested; }
-void Machine::ReportOutputFailure(int exitCode) { state_->outputFailure = exitCode; }
-void Machine::Halt() { state_->Halt(); }
+void Machine::ReportOutputFailure(int exitCode) {
+  if (state_->Tell({Input::Kind::OutputFailure, state_->hostCalls, {}, 0, 0, exitCode}))
+    state_->outputFailure = exitCode;
+}
+void Machine::Halt() {
+  state_->Tell({Input::Kind::Halt, state_->hostCalls});
+  state_->Halt();
+}
 bool Machine::Halted() const { return state_->halted; }
 ScreenSnapshot Machine::Snapshot() const { return state_->Snapshot(); }
 std::uint64_t Machine::NowNs() const { return state_->nowNs; }
-void Machine::CatchUp(std::uint64_t ns) { state_->CatchUp(ns); }
+void Machine::CatchUp(std::uint64_t ns) {
+  if (ns > state_->nowNs && !state_->Tell({Input::Kind::CatchUp, state_->hostCalls, {}, state_->nowNs, ns})) return;
+  state_->CatchUp(ns);
+}
 const EventLog& Machine::Events() const { return state_->log; }
+void Machine::SetRecorder(Recorder* recorder) { state_->recorder = recorder; }
+std::uint64_t Machine::HostCalls() const { return state_->hostCalls; }
 
 // --- the inside ---
 
@@ -228,6 +245,12 @@ void Machine::State::RequestEnd() {
 
 void Machine::State::AfterHostCall() {
   if (haltDue) Halt();
+  ++hostCalls;
+}
+
+bool Machine::State::Tell(const Input& input) {
+  // What comes in once the program has ended changes nothing of the run.
+  return recorder == nullptr || programEnded || recorder->Took(input);
 }
 
 Key Machine::State::TakeKey() {
@@ -259,6 +282,7 @@ void Machine::State::CatchUp(std::uint64_t ns) {
 }
 
 std::uint64_t Machine::State::TimeOfDayMs() const {
+  if (recorder != nullptr) recorder->ClockRead();
   return (config.timeOfDayStartMs + nowNs / 1'000'000) % (24ULL * 3600 * 1000);
 }
 
@@ -333,6 +357,7 @@ int Machine::State::RunProgram(const std::function<void()>& entry) {
     }
   }
   if (errorPlace != nullptr) PlatformReport();
+  programEnded = true;
   host.ProgramEnded(owner, exitCode);
   return exitCode;
 }

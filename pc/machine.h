@@ -18,6 +18,7 @@
 
 #include "pc/events.h"
 #include "pc/host.h"
+#include "pc/recorder.h"
 #include "pc/types.h"
 
 namespace pc {
@@ -83,6 +84,8 @@ struct Machine::State {
   // Every host call returns through this: requests to end that came
   // meanwhile may stop the machine here, where no host code is left to run.
   void AfterHostCall();
+  // Tells the recorder of an input; whether it reaches the machine.
+  bool Tell(const Input& input);
   int Run(const std::function<void()>& entry);
 
   void Record(const Event& event) {
@@ -109,6 +112,9 @@ struct Machine::State {
   bool halted = false;
   int outputFailure = 0;  // set by the host; the console ends the program with it
   EventLog log;
+  Recorder* recorder = nullptr;
+  std::uint64_t hostCalls = 0;  // host calls returned: the point of the run
+  bool programEnded = false;    // the program is over; its host shows the end
 
   std::array<std::uint8_t, ScreenBytes> mono{};
   std::array<std::uint8_t, ScreenBytes> colour{};

@@ -91,6 +91,10 @@ class Pacer {
   std::uint64_t ClockNs() const { return host_.RealNs() - heldNs_; }
   // The program stood still for ns of real time (the job was suspended).
   void Held(std::uint64_t ns) { heldNs_ += ns; }
+  // The machine's clock reads ns from now on (a run played on from its
+  // record, a replay paused or skipped ahead): the time held may be less
+  // than none, and the sums with it wrap as unsigned numbers do.
+  void SetClock(std::uint64_t ns) { heldNs_ = host_.RealNs() - ns; }
   std::uint64_t HeldNs() const { return heldNs_; }
   // The blink as it stands now.
   BlinkPhase Phase() const;
@@ -119,6 +123,8 @@ class RealTimeHost : public pc::Host, protected PacedHost {
   void KeyTestFoundNothing(pc::Machine& machine) final { pacer_.KeyTestFoundNothing(machine); }
   void WaitForKey(pc::Machine& machine) final { pacer_.WaitForKey(machine); }
   void SyncPoint(pc::Machine& machine) final { pacer_.SyncPoint(machine); }
+  // The pacing, for a replay that keeps the record's time on this host.
+  Pacer& Pacing() { return pacer_; }
 
  protected:
   Pacer pacer_{*this};
