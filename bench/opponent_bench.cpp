@@ -33,21 +33,11 @@
 #include "game/boards.h"
 #include "game/lookahead.h"
 #include "game/move.h"
+#include "game/rules.h"
 #include "hosts/headless/headless.h"
 #include "screen/console.h"
 
 namespace {
-
-constexpr std::array<std::array<int, 3>, 8> Lines = {{
-    {1, 2, 3},
-    {4, 5, 6},
-    {7, 8, 9},
-    {1, 4, 7},
-    {2, 5, 8},
-    {3, 6, 9},
-    {1, 5, 9},
-    {3, 5, 7},
-}};
 
 // One call as the turn makes it: painted on every open board, then each
 // open board won by a line or full.
@@ -56,17 +46,13 @@ void Call(int number, std::uint8_t colour) {
   for (int n = 1; n <= 12; ++n) {
     Board& board = Boards[n];
     if (board.State != StateOpen) continue;
-    bool allMarked = true;
+    std::array<std::uint8_t, 10> F{};
     for (int k = 1; k <= 9; ++k) {
       Cell& cell = board.Cells[k];
       if (cell.Number == number) cell = Cell{colour, pc::White, cell.Number};
-      allMarked = allMarked && cell.Fore != pc::Cyan;
+      F[k] = cell.Fore;
     }
-    for (const auto& [a, b, c] : Lines) {
-      const std::uint8_t fore = board.Cells[a].Fore;
-      if (fore != pc::Cyan && fore == board.Cells[b].Fore && fore == board.Cells[c].Fore) board.State = fore;
-    }
-    if (board.State == StateOpen && allMarked) board.State = StateFull;
+    board.State = ClaimedState(F);
   }
 }
 
@@ -84,7 +70,7 @@ std::int32_t PickGreedy(std::uint8_t Player) {
   constexpr std::array<int, 3> Block = {1, 3, 500};
   int best = 0;
   int bestScore = -1;
-  for (int number = 1; number <= 26; ++number) {
+  for (int number = 1; number <= HighestDealt; ++number) {
     if (NumberTaken[static_cast<std::size_t>(number)]) continue;
     int score = 0;
     for (int n = 1; n <= 12; ++n) {
@@ -156,7 +142,7 @@ void PlayGame(const Picker& first, const Picker& second, bool timeSecond, Tally&
     const PickTime start{ProcessorMs(), WallMs()};
     const std::int32_t number = pick(player);
     if (player == 2 && timeSecond) tally.picks.push_back({ProcessorMs() - start.processor, WallMs() - start.wall});
-    if (number < 1 || number > 27 || NumberTaken[static_cast<std::size_t>(number)]) {
+    if (number < 1 || number > HighestCall || NumberTaken[static_cast<std::size_t>(number)]) {
       std::fprintf(stderr, "player %d called %d, which is not free\n", player, number);
       std::exit(1);
     }

@@ -19,7 +19,7 @@ constexpr CategoryRange Categories[] = {
     {100, 106, "I/O error"},
     {150, 162, "Critical error"},
     {200, 209, "Fatal error"},
-    {255, 255, "User break"},
+    {pc::BreakExitCode, pc::BreakExitCode, "User break"},
 };
 
 struct Message {
@@ -68,7 +68,7 @@ constexpr Message Messages[] = {
     {207, "Invalid floating point operation"},
     {208, "Overlay manager not installed"},
     {209, "Overlay file read error"},
-    {255, "User break"},
+    {pc::BreakExitCode, "User break"},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/boards.h"
 
+#include "game/rules.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
 
@@ -58,9 +59,9 @@ void DealBoards() {
     Board& board = Boards[n];
     board.State = StateOpen;
     for (int k = 1; k <= 9; ++k) {
-      int r = RandomBelow(27);
-      while (r == 0 || DealTaken[r]) r = RandomBelow(27);
-      board.Cells[k] = Cell{3, 0, static_cast<std::uint8_t>(r)};
+      int r = RandomBelow(HighestDealt + 1);
+      while (r == 0 || DealTaken[r]) r = RandomBelow(HighestDealt + 1);
+      board.Cells[k] = Cell{UnmarkedFore, pc::Black, static_cast<std::uint8_t>(r)};
       DealTaken[r] = true;
     }
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "game/boards.h"
+#include "game/rules.h"
 
 ComputerStrategy ChosenComputerStrategy = ComputerStrategy::Random;
 
@@ -15,7 +16,7 @@ namespace {
 // The search's own copy of a game of two: side 0 is the player who picks,
 // side 1 the other. A board's cells are bits 0..8 in reading order.
 constexpr std::uint16_t AllCells = 0x1FF;
-constexpr int NumberCount = 26;  // the numbers a board may hold; 27 marks nothing
+constexpr int NumberCount = HighestDealt;  // the numbers a board may hold; HighestCall marks nothing
 
 enum BoardOutcome : std::uint8_t { Undecided, WonBySide0, WonBySide1, Full };
 
@@ -29,20 +30,10 @@ constexpr int Infinite = 10 * GameValue;
 // ahead early in a game and to the end late in it, in a few milliseconds.
 constexpr long NodeBudget = 60'000;
 
-constexpr std::array<std::array<int, 3>, 8> Lines = {{
-    {0, 1, 2},
-    {3, 4, 5},
-    {6, 7, 8},
-    {0, 3, 6},
-    {1, 4, 7},
-    {2, 5, 8},
-    {0, 4, 8},
-    {2, 4, 6},
-}};
-
+// A board's cells as bits: cell k (1..9) is bit k - 1.
 bool HasLine(std::uint16_t cells) {
   return std::any_of(Lines.begin(), Lines.end(), [cells](const std::array<int, 3>& line) {
-    const auto mask = static_cast<std::uint16_t>((1U << line[0]) | (1U << line[1]) | (1U << line[2]));
+    const auto mask = static_cast<std::uint16_t>((1U << (line[0] - 1)) | (1U << (line[1] - 1)) | (1U << (line[2] - 1)));
     return (cells & mask) == mask;
   });
 }
@@ -263,7 +254,7 @@ std::int32_t PickByLookAhead(std::uint8_t Player) {
       candidates[count++] = number;
     }
   }
-  if (count == 0) return 27;  // only the call that marks nothing is left
+  if (count == 0) return HighestCall;  // only the call that marks nothing is left
   for (int i = count - 1; i > 0; --i) std::swap(candidates[i], candidates[RandomBelow(i + 1)]);
 
   Search search(deal);

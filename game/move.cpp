@@ -53,8 +53,8 @@ void RejectReply() {
 }  // namespace
 
 std::int32_t PickAtRandom() {
-  int number = RandomBelow(27);
-  while (number == 0 || NumberTaken[number]) number = RandomBelow(27);
+  int number = RandomBelow(HighestDealt + 1);
+  while (number == 0 || NumberTaken[number]) number = RandomBelow(HighestDealt + 1);
   return number;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/boards.h"
+#include "game/rules.h"
 
 // The prompt on row 23: its start, the text before the name and the question after it.
 inline constexpr ScreenPosition PromptPosition{5, 23};
@@ -17,7 +18,6 @@ inline constexpr ScreenPosition DummyPosition{60, 24};
 inline constexpr std::string_view DummyText = "Dummy!";
 // A reply is judged by this many characters; the numbers a player may call are 1 to HighestCall.
 inline constexpr std::size_t ReplyLength = 20;
-inline constexpr int HighestCall = 27;
 
 // A reply converted to a number. Result is 0 when the whole reply converted;
 // otherwise it is the 1-based position in the reply where conversion stopped.
@@ -30,8 +30,8 @@ struct ReplyValue {
 // hexadecimal digits running to the end of the reply, in signed 32 bits.
 ReplyValue ConvertReply(std::string_view reply);
 
-// The computer's pick at random: a number 1..26 that nobody has called yet.
-// 27 is never picked: no board holds it.
+// The computer's pick at random: a number 1..HighestDealt that nobody has
+// called yet. HighestCall is never picked: no board holds it.
 std::int32_t PickAtRandom();
 
 // Returns the number player 1..3 calls: 1..27 and not called before in this

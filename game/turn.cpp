@@ -1,7 +1,10 @@
 #include "game/turn.h"
 
+#include <algorithm>
+
 #include "game/boards.h"
 #include "game/move.h"
+#include "game/rules.h"
 #include "pc/types.h"
 #include "screen/console.h"
 #include "screen/screenutil.h"
@@ -12,19 +15,7 @@ std::uint8_t CurrentColour = 0;
 
 namespace {
 
-// The eight lines of three cells, in the order they are tested.
-constexpr std::array<std::array<int, 3>, 8> Lines = {{
-    {1, 2, 3},  // top row
-    {4, 5, 6},  // middle row
-    {7, 8, 9},  // bottom row
-    {1, 4, 7},  // left column
-    {2, 5, 8},  // middle column
-    {3, 6, 9},  // right column
-    {1, 5, 9},  // diagonal from the top left
-    {3, 5, 7},  // diagonal from the top right
-}};
-
-constexpr std::uint8_t Unmarked = pc::Cyan;
+constexpr std::uint8_t Unmarked = UnmarkedFore;
 constexpr std::uint8_t MarkedBack = pc::White;
 constexpr unsigned MarkDelayMs = 15;
 
@@ -66,11 +57,7 @@ void ClaimBoards() {
     // earlier one found.
     std::array<std::uint8_t, 10> F{};
     for (int k = 1; k <= 9; ++k) F[k] = board.Cells[k].Fore;
-    for (const auto& [a, b, c] : Lines)
-      if (F[a] != Unmarked && F[a] == F[b] && F[b] == F[c]) board.State = F[a];
-    bool allMarked = true;
-    for (int k = 1; k <= 9; ++k) allMarked = allMarked && F[k] != Unmarked;
-    if (board.State == StateOpen && allMarked) board.State = StateFull;
+    board.State = ClaimedState(F);
   }
 
   // Board n always has its own place in its owner's list.
@@ -87,14 +74,13 @@ void ClaimBoards() {
 
 void TallyBoards(TurnState& turn) {
   BoardsWon.fill(0);
+  // A board won by player p counts for BoardsWon[p - 1]; any other decided
+  // board for nobody, BoardsWon[3].
   for (int n = 1; n <= 12; ++n) {
-    switch (Boards[n].State) {
-      case 1: ++BoardsWon[0]; break;
-      case 4: ++BoardsWon[1]; break;
-      case 2: ++BoardsWon[2]; break;
-      case StateOpen: break;
-      default: ++BoardsWon[3]; break;  // decided for nobody
-    }
+    const std::uint8_t state = Boards[n].State;
+    if (state == StateOpen) continue;
+    const auto owner = std::find(PlayerColours.begin() + 1, PlayerColours.end(), state);
+    ++BoardsWon[owner != PlayerColours.end() ? owner - PlayerColours.begin() - 1 : 3];
   }
 
   for (std::size_t i = 0; i < WinnerRows.size(); ++i) {

@@ -136,6 +136,11 @@ class Machine {
   // Machine time starts at 0 at power-on; a host maps it to its own time.
   std::uint64_t NowNs() const;
   void CatchUp(std::uint64_t ns);  // the host's real time moved the clock on to ns
+  // The bell: the PC's beep of 896 Hz (the timer divided by 1331) for
+  // BellToneMs, and the program goes on after BellMs, so that two bells in
+  // a row are heard as two.
+  static constexpr unsigned BellHz = 896;
+  static constexpr std::uint64_t BellToneMs = 200;
   static constexpr std::uint64_t BellMs = 250;
 
   // What the machine did, when the configuration records events.

@@ -18,6 +18,9 @@ struct Key {
 
 using ExitProc = void (*)();
 
+// The exit code of a program that Ctrl-Break ended.
+inline constexpr int BreakExitCode = 255;
+
 inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenRows = 25;
 inline constexpr std::size_t ScreenBytes = ScreenColumns * ScreenRows * 2;

@@ -85,7 +85,7 @@ void CheckBreak() {
   PutCode('C');
   PutCode(13);
   PutCode(10);
-  pc::Terminate(255);
+  pc::Terminate(pc::BreakExitCode);
 }
 
 // After every write: a failure of the output ends the program with its code.

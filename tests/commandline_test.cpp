@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "hosts/launch/commandline.h"
-#include "hosts/terminal/options.h"
-#include "hosts/window/options.h"
+#include "hosts/text/escaped.h"
+#include "programs/launch/commandline.h"
+#include "programs/launch/game.h"
+#include "programs/veln-window/options.h"
 
 namespace {
 
-const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7"};
+const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7", {}};
 const launch::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
 const launch::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
 
@@ -118,7 +119,7 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
   };
   for (const Echo& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(launch::Escaped(c.arg), c.shown);
+    EXPECT_EQ(hosts::Escaped(c.arg), c.shown);
     const std::vector<const char*> args = {c.arg.c_str()};
     const auto answer = launch::AnswerCommandLine(args, Terminal);
     ASSERT_TRUE(answer);
@@ -129,8 +130,8 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
 // Each program's own list: --strong-computer runs the game and is found
 // among the arguments, alone or beside another option; --help lists it.
 TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
-  const launch::ProgramInfo terminal{"veln", "Veln.", "1", hosts::terminal::TerminalOptions};
-  const launch::ProgramInfo window{"veln-window", "Veln.", "1", hosts::window::WindowOptions};
+  const launch::ProgramInfo terminal{"veln", "Veln.", "1", launch::GameOptionList};
+  const launch::ProgramInfo window{"veln-window", "Veln.", "1", window_options::WindowOptions};
   for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
     const std::vector<const char*> strong = {"--strong-computer"};
@@ -143,9 +144,9 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   }
   const std::vector<const char*> both = {"--square-pixels", "--strong-computer"};
   EXPECT_FALSE(launch::AnswerCommandLine(both, window));
-  EXPECT_TRUE(hosts::window::OptionsOf(both).strongComputer);
-  EXPECT_TRUE(hosts::window::OptionsOf(both).squarePixels);
-  EXPECT_FALSE(hosts::window::OptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
+  EXPECT_TRUE(launch::GameOptionsOf(both).strongComputer);
+  EXPECT_TRUE(window_options::OptionsOf(both).squarePixels);
+  EXPECT_FALSE(launch::GameOptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
   EXPECT_TRUE(launch::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
 }
 
@@ -153,9 +154,9 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
 // is read in, the usage line folded where the options need more.
 TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
   const launch::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
-                                     hosts::terminal::TerminalOptions};
+                                     launch::GameOptionList};
   const launch::ProgramInfo window{"veln-window", "Veln, a number game for one to three players, in a window.", "1",
-                                   hosts::window::WindowOptions};
+                                   window_options::WindowOptions};
   for (const launch::ProgramInfo& program : {terminal, window}) {
     SCOPED_TRACE(program.name);
     const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, program);

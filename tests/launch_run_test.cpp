@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "hosts/headless/headless.h"
-#include "hosts/launch/run.h"
 #include "pc/pc.h"
+#include "programs/launch/run.h"
 
 namespace {
 

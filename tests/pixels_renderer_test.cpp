@@ -250,9 +250,9 @@ TEST(PixelRenderer, FixtureFrameCellForCell) {
 
 TEST(PixelRenderer, LooksSizes) {
   using hosts::pixels::Geometry;
-  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Colour), (Geometry{8, 16, 640, 400}));
-  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Cga), (Geometry{8, 16, 640, 400})) << "640x200, each scan line twice";
-  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Monochrome), (Geometry{9, 14, 720, 350}));
+  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Colour), (Geometry{8, 16, 640, 400, 480}));
+  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Cga), (Geometry{8, 16, 640, 400, 480})) << "640x200, each scan line twice";
+  EXPECT_EQ(hosts::pixels::GeometryOf(Look::Monochrome), (Geometry{9, 14, 720, 350, 540}));
   EXPECT_EQ(hosts::pixels::RenderScreen(Blank(7)).width, 720) << "mode 7 on its own adapter";
   EXPECT_EQ(hosts::pixels::RenderScreen(Blank(3)).width, 640);
 }

@@ -35,11 +35,6 @@
 
 namespace hosts::pacing {
 
-// The PC's beep: 896 Hz (the timer divided by 1331). It sounds for most of
-// the bell's time, so that two bells in a row are heard as two.
-inline constexpr unsigned BellHz = 896;
-inline constexpr std::uint64_t BellToneMs = pc::Machine::BellMs - 50;
-
 // What a host gives the pacer.
 class PacedHost {
  public:

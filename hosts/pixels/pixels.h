@@ -28,6 +28,10 @@ struct Geometry {
   int cellHeight = 0;
   int width = 0;  // the whole picture
   int height = 0;
+  // The picture's height on the PC's monitor, whose screen is 4:3: as many
+  // rows of square pixels as the picture fills there (a pixel is taller
+  // than wide: 1.2 times on the colour monitors, 1.54 on the monochrome one).
+  int monitorHeight = 0;
   friend bool operator==(const Geometry&, const Geometry&) = default;
 };
 Geometry GeometryOf(Look look);

@@ -134,7 +134,10 @@ Geometry GeometryOf(Look look) {
   const LookFont font = FontOf(look);
   const int width = font.font->width;
   const int height = font.font->height * font.lineRepeat;
-  return {width, height, pc::ScreenColumns * width, pc::ScreenRows * height};
+  constexpr int MonitorWidth = 4;  // the monitor's screen: 4 wide, 3 high
+  constexpr int MonitorHeight = 3;
+  const int pictureWidth = pc::ScreenColumns * width;
+  return {width, height, pictureWidth, pc::ScreenRows * height, pictureWidth * MonitorHeight / MonitorWidth};
 }
 
 Look NativeLook(const pc::ScreenSnapshot& screen) { return screen.Monochrome() ? Look::Monochrome : Look::Colour; }

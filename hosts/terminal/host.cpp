@@ -228,7 +228,7 @@ void TerminalHost::Beep(unsigned hz, unsigned ms) {
 
 void TerminalHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
-  Beep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
+  Beep(pc::Machine::BellHz, static_cast<unsigned>(pc::Machine::BellToneMs));
   Flush(machine);
 }
 

@@ -11,6 +11,7 @@
   let Height = 400;
   let CellWidth = 8;
   let CellHeight = 16;
+  let MonitorHeight = 480;  // the picture's height on the PC's 4:3 monitor
 
   const stage = document.getElementById('stage');
   const game = document.getElementById('game');
@@ -44,7 +45,7 @@
 
   function shownSize() {
     // How much taller than wide a pixel is: 1.2 on the colour monitors, 1.54 on the monochrome one.
-    const aspect = squarePixels.checked ? 1 : (Width * 3) / (4 * Height);
+    const aspect = squarePixels.checked ? 1 : MonitorHeight / Height;
     const ratio = window.devicePixelRatio || 1;
     const room = [stage.clientWidth * ratio, stage.clientHeight * ratio];
     if (sharpPixels.checked) {
@@ -235,9 +236,9 @@
       // Read once too: the adapter's look (0 colour, 1 CGA, 2 monochrome) and the colours.
       look: () => Math.max(0, ['colour', 'cga', 'monochrome'].indexOf(lookChoice.value)),
       colourBlind: () => colourBlind.checked,
-      screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight) => {
+      screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight, monitorHeight) => {
         if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;
-        [Width, Height, CellWidth, CellHeight] = [width, height, cellWidth, cellHeight];
+        [Width, Height, CellWidth, CellHeight, MonitorHeight] = [width, height, cellWidth, cellHeight, monitorHeight];
         image = new Uint8ClampedArray(Width * Height * 4);
         scaler = null;
         fit();

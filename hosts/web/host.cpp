@@ -21,7 +21,7 @@ WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
       rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
       announcer_(std::move(guide)) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
-  PageScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight);
+  PageScreen(geometry);
 }
 
 std::uint64_t WebHost::RealNs() const {
@@ -98,7 +98,7 @@ void WebHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> unt
 
 void WebHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
-  PageBeep(pacing::BellHz, static_cast<unsigned>(pacing::BellToneMs));
+  PageBeep(pc::Machine::BellHz, static_cast<unsigned>(pc::Machine::BellToneMs));
 }
 
 void WebHost::Speaker(pc::Machine& machine, unsigned hz) {

@@ -22,8 +22,8 @@ EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
 EM_JS(int, JsStrongComputer, (), { return Module.page.strongComputer() ? 1 : 0; });
 EM_JS(int, JsLook, (), { return Module.page.look(); });
 EM_JS(int, JsColourBlind, (), { return Module.page.colourBlind() ? 1 : 0; });
-EM_JS(void, JsScreen, (int width, int height, int cellWidth, int cellHeight), {
-  Module.page.screen(width, height, cellWidth, cellHeight);
+EM_JS(void, JsScreen, (int width, int height, int cellWidth, int cellHeight, int monitorHeight), {
+  Module.page.screen(width, height, cellWidth, cellHeight, monitorHeight);
 });
 EM_JS(void, JsDraw, (const std::uint8_t* rgba, int imageWidth, int imageHeight, int x, int y, int width, int height), {
   Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, imageWidth * imageHeight * 4), x, y, width, height);
@@ -69,8 +69,8 @@ pixels::Appearance PageAppearance() {
                       : pixels::Look::Colour,
           JsColourBlind() != 0};
 }
-void PageScreen(int width, int height, int cellWidth, int cellHeight) {
-  JsScreen(width, height, cellWidth, cellHeight);
+void PageScreen(const pixels::Geometry& geometry) {
+  JsScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight, geometry.monitorHeight);
 }
 void PageDraw(const std::uint8_t* rgba, int width, int height, const pixels::Rect& area) {
   JsDraw(rgba, width, height, area.x, area.y, area.width, area.height);

@@ -33,9 +33,9 @@ int PageTakeKey();
 // How the page's controls ask the screen to look (read once, as a run
 // starts: the monochrome adapter is another machine).
 pixels::Appearance PageAppearance();
-// The screen's image is width x height pixels, in cells of cellWidth x
-// cellHeight: the page shapes its canvas for it.
-void PageScreen(int width, int height, int cellWidth, int cellHeight);
+// The screen's image, its cells and its height on the 4:3 monitor: the
+// page shapes its canvas for it.
+void PageScreen(const pixels::Geometry& geometry);
 
 // Copies the rectangle area of the RGBA image at rgba (width x height
 // pixels) to the canvas, which takes the image's size.

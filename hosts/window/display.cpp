@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "hosts/launch/commandline.h"
+#include "hosts/text/escaped.h"
 
 namespace hosts::window {
 
@@ -35,7 +35,7 @@ int LostExitCode = 0;
 }
 
 int OnIoError(Display* /*display*/) {
-  EndLost("the connection to the display \"" + launch::Escaped(DisplayName) + "\" was lost");
+  EndLost("the connection to the display \"" + Escaped(DisplayName) + "\" was lost");
 }
 
 // A window or drawable that is no longer there: another client destroyed

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/launch/commandline.h"
+#include "hosts/text/escaped.h"
 
 namespace hosts::window {
 
@@ -35,7 +35,7 @@ int ConnectError(std::string_view path) {
 
 bool NothingListens(int error) { return error == ENOENT || error == ECONNREFUSED; }
 
-std::string Quoted(std::string_view text) { return "\"" + launch::Escaped(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + Escaped(text) + "\""; }
 
 std::string WhyWaylandDisplayFailed(std::string_view name) {
   std::string path(name);

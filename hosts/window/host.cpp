@@ -320,8 +320,8 @@ void WindowHost::KeyWanted(pc::Machine& machine) {
 
 void WindowHost::Bell(pc::Machine& machine) {
   pacer_.BeforeSound(machine);
-  audio_.Set(pacing::BellHz, machine.NowNs());
-  audio_.Set(0, machine.NowNs() + pacing::BellToneMs * 1'000'000);
+  audio_.Set(pc::Machine::BellHz, machine.NowNs());
+  audio_.Set(0, machine.NowNs() + pc::Machine::BellToneMs * 1'000'000);
 }
 
 void WindowHost::Speaker(pc::Machine& machine, unsigned hz) {

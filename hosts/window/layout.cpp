@@ -6,7 +6,7 @@ namespace hosts::window {
 
 Size ShapeOf(pixels::Look look, bool squarePixels) {
   const pixels::Geometry picture = pixels::GeometryOf(look);
-  return {picture.width, squarePixels ? picture.height : picture.width * 3 / 4};
+  return {picture.width, squarePixels ? picture.height : picture.monitorHeight};
 }
 
 int LargestScale(Size shape, Size area) {

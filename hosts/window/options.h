@@ -1,33 +1,14 @@
-// The window's own options, for the command line that hosts/launch/commandline.h
-// answers (--help lists them).
+// How the window shows the machine: the program decides, from its command
+// line and environment.
 #pragma once
 
-#include <span>
-
-#include "hosts/launch/commandline.h"
 #include "hosts/pixels/pixels.h"
 
 namespace hosts::window {
 
-inline constexpr launch::HostOption SquarePixelsOption{"--square-pixels",
-                                                       "show the pixels square, not stretched to the 4:3 monitor"};
-inline constexpr launch::HostOption CgaOption{"--cga", "the CGA's own look: its 8x8 font, each scan line twice"};
-inline constexpr launch::HostOption MonochromeOption{"--monochrome",
-                                                     "the monochrome adapter: its 9x14 font, a green monitor"};
-inline constexpr launch::HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
-inline constexpr launch::HostOption WindowOptions[] = {SquarePixelsOption, CgaOption, MonochromeOption,
-                                                       ColourBlindOption, launch::StrongComputerOption};
-
 struct Options {
-  bool squarePixels = false;
+  bool squarePixels = false;  // the 640x400 pixels square, not stretched to the 4:3 monitor
   pixels::Appearance appearance;
-  bool strongComputer = false;  // for the game, which the program tells
 };
-
-// The options among args (argv without the program name), which
-// HandleCommandLine has accepted. The monochrome adapter has no colours:
-// asked for (here or by VELN_MONOCHROME, as monochromeWanted), it is the
-// look whatever else is asked.
-Options OptionsOf(std::span<const char* const> args, bool monochromeWanted = false);
 
 }  // namespace hosts::window

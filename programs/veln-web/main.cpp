@@ -1,29 +1,20 @@
 // veln in a web page: the game on the virtual PC, its host the page.
-#include <string>
-
-#include "exitreport/exitreport.h"
-#include "game/lookahead.h"
-#include "game/program.h"
-#include "hosts/launch/run.h"
 #include "hosts/pixels/pixels.h"
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
-#include "pc/host.h"
+#include "programs/launch/game.h"
 #include "programs/veln-web/guide.h"
 
 int main() {
   hosts::web::PageBindKeys();
-  if (hosts::web::PageStrongComputer()) ChosenComputerStrategy = ComputerStrategy::LookAhead;
   const hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
   hosts::web::WebHost host(VelnScreenGuide(), appearance);
   const bool monochrome = appearance.look == hosts::pixels::Look::Monochrome;
-  pc::MachineConfig config = pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour);
-  config.timeOfDayStartMs = static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs());
-  pc::Machine machine(host, config);
-  const launch::RunEnd end = launch::RunProgram(machine, VelnMain);
+  const launch::GameOptions options{.strongComputer = hosts::web::PageStrongComputer()};
+  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options,
+                          static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()));
+  const launch::Ended end = session.Run();
   // The page repeats the line the exit report wrote on the screen.
-  const std::string report =
-      end.how == launch::RunEnd::How::Failed ? std::string(launch::RunEnd::FailureNote) : ExitReportLine(end.exitCode);
-  host.Finish(machine, end.exitCode, report);
+  host.Finish(session.Machine(), end.exitCode, end.report);
   return 0;
 }

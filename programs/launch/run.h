@@ -17,10 +17,10 @@ namespace launch {
 struct RunEnd {
   enum class How : std::uint8_t {
     Ended,    // the program ended; exitCode is its own
-    Stopped,  // the machine was stopped as it stood (the host, or the program did not end when asked): 255
+    Stopped,  // the machine was stopped as it stood (the host, or the program did not end when asked)
     Failed,   // something inside went wrong (an exception left the machine): 70, as sysexits' EX_SOFTWARE
   };
-  static constexpr int StoppedCode = 255;
+  static constexpr int StoppedCode = pc::BreakExitCode;
   static constexpr int FailedCode = 70;
   static constexpr const char* FailureNote = "internal error; the program was stopped";
 

@@ -1,4 +1,4 @@
-#include "hosts/launch/run.h"
+#include "programs/launch/run.h"
 
 namespace launch {
 

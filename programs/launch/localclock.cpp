@@ -1,4 +1,4 @@
-#include "hosts/launch/localclock.h"
+#include "programs/launch/localclock.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,0 +1,54 @@
+#include "programs/launch/game.h"
+
+#include <cstdio>
+
+#include "exitreport/exitreport.h"
+#include "game/lookahead.h"
+#include "game/program.h"
+#include "programs/launch/localclock.h"
+
+namespace launch {
+
+namespace {
+
+pc::MachineConfig ConfigFor(pc::Adapter adapter, std::optional<std::uint64_t> timeOfDayMs) {
+  pc::MachineConfig config = pc::ShippedConfig(adapter);
+  config.timeOfDayStartMs = timeOfDayMs ? *timeOfDayMs : LocalTimeOfDayMs();
+  return config;
+}
+
+}  // namespace
+
+GameOptions GameOptionsOf(std::span<const char* const> args) {
+  return {.strongComputer = HasOption(args, StrongComputerOption)};
+}
+
+Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options,
+                 std::optional<std::uint64_t> timeOfDayMs)
+    : machine_(host, ConfigFor(adapter, timeOfDayMs)) {
+  ChosenComputerStrategy = options.strongComputer ? ComputerStrategy::LookAhead : ComputerStrategy::Random;
+}
+
+Ended Session::Run() { return Run(VelnMain); }
+
+Ended Session::Run(const std::function<void()>& program) {
+  const RunEnd end = RunProgram(machine_, program);
+  Ended ended{end.how, end.exitCode, {}};
+  if (end.how == RunEnd::How::Failed) {
+    ended.report = RunEnd::FailureNote;
+  } else if (end.how == RunEnd::How::Ended) {
+    ended.report = ExitReportLine(end.exitCode);
+  }
+  return ended;
+}
+
+void Tell(const Ended& end, std::string_view program, Report report) {
+  const std::string name(program);
+  if (end.how == RunEnd::How::Failed) {
+    std::fprintf(stderr, "%s: %s.\n", name.c_str(), end.report.c_str());
+  } else if (report == Report::ToStandardError && !end.report.empty()) {
+    std::fprintf(stderr, "%s\n", end.report.c_str());
+  }
+}
+
+}  // namespace launch

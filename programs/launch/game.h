@@ -1,0 +1,70 @@
+// Veln on any host: what every program decides for the game and does
+// around its run. The program builds its host, then
+//
+//   launch::Session session(host, adapter, launch::GameOptionsOf(args));
+//   host.Start(session.Machine());
+//   const launch::Ended end = session.Run();
+//   host.Finish(session.Machine());
+//   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
+//   return end.exitCode;
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "pc/host.h"
+#include "programs/launch/commandline.h"
+#include "programs/launch/run.h"
+
+namespace launch {
+
+// The game's options: the same in every program, whatever host shows it.
+struct GameOptions {
+  bool strongComputer = false;  // a lone player meets the computer that looks ahead
+};
+
+inline constexpr HostOption StrongComputerOption{"--strong-computer",
+                                                 "the computer opponent looks ahead, not picking at random"};
+// What every program's command line offers for the game.
+inline constexpr HostOption GameOptionList[] = {StrongComputerOption};
+
+// The game's options among args (argv without the program name).
+GameOptions GameOptionsOf(std::span<const char* const> args);
+
+// How a run ended, as the process reports it.
+struct Ended {
+  RunEnd::How how = RunEnd::How::Ended;
+  int exitCode = 0;
+  // The exit report's line as the program wrote it on the screen (empty
+  // after a normal end), or the failure note when the machine failed.
+  std::string report;
+};
+
+// One run of Veln on host: the machine set up as the host shows it (its
+// adapter), its clock started at the computer's time of day (the deal is
+// seeded from it), and the game's options in force.
+class Session {
+ public:
+  Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options,
+          std::optional<std::uint64_t> timeOfDayMs = std::nullopt);
+  pc::Machine& Machine() { return machine_; }
+  Ended Run();  // the game
+  Ended Run(const std::function<void()>& program);
+
+ private:
+  pc::Machine machine_;
+};
+
+// Where the exit report's line goes besides the screen.
+enum class Report : std::uint8_t {
+  OnScreenOnly,     // the terminal: the last screen stays readable with it
+  ToStandardError,  // the window, which closes
+};
+// Writes on standard error what the program tells about its end: the
+// failure note, or the report's line where asked.
+void Tell(const Ended& end, std::string_view program, Report report);
+
+}  // namespace launch
