@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "hosts/pacing/pacer.h"
 
 namespace record {
 
@@ -132,8 +131,8 @@ void ReplayPc::WaitForKey(pc::Machine&) {
 
 void ReplayPc::Bell(pc::Machine&) {
   if (observer_ != nullptr) {
-    observer_->Sounded(hosts::pacing::BellHz, machine_.NowNs());
-    observer_->Sounded(0, machine_.NowNs() + hosts::pacing::BellToneMs * 1'000'000);
+    observer_->Sounded(pc::Machine::BellHz, machine_.NowNs());
+    observer_->Sounded(0, machine_.NowNs() + pc::Machine::BellToneMs * 1'000'000);
   }
   Call(false);
 }
