@@ -223,7 +223,7 @@ std::optional<Refusal> Reader::EventOf(int number, std::string_view line) {
 }
 
 std::variant<Run, Refusal> Reader::Read(std::string_view text) {
-  if (text.empty()) return Refusal{0, "empty: not a record"};
+  if (text.empty()) return Refusal{0, "an empty file, no record"};
   if (text.size() > MaxRecordBytes) return Refusal{0, "larger than any record"};
   int number = 0;
   while (!text.empty()) {

@@ -167,7 +167,8 @@ TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
       start = end + 1;
     }
     for (const launch::HostOption& option : program.options) {
-      EXPECT_NE(help->out.find("[" + std::string(option.name) + "]"), std::string::npos) << option.name;
+      const std::string argument = option.argument.empty() ? "" : " " + std::string(option.argument);
+      EXPECT_NE(help->out.find("[" + std::string(option.name) + argument + "]"), std::string::npos) << option.name;
     }
   }
 }

@@ -9,12 +9,17 @@
 #include <variant>
 #include <vector>
 
+#include "game/boards.h"
 #include "game/lookahead.h"
 #include "game/program.h"
+#include "game/turn.h"
 #include "gtest/gtest.h"
 #include "hosts/headless/headless.h"
 #include "hosts/keyboard/keytable.h"
 #include "pc/keys.h"
+#include "programs/launch/commandline.h"
+#include "programs/launch/game.h"
+#include "programs/launch/keeping.h"
 #include "record/format.h"
 #include "record/replay.h"
 #include "record/writer.h"
@@ -238,7 +243,7 @@ const std::string Header = "veln-record 1\nadapter colour\ncomputer random\ncloc
 
 TEST(Record, RefusesWhatNoRunWrites) {
   const Bad cases[] = {
-      {"empty", "", 0, "empty"},
+      {"empty", "", 0, "an empty file"},
       {"no record", "hello\n", 1, "not a Veln record"},
       {"newer", "veln-record 2\nadapter colour\ncomputer random\nclock 0\n", 1, "made by a newer Veln"},
       {"cut in a line", Header + "3 +12", 5, "truncated"},
@@ -313,6 +318,92 @@ TEST(Record, EveryStrokeOfTheKeyboardIsWrittenAndReadBack) {
   EXPECT_EQ(record::StrokeToken(hosts::keyboard::Typed('A')), "A");
   EXPECT_EQ(record::StrokeToken(hosts::keyboard::Typed('\r')), "Enter");
   EXPECT_EQ(record::StrokeToken(pc::Stroke::Of(pc::ExtendedKey(pc::scan::Up))), "k48.00");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<const char*> Args(std::initializer_list<const char*> args) { return args; }
+
+// The options that keep, play and sum up runs, as every program's command line takes them.
+TEST(RecordOptions, TakeTheirFilesAndGoOneAtATime) {
+  const launch::ProgramInfo veln{"veln", "Veln.", "1", launch::GameOptionList};
+  EXPECT_FALSE(launch::AnswerCommandLine(Args({"--record", "game.vrec"}), veln));
+  EXPECT_FALSE(launch::AnswerCommandLine(Args({"--results", "a.vrec", "b.vrec", "games"}), veln));
+  struct Refused {
+    std::vector<const char*> args;
+    const char* problem;  // in the answer, or in KeepOptionsOf's problem
+  };
+  const Refused cases[] = {
+      {Args({"--record"}), "--record needs FILE"},
+      {Args({"--strong-computer", "--results"}), "--results needs FILE..."},
+      {Args({"--record", "a", "--replay", "b"}), "--record, --replay and --continue go one at a time"},
+      {Args({"--replay", "a", "--strong-computer"}), "--strong-computer does not go with it"},
+      {Args({"--strong-computer", "--results", "a"}), "--results takes no other option"},
+  };
+  for (const Refused& refused : cases) {
+    SCOPED_TRACE(refused.problem);
+    const auto answer = launch::AnswerCommandLine(refused.args, veln);
+    const std::string problem = answer ? answer->err : launch::KeepOptionsOf(refused.args).problem;
+    EXPECT_NE(problem.find(refused.problem), std::string::npos) << problem;
+    if (answer) {
+      EXPECT_EQ(answer->exitCode, 2);
+    }
+  }
+  const launch::KeepOptions keep = launch::KeepOptionsOf(Args({"--results", "a.vrec", "games"}));
+  EXPECT_EQ(keep.results, (std::vector<std::string>{"a.vrec", "games"}));
+  EXPECT_EQ(launch::KeepOptionsOf(Args({"--continue", "a.vrec"})).continued, "a.vrec");
+}
+
+// The results of recorded games, read by replaying them: per player name,
+// games, wins, ties and boards won.
+TEST(RecordResults, CountEachPlayersGamesWinsTiesAndBoards) {
+  std::vector<record::Run> runs;
+  // Ann against Bob, twice on the same deal: Ann calls the numbers in
+  // order, Bob the numbers from 27 down, until the game is over.
+  for (int game = 0; game < 2; ++game) {
+    MemoryFile file;
+    record::Run header;
+    header.clockMs = 12345;
+    hosts::HeadlessPc host(header.Config());
+    host.Type("Ann\rBob\r\r");
+    host.WhenScriptUsedUp([&] {
+      if (GameOver) {
+        host.Type("\rn");
+        return;
+      }
+      int next = 1;
+      if (CurrentColour == pc::Red) {
+        next = 27;
+        while (NumberTaken[static_cast<std::size_t>(next)]) --next;
+      } else {
+        while (NumberTaken[static_cast<std::size_t>(next)]) ++next;
+      }
+      host.Type(std::to_string(next) + "\r");
+    });
+    record::Writer writer(file.fd(), header);
+    host.machine().SetRecorder(&writer);
+    ChosenComputerStrategy = ComputerStrategy::Random;
+    ASSERT_EQ(host.Run(VelnMain), 0);
+    runs.push_back(Parsed(file.Text()));
+  }
+  const int annBoards = BoardsWon[0], bobBoards = BoardsWon[1];
+  const auto results = launch::ResultsOf(runs);
+  ASSERT_EQ(results.size(), 2U);
+  const launch::Result& first = results[0];
+  const launch::Result& second = results[1];
+  EXPECT_EQ(first.games, 2);
+  EXPECT_EQ(second.games, 2);
+  const bool annWon = annBoards > bobBoards;
+  EXPECT_EQ(first.name, annWon ? "Ann" : "Bob");
+  EXPECT_EQ(first.boards, 2 * std::max(annBoards, bobBoards));
+  EXPECT_EQ(second.boards, 2 * std::min(annBoards, bobBoards));
+  EXPECT_EQ(first.wins, annBoards == bobBoards ? 0 : 2);
+  EXPECT_EQ(first.ties, annBoards == bobBoards ? 2 : 0);
+  const std::string table = launch::ResultsTable(results);
+  EXPECT_EQ(table.substr(0, table.find('\n')), "Player                 Games  Wins  Ties  Boards");
+  EXPECT_NE(table.find(first.name + std::string(21 - first.name.size(), ' ') + "     2"), std::string::npos) << table;
 }
 
 }  // namespace

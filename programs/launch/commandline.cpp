@@ -23,13 +23,18 @@ constexpr std::string_view VersionNotice =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// An option as usage and help show it: with what it takes.
+std::string Named(const HostOption& option) {
+  return std::string(option.name) + (option.argument.empty() ? "" : " " + std::string(option.argument));
+}
+
 // The usage line, folded before a word that would pass the terminal's 80
 // columns, its further lines indented under the first option.
 std::string Usage(const ProgramInfo& program) {
   const std::string head = "usage: " + std::string(program.name);
   if (program.options.empty()) return head + " [--help | --version]";
   std::vector<std::string> words;
-  for (const HostOption& option : program.options) words.push_back("[" + std::string(option.name) + "]");
+  for (const HostOption& option : program.options) words.push_back("[" + Named(option) + "]");
   words.emplace_back("| --help | --version");
   constexpr std::size_t Columns = 80;
   std::string usage = head;
@@ -53,15 +58,16 @@ std::string HelpText(const ProgramInfo& program) {
     text +=
         "  " + std::string(name) + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + std::string(help) + "\n";
   };
-  for (const HostOption& option : program.options) line(option.name, option.help);
+  for (const HostOption& option : program.options) line(Named(option), option.help);
   line(Help, "show this help and exit");
   line(Version, "show the version and exit");
   return text;
 }
 
-bool IsHostOption(std::string_view arg, const ProgramInfo& program) {
-  return std::any_of(program.options.begin(), program.options.end(),
-                     [&](const HostOption& option) { return option.name == arg; });
+const HostOption* HostOptionOf(std::string_view arg, const ProgramInfo& program) {
+  const auto found = std::find_if(program.options.begin(), program.options.end(),
+                                  [&](const HostOption& option) { return option.name == arg; });
+  return found == program.options.end() ? nullptr : &*found;
 }
 
 }  // namespace
@@ -76,11 +82,16 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
     return CommandLineAnswer{UsageErrorCode, "", name + ": " + problem + "; " + Usage(program) + "\n"};
   };
   bool alone = false;  // --help or --version among other arguments
-  for (const std::string_view arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const HostOption* option = HostOptionOf(arg, program);
     if (arg == Help || arg == Version) {
       alone = true;
-    } else if (!IsHostOption(arg, program)) {
+    } else if (option == nullptr) {
       return refuse("unknown argument '" + hosts::Escaped(arg) + "'");
+    } else if (!option->argument.empty()) {
+      if (i + 1 == args.size()) return refuse(std::string(option->name) + " needs " + std::string(option->argument));
+      i = option->TakesAll() ? args.size() : i + 1;
     }
   }
   if (alone) return refuse("too many arguments");
@@ -89,6 +100,15 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
 
 bool HasOption(std::span<const char* const> args, const HostOption& option) {
   return std::any_of(args.begin(), args.end(), [&](std::string_view arg) { return arg == option.name; });
+}
+
+std::vector<std::string> OptionArguments(std::span<const char* const> args, const HostOption& option) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != option.name) continue;
+    if (option.TakesAll()) return {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()};
+    if (i + 1 < args.size()) return {args[i + 1]};
+  }
+  return {};
 }
 
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace launch {
 
@@ -14,6 +15,10 @@ namespace launch {
 struct HostOption {
   std::string_view name;  // "--square-pixels"
   std::string_view help;  // what it does, for --help
+  // What it takes after it: nothing, one argument ("FILE") or all the
+  // arguments after it, at least one ("FILE...").
+  std::string_view argument = {};
+  bool TakesAll() const { return argument.ends_with("..."); }
 };
 
 // The executable as its usage and version lines name it.
@@ -36,6 +41,9 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
 
 // Whether args (argv without the program name) hold option.
 bool HasOption(std::span<const char* const> args, const HostOption& option);
+// The arguments option takes in args, as AnswerCommandLine let them pass:
+// empty when args do not hold it.
+std::vector<std::string> OptionArguments(std::span<const char* const> args, const HostOption& option);
 
 // AnswerCommandLine on main's arguments, printing its answer; the exit code
 // when the process should end here.

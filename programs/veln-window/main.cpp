@@ -1,5 +1,6 @@
 // veln-window: the game in a desktop window, with the PC's font, colours,
 // blink and speaker.
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -8,6 +9,7 @@
 #include "pc/types.h"
 #include "programs/launch/commandline.h"
 #include "programs/launch/game.h"
+#include "programs/launch/keeping.h"
 #include "programs/veln-window/options.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,18 @@ int main(int argc, char** argv) {
   if (const auto code = launch::HandleCommandLine(argc, argv, program)) return *code;
   std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
   if (!args.empty()) args = args.subspan(1);
+  const launch::KeepOptions keep = launch::KeepOptionsOf(args);
+  if (!keep.problem.empty()) {
+    std::fprintf(stderr, "veln-window: %s.\n", keep.problem.c_str());
+    return 2;
+  }
+  if (!keep.results.empty()) return launch::ShowResults(keep.results, "veln-window");
+  // A record is read before the window opens: one it refuses leaves the desktop as it was.
+  launch::Keeping keeping(launch::GameOptionsOf(args), keep, "veln-window");
+  if (!keeping.Problem().empty()) {
+    std::fputs(keeping.Problem().c_str(), stderr);
+    return 2;
+  }
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
   const char* mono = std::getenv("VELN_MONOCHROME");
   const hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
@@ -25,10 +39,13 @@ int main(int argc, char** argv) {
   if (!host.Start()) return 2;
 
   const bool monochrome = options.appearance.look == hosts::pixels::Look::Monochrome;
-  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour,
-                          launch::GameOptionsOf(args));
+  launch::Session session(keeping.HostOn(host),
+                          keeping.AdapterOr(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour),
+                          keeping.Options(), keeping.ClockMs());
+  keeping.Attach(session.Machine());
   const launch::Ended end = session.Run();
   launch::Tell(end, "veln-window", launch::Report::ToStandardError);
+  std::fputs(keeping.Note().c_str(), stderr);
   // A normal end and Ctrl-Break close the window; an error report stays to be read.
   if (end.how == launch::RunEnd::How::Ended && end.exitCode != 0 && end.exitCode != pc::BreakExitCode) {
     host.Linger(session.Machine());

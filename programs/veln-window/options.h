@@ -16,8 +16,15 @@ inline constexpr launch::HostOption CgaOption{"--cga", "the CGA's own look: its 
 inline constexpr launch::HostOption MonochromeOption{"--monochrome",
                                                      "the monochrome adapter: its 9x14 font, a green monitor"};
 inline constexpr launch::HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
-inline constexpr launch::HostOption WindowOptions[] = {SquarePixelsOption, CgaOption, MonochromeOption,
-                                                       ColourBlindOption, launch::StrongComputerOption};
+inline constexpr launch::HostOption WindowOptions[] = {SquarePixelsOption,
+                                                       CgaOption,
+                                                       MonochromeOption,
+                                                       ColourBlindOption,
+                                                       launch::StrongComputerOption,
+                                                       launch::RecordOption,
+                                                       launch::ReplayOption,
+                                                       launch::ContinueOption,
+                                                       launch::ResultsOption};
 
 // The window's options among args (argv without the program name), which
 // HandleCommandLine has accepted. The monochrome adapter has no colours:
