@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Veln and runs every check: clang-format and clang-tidy, the Debian
-# packages (built, checked by lintian, unpacked and run), the fuzzers,
+# packages (built twice to the same bytes, checked by lintian, installed,
+# run, removed and purged), the fuzzers,
 # the test suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the whole test suite (unit, soak and end-to-end tests in tmux, on Xvfb and
 # in headless Chromium) of the normal build with warnings as errors. The
@@ -45,8 +46,10 @@ lint=$!
 set +m
 
 stage "Debian packages"
+# Built twice, in two folders, for the check that both give the same bytes.
 scripts/build-packages.sh
-tests/install/check_packages.sh build/packages
+scripts/build-packages.sh build/packages-again >/dev/null
+tests/install/check_packages.sh build/packages build/packages-again
 
 stage "fuzzers"
 cmake --preset fuzz >/dev/null

@@ -1,19 +1,20 @@
 # Where `cmake --install` puts Veln (under CMAKE_INSTALL_PREFIX, and DESTDIR
-# when set), and the Debian packages built from the same rules
-# (cmake/Packaging.cmake). Component "terminal" is the terminal game,
-# "window" the windowed one where it is built.
+# when set); debian/rules installs the same way and splits the files into
+# the packages (debian/*.install). Component "terminal" is the terminal
+# game, "window" the windowed one where it is built. Whatever a build made
+# (a preset that builds one program, or none), the install works: the
+# programs are installed where built, and the rest is made at configure time.
 include(GNUInstallDirs)
 
-install(TARGETS veln RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal)
+install(TARGETS veln RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal OPTIONAL)
 
-# The manual page, compressed as man(1) and Debian expect it.
+# The manual page, compressed as man(1) and Debian expect it (without a
+# time stamp or name, so that every build gives the same bytes).
 set(VELN_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/doc/veln.6.gz)
-add_custom_command(OUTPUT ${VELN_MANUAL}
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/doc
-                   COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6 > ${VELN_MANUAL}
-                   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6
-                   COMMENT "Compressing the manual page veln(6)")
-add_custom_target(veln_manual ALL DEPENDS ${VELN_MANUAL})
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/doc)
+execute_process(COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/veln.6 OUTPUT_FILE ${VELN_MANUAL}
+                COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/veln.6)
 install(FILES ${VELN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT terminal)
 
 # The README with the pictures it shows beside it, in pictures/ (the
@@ -39,14 +40,14 @@ install(FILES packaging/io.github.veln.veln.terminal.metainfo.xml DESTINATION ${
         COMPONENT terminal)
 list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DATADIR}/applications/io.github.veln.veln.terminal.desktop
      ${CMAKE_INSTALL_DATADIR}/metainfo/io.github.veln.veln.terminal.metainfo.xml)
-foreach(size IN ITEMS 64 256)
+foreach(size IN ITEMS 48 64 128 256)
   install(FILES doc/pictures/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME veln.png COMPONENT terminal)
   list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps/veln.png)
 endforeach()
 
 if(TARGET veln-window)
-  install(TARGETS veln-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
+  install(TARGETS veln-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window OPTIONAL)
   # veln(6) describes the window too; this link finds it under the window's name.
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/doc)
   file(CREATE_LINK veln.6.gz ${CMAKE_CURRENT_BINARY_DIR}/doc/veln-window.6.gz SYMBOLIC)
@@ -81,6 +82,8 @@ if(VELN_TESTS)
   # `cmake --install` into a fresh prefix gives exactly the expected files.
   add_test(NAME install.tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.sh
                                      ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} ${VELN_INSTALLED_FILES})
+  # Every file's copyright and licence as the REUSE tool reads them
+  # (.reuse/dep5, which tests/install/check_copyright.py holds to
+  # debian/copyright).
+  add_test(NAME install.reuse COMMAND reuse --root ${CMAKE_CURRENT_SOURCE_DIR} lint)
 endif()
-
-include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)

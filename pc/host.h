@@ -101,13 +101,16 @@ class Machine {
   // Ctrl-Break: the program acts on it when it next checks.
   //
   // The buffer takes a whole paste, and text typed faster than any hand;
-  // but a key held down on a program slow to take keys (each refused one
-  // beeps for 200 ms) would pile up without end. The PC's own buffer held
-  // PcBufferKeys and dropped what came while it was full, so a held key
-  // never left more behind: a key that repeats the one before it, in a
-  // later batch, is dropped while PcBufferKeys of it wait at the buffer's
-  // end. A host hands over what came in one read, or one look at its
-  // events, as one batch.
+  // but a key held down, or a paste, on a program slow to take keys (each
+  // refused one beeps for 200 ms) would pile up without end. The PC's own
+  // buffer held PcBufferKeys and dropped what came while it was full, so
+  // neither left more behind. A run of one key that goes on from an
+  // earlier batch is a key held down, however many repeats each batch
+  // brings: it is dropped while PcBufferKeys of it wait at the buffer's
+  // end. Text that comes two characters or more to a batch is pasted: when
+  // the program sounds a tone while such text waits, as it does refusing
+  // a key, what waits of it is cut to PcBufferKeys. A host hands over what
+  // came in one read, or one look at its events, as one batch.
   static constexpr std::size_t KeyBufferCapacity = 4096;
   static constexpr std::size_t PcBufferKeys = 15;
   void Deliver(const Stroke& stroke);  // a batch of its own

@@ -59,9 +59,7 @@ int Machine::Run(const std::function<void()>& entry) {
 }
 void Machine::Deliver(const Stroke& stroke) { Deliver(std::span<const Stroke>(&stroke, 1)); }
 void Machine::Deliver(std::span<const Stroke> strokes) {
-  if (!state_->Tell({Input::Kind::Strokes, state_->hostCalls, strokes})) return;
-  for (const Stroke& stroke : strokes) state_->Deliver(stroke);
-  state_->keyInBatch = false;
+  if (state_->Tell({Input::Kind::Strokes, state_->hostCalls, strokes})) state_->DeliverBatch(strokes);
 }
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
 void Machine::RequestBreak() {
@@ -214,28 +212,53 @@ void Machine::State::WaitForKey() {
   }
 }
 
-void Machine::State::Deliver(const Stroke& stroke) {
-  switch (stroke.kind) {
-    case Stroke::Kind::None: break;
-    case Stroke::Kind::Key:
-    case Stroke::Kind::Text: DeliverKey(stroke.key); break;
-    case Stroke::Kind::Break: breakRequested = true; break;
+void Machine::State::DeliverBatch(std::span<const Stroke> strokes) {
+  // Two characters or more in one batch, or in one instant of the clock
+  // (as during one delay of the program), came faster than a hand types.
+  const auto texts =
+      std::count_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.kind == Stroke::Kind::Text; });
+  for (const Stroke& stroke : strokes) {
+    switch (stroke.kind) {
+      case Stroke::Kind::None: break;
+      case Stroke::Kind::Key: DeliverKey(stroke.key, false); break;
+      case Stroke::Kind::Text:
+        DeliverKey(stroke.key, texts > 1 || lastTextNs == nowNs);
+        lastTextNs = nowNs;
+        break;
+      case Stroke::Kind::Break: breakRequested = true; break;
+    }
   }
+  runInBatch = false;
 }
 
-void Machine::State::DeliverKey(Key key) {
-  const bool repeats = lastKey == key && !keyInBatch;
-  keyRun = lastKey == key ? keyRun : 0;
-  lastKey = key;
-  keyInBatch = true;
-  // The run is the buffer's end: as many of it wait as the buffer holds, at most.
-  if (repeats && std::min(keyRun, keys.size()) >= PcBufferKeys) return;
-  PushKey(key);
+void Machine::State::DeliverKey(Key key, bool pasted) {
+  if (lastKey != key) {
+    lastKey = key;
+    keyRun = 0;
+    runInBatch = true;
+  }
+  // A run that goes on from an earlier batch is a key held down, however
+  // many of its repeats each batch brings. The run is the buffer's end: as
+  // many of it wait as the PC's buffer holds, at most.
+  if (!runInBatch && std::min(keyRun, keys.size()) >= PcBufferKeys) return;
+  PushKey(key, pasted);
   ++keyRun;
 }
 
-void Machine::State::PushKey(Key key) {
-  if (keys.size() < KeyBufferCapacity) keys.push_back(key);
+void Machine::State::PushKey(Key key, bool pasted) {
+  if (keys.size() < KeyBufferCapacity) keys.push_back({key, pasted});
+}
+
+// The program sounds a tone while text pasted into it waits: it refuses
+// what it is given, and each refusal costs it the tone. Of the pasted text
+// still waiting, as much is kept as the PC's buffer held; keys typed one at
+// a time, and keys without text (Enter, Esc), stay.
+void Machine::State::RefuseBacklog() {
+  std::size_t kept = 0;
+  std::erase_if(keys, [&](const WaitingKey& waiting) {
+    if (!waiting.pasted || waiting.key.ch < ' ') return false;
+    return ++kept > PcBufferKeys;
+  });
 }
 
 void Machine::State::RequestEnd() {
@@ -255,7 +278,7 @@ bool Machine::State::Tell(const Input& input) {
 
 Key Machine::State::TakeKey() {
   if (keys.empty()) return {};
-  const Key key = keys.front();
+  const Key key = keys.front().key;
   keys.pop_front();
   return key;
 }
@@ -287,6 +310,7 @@ std::uint64_t Machine::State::TimeOfDayMs() const {
 }
 
 void Machine::State::SpeakerOn(unsigned hz) {
+  if (hz != 0) RefuseBacklog();
   Record({EventKind::SpeakerOn, nowNs, hz});
   host.Speaker(owner, hz);
   AfterHostCall();

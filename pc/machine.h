@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "pc/events.h"
@@ -54,9 +55,10 @@ struct Machine::State {
 
   // --- keyboard ---
   bool KeyPending() const { return !keys.empty(); }
-  void Deliver(const Stroke& stroke);
-  void DeliverKey(Key key);  // a held key's repeats stop at PcBufferKeys
-  void PushKey(Key key);
+  void DeliverBatch(std::span<const Stroke> strokes);
+  void DeliverKey(Key key, bool pasted);  // a held key's repeats stop at PcBufferKeys
+  void PushKey(Key key, bool pasted = false);
+  void RefuseBacklog();  // the program sounds a refusal: pasted text waiting is cut
   void RequestEnd();
   void WaitForKey();  // returns once a key, or a break, is pending
   Key TakeKey();      // the oldest pending key; one must be pending
@@ -119,10 +121,15 @@ struct Machine::State {
   std::array<std::uint8_t, ScreenBytes> mono{};
   std::array<std::uint8_t, ScreenBytes> colour{};
   std::array<std::uint8_t, 256> biosData{};
-  std::deque<Key> keys;
-  std::optional<Key> lastKey;  // the last key delivered,
-  std::size_t keyRun = 0;      // how many of it came in a row,
-  bool keyInBatch = false;     // and whether in the batch still going on
+  struct WaitingKey {
+    Key key;
+    bool pasted = false;  // text that came faster than a hand types
+  };
+  std::deque<WaitingKey> keys;
+  std::optional<Key> lastKey;               // the last key delivered,
+  std::size_t keyRun = 0;                   // how many of it came in a row,
+  bool runInBatch = false;                  // and whether that run began in the batch still going on
+  std::optional<std::uint64_t> lastTextNs;  // when the last text key came
   std::uint64_t nowNs = 0;
   std::uint64_t lastBusySyncNs = 0;
   std::vector<std::uint8_t> heap;

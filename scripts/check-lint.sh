@@ -32,13 +32,18 @@ report "$(git grep -n -E "$game_headers" -- hosts || true)" \
   "a host includes no header of the game; only a program's entry point (programs/) puts the two together"
 report "$(git grep -n -E '#include "(hosts|programs)/' -- pc || true)" \
   "the virtual PC includes no host and no program"
+report "$(git grep -n -E '#include "(hosts/|programs/|pc/)' -- narrator |
+  grep -v -E '#include "(hosts/text/|pc/(types|keys|snapshot|observer)\.h)' || true)" \
+  "the narrator includes no host but the shared text, no program, and of the machine only its snapshots and observer"
+report "$(git grep -n -E '#include "narrator/' -- hosts pc $game || true)" \
+  "only programs and tests put the narrator with a host: no host, machine or game includes it"
 [ "$layer_status" = 0 ] || exit 1
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format on ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 # hosts/web/page.cpp and fieldpage.cpp are JavaScript behind Emscripten's macros: only em++ compiles them.
-mapfile -t units < <(git ls-files 'pc/*.cpp' 'hosts/*.cpp' 'programs/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' \
+mapfile -t units < <(git ls-files 'pc/*.cpp' 'hosts/*.cpp' 'programs/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' 'narrator/*.cpp' \
   'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v -E '^hosts/web/(page|fieldpage)\.cpp$')
 echo "== clang-tidy on ${#units[@]} files"
 # One file a run, so that the runs' lines do not interleave. clang-tidy

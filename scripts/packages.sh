@@ -1,15 +1,35 @@
-# The Debian packages each command needs. The window's and the page's fonts
-# are the PC's ROM fonts of fonts-pc, rasterised by FreeType at build time.
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libncurses-dev ncurses-term fonts-pc libfreetype-dev
-  libpng-dev)
+# The Debian packages each command needs. What the build needs is
+# debian/control's Build-Depends, read here: those of the profile
+# pkg.veln.nowindow (the window's SDL2 and X11) apart, so that the terminal
+# game builds without them, and debhelper, which only the packages' build
+# uses, apart too.
+veln_build_depends() {  # veln_build_depends terminal|window
+  local control entry
+  control=$(dirname "${BASH_SOURCE[0]}")/../debian/control
+  sed -n '/^Build-Depends:/,/^[A-Z]/p' "$control" | sed -e '/^#/d' -e '$d' -e 's/^Build-Depends://' | tr ',' '\n' |
+    while read -r entry; do
+      case "$entry" in
+        '' | debhelper-compat*) ;;
+        *'<!pkg.veln.nowindow>'*) [ "$1" = terminal ] || echo "${entry%% *}" ;;
+        *) [ "$1" = window ] || echo "${entry%% *}" ;;
+      esac
+    done
+}
+# The window's and the page's fonts are the PC's ROM fonts of fonts-pc,
+# rasterised by FreeType at build time. ncurses-term adds the terminfo
+# entries of more terminals than ncurses-base has, for the game that
+# ./play.sh starts.
+mapfile -t BUILD_PACKAGES < <(veln_build_depends terminal)
+BUILD_PACKAGES+=(build-essential ncurses-term)
 # The windowed game (./play.sh --window) builds on SDL2; the terminal game
 # does not, so a player on a server installs no graphics libraries.
-WINDOW_PACKAGES=(libsdl2-dev libx11-dev)
-# Debian packages, the terminal game's and the windowed one's: CPack's DEB
-# generator with dpkg-shlibdeps and the build flags, fakeroot, lintian,
-# mandoc and man-db for the manual page, desktop-file-validate for the
-# desktop entries and appstreamcli for the AppStream metainfo.
-PACKAGING_TOOLS=(dpkg-dev fakeroot lintian mandoc man-db desktop-file-utils appstream)
+mapfile -t WINDOW_PACKAGES < <(veln_build_depends window)
+# The Debian packages, the terminal game's and the windowed one's:
+# dpkg-buildpackage with debhelper, lintian, apt to install them for their
+# check, mandoc and man-db for the manual page, desktop-file-validate for
+# the desktop entries, appstreamcli for the AppStream metainfo and reuse
+# for every file's copyright and licence.
+PACKAGING_TOOLS=(dpkg-dev debhelper lintian apt mandoc man-db desktop-file-utils appstream reuse)
 PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${PACKAGING_TOOLS[@]}")
 # The README's pictures: apngasm assembles the animated one, apngdis takes it
 # apart again for the check that it still shows what the code draws.

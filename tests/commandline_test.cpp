@@ -3,6 +3,7 @@
 // output, anything else is refused on standard error with exit code 2.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 const launch::ProgramInfo Terminal{"veln", "Veln in a test.", "9.8.7", {}};
 const launch::HostOption WindowOptions[] = {{"--square-pixels", "square pixels"}};
 const launch::ProgramInfo Window{"veln-window", "Veln in a window.", "9.8.7", WindowOptions};
+const launch::HostOption WindowTwo[] = {{"--square-pixels", "square pixels"}, launch::StrongComputerOption};
+const launch::ProgramInfo WindowWithTwo{"veln-window", "Veln in a window.", "9.8.7", WindowTwo};
 
 struct Case {
   const char* name;
@@ -27,45 +30,87 @@ struct Case {
   std::string err;  // standard error, whole
 };
 
+// The refusal of a command line: the problem in glibc's words, then where
+// to read more, as GNU programs write them.
+std::string Refusal(const std::string& program, const std::string& problem) {
+  return program + ": " + problem + "\nTry '" + program + " --help' for more information.\n";
+}
+
 TEST(CommandLine, AnswersEachArgumentList) {
-  const std::string usage = "usage: veln [--help | --version]";
-  const std::string windowUsage = "usage: veln-window [--square-pixels] | --help | --version";
+  const std::string help = "Usage: veln [OPTION]...\nVeln in a test.\n";
+  const std::string version = "veln 9.8.7\nCopyright (c) 2026 the Veln developers.\n";
+  const std::string windowHelp = "Usage: veln-window [OPTION]...\nVeln in a window.\n";
   const std::vector<Case> cases = {
       {"no argument", Terminal, {}, true, 0, "", ""},
-      {"help", Terminal, {"--help"}, false, 0, usage + "\nVeln in a test.\n", ""},
-      {"version", Terminal, {"--version"}, false, 0, "veln 9.8.7\nCopyright (c) 2026 the Veln developers.\n", ""},
-      {"unknown", Terminal, {"--colour"}, false, 2, "", "veln: unknown argument '--colour'; " + usage + "\n"},
-      {"single dash", Terminal, {"-h"}, false, 2, "", "veln: unknown argument '-h'; " + usage + "\n"},
-      {"empty", Terminal, {""}, false, 2, "", "veln: unknown argument ''; " + usage + "\n"},
-      {"two arguments", Terminal, {"--help", "--version"}, false, 2, "", "veln: too many arguments; " + usage + "\n"},
-      {"help twice", Terminal, {"--help", "--help"}, false, 2, "", "veln: too many arguments; " + usage + "\n"},
-      {"unknown second", Terminal, {"--version", "x"}, false, 2, "", "veln: unknown argument 'x'; " + usage + "\n"},
+      {"help", Terminal, {"--help"}, false, 0, help, ""},
+      {"version", Terminal, {"--version"}, false, 0, version, ""},
+      {"help abbreviated", Terminal, {"--he"}, false, 0, help, ""},
+      {"version abbreviated to a letter", Terminal, {"--v"}, false, 0, version, ""},
+      {"the end of the options alone", Terminal, {"--"}, true, 0, "", ""},
+      {"an option after their end",
+       Terminal,
+       {"--", "--help"},
+       false,
+       2,
+       "",
+       Refusal("veln", "extra operand '--help'")},
+      {"unknown", Terminal, {"--colour"}, false, 2, "", Refusal("veln", "unrecognized option '--colour'")},
+      {"unknown with a value",
+       Terminal,
+       {"--colour=red"},
+       false,
+       2,
+       "",
+       Refusal("veln", "unrecognized option '--colour=red'")},
+      {"a value for an option that takes none",
+       Terminal,
+       {"--vers=2"},
+       false,
+       2,
+       "",
+       Refusal("veln", "option '--version' doesn't allow an argument")},
+      {"single dash", Terminal, {"-h"}, false, 2, "", Refusal("veln", "invalid option -- 'h'")},
+      {"an operand", Terminal, {"x"}, false, 2, "", Refusal("veln", "extra operand 'x'")},
+      {"a lone dash", Terminal, {"-"}, false, 2, "", Refusal("veln", "extra operand '-'")},
+      {"empty", Terminal, {""}, false, 2, "", Refusal("veln", "extra operand ''")},
+      {"the first of help and version answers", Terminal, {"--help", "--version"}, false, 0, help, ""},
+      {"version before an operand", Terminal, {"--version", "x"}, false, 0, version, ""},
+      {"an unknown option before help",
+       Terminal,
+       {"--big", "--help"},
+       false,
+       2,
+       "",
+       Refusal("veln", "unrecognized option '--big'")},
       {"another host's option",
        Terminal,
        {"--square-pixels"},
        false,
        2,
        "",
-       "veln: unknown argument '--square-pixels'; " + usage + "\n"},
+       Refusal("veln", "unrecognized option '--square-pixels'")},
       {"window, no argument", Window, {}, true, 0, "", ""},
       {"window option", Window, {"--square-pixels"}, true, 0, "", ""},
+      {"window option abbreviated", Window, {"--sq"}, true, 0, "", ""},
       {"window option twice", Window, {"--square-pixels", "--square-pixels"}, true, 0, "", ""},
+      {"window option and the end of options", Window, {"--square-pixels", "--"}, true, 0, "", ""},
       {"window version", Window, {"--version"}, false, 0, "veln-window 9.8.7\n", ""},
-      {"window help", Window, {"--help"}, false, 0, windowUsage + "\nVeln in a window.\n", ""},
-      {"window option and help",
-       Window,
-       {"--square-pixels", "--help"},
-       false,
-       2,
-       "",
-       "veln-window: too many arguments; " + windowUsage + "\n"},
+      {"window help", Window, {"--help"}, false, 0, windowHelp, ""},
+      {"window option and help", Window, {"--square-pixels", "--help"}, false, 0, windowHelp, ""},
       {"window unknown",
        Window,
        {"--square-pixels", "--big"},
        false,
        2,
        "",
-       "veln-window: unknown argument '--big'; " + windowUsage + "\n"},
+       Refusal("veln-window", "unrecognized option '--big'")},
+      {"window ambiguous",
+       WindowWithTwo,
+       {"--s"},
+       false,
+       2,
+       "",
+       Refusal("veln-window", "option '--s' is ambiguous; possibilities: '--square-pixels' '--strong-computer'")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,11 +124,31 @@ TEST(CommandLine, AnswersEachArgumentList) {
   }
 }
 
+// The options the game runs with, however they were written.
+TEST(CommandLine, FindsAnOptionWholeOrAbbreviated) {
+  struct Given {
+    std::vector<const char*> args;
+    bool square;
+    bool strong;
+  };
+  const std::vector<Given> cases = {
+      {{"--square-pixels"}, true, false},          {{"--sq"}, true, false}, {{"--st"}, false, true},
+      {{"--sq", "--strong-computer"}, true, true}, {{"--"}, false, false},  {{}, false, false},
+  };
+  for (const Given& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "none" : c.args[0]);
+    ASSERT_FALSE(launch::AnswerCommandLine(c.args, WindowWithTwo));
+    EXPECT_EQ(launch::HasOption(c.args, WindowTwo[0]), c.square);
+    EXPECT_EQ(launch::HasOption(c.args, launch::StrongComputerOption), c.strong);
+  }
+}
+
 TEST(CommandLine, HelpDescribesEveryOptionAndNamesTheManualPage) {
   const auto answer = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, Window);
   ASSERT_TRUE(answer);
-  for (const char* part : {"  --square-pixels   square pixels\n", "  --help            show this help and exit\n",
-                           "  --version         show the version and exit\n", "veln(6)"}) {
+  for (const char* part :
+       {"      --square-pixels  square pixels\n", "      --help           display this help and exit\n",
+        "      --version        output version information and exit\n", "veln(6)"}) {
     EXPECT_NE(answer->out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(answer->out.find("no arguments"), std::string::npos) << "the window takes --square-pixels";
@@ -116,15 +181,60 @@ TEST(CommandLine, EchoesArgumentsEscaped) {
       {"broken off", "\xe2\x94z", "\\xe2\\x94z"},
       {"overlong", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
       {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"right-to-left override",
+       "a\xe2\x80\xae"
+       "cba",
+       "a\\u202ecba"},
+      {"bidi isolate and its end", "\xe2\x81\xa7x\xe2\x81\xa9", "\\u2067x\\u2069"},
+      {"arabic letter mark", "\xd8\x9c", "\\u061c"},
+      {"line separator",
+       "a\xe2\x80\xa8"
+       "b",
+       "a\\u2028b"},
+      {"left-to-right mark", "\xe2\x80\x8e", "\\u200e"},
   };
   for (const Echo& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(hosts::Escaped(c.arg), c.shown);
-    const std::vector<const char*> args = {c.arg.c_str()};
+    const std::vector<const char*> args = {"--", c.arg.c_str()};
     const auto answer = launch::AnswerCommandLine(args, Terminal);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->err, "veln: unknown argument '" + c.shown + "'; " + "usage: veln [--help | --version]\n");
+    EXPECT_EQ(answer->err, Refusal("veln", "extra operand '" + c.shown + "'"));
+    const std::string option = "--" + c.arg;
+    const auto refused = launch::AnswerCommandLine(std::vector<const char*>{option.c_str()}, Terminal);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->err, Refusal("veln", "unrecognized option '--" + c.shown + "'"));
   }
+}
+
+// A long text from outside (an argument of 100 kB, TERM) is shown by its
+// start, cut after a whole character or escape, and marked as cut.
+TEST(CommandLine, EchoesALongTextCut) {
+  struct Cut {
+    const char* name;
+    std::string text;
+    std::size_t limit;
+    std::string shown;
+  };
+  const std::vector<Cut> cases = {
+      {"fits exactly", "abcde", 5, "abcde"},
+      {"one over", "abcdef", 5, "ab..."},
+      {"an escape is not split",
+       "a\x1b"
+       "bcdef",
+       4, "a..."},
+      {"a character is not split", "\xc3\xaf\xc3\xaf\xc3\xaf\xc3\xaf", 7, "\xc3\xaf\xc3\xaf..."},
+      {"a terminal's name of 100 kB", std::string(100'000, 'x'), hosts::EchoLimit,
+       std::string(hosts::EchoLimit - 3, 'x') + "..."},
+  };
+  for (const Cut& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hosts::Escaped(c.text, c.limit), c.shown);
+  }
+  const std::string huge = "--" + std::string(100'000, 'x');
+  const auto answer = launch::AnswerCommandLine(std::vector<const char*>{huge.c_str()}, Terminal);
+  ASSERT_TRUE(answer);
+  EXPECT_LT(answer->err.size(), 300U);
 }
 
 // Each program's own list: --strong-computer runs the game and is found
@@ -140,7 +250,7 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
     EXPECT_FALSE(launch::HasOption(std::vector<const char*>{}, launch::StrongComputerOption));
     const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, program);
     ASSERT_TRUE(help);
-    EXPECT_NE(help->out.find("  --strong-computer the computer opponent looks ahead"), std::string::npos);
+    EXPECT_NE(help->out.find("      --strong-computer  the computer opponent looks ahead"), std::string::npos);
   }
   const std::vector<const char*> both = {"--square-pixels", "--strong-computer"};
   EXPECT_FALSE(launch::AnswerCommandLine(both, window));
@@ -151,7 +261,7 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
 }
 
 // Every line of each program's help fits the 80 columns of the terminal it
-// is read in, the usage line folded where the options need more.
+// is read in, an option's text folded where it needs more.
 TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
   const launch::ProgramInfo terminal{"veln", "Veln, a number game for one to three players, in this terminal.", "1",
                                      launch::GameOptionList};
@@ -167,8 +277,7 @@ TEST(CommandLine, EveryProgramsHelpFitsEightyColumns) {
       start = end + 1;
     }
     for (const launch::HostOption& option : program.options) {
-      const std::string argument = option.argument.empty() ? "" : " " + std::string(option.argument);
-      EXPECT_NE(help->out.find("[" + std::string(option.name) + argument + "]"), std::string::npos) << option.name;
+      EXPECT_NE(help->out.find("\n      " + std::string(option.name) + " "), std::string::npos) << option.name;
     }
   }
 }
@@ -184,6 +293,43 @@ TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {
             "License MIT: <https://opensource.org/license/mit>.\n"
             "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
+std::string ReadBack(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text += static_cast<char>(ch);
+  return text;
+}
+
+// An answer that standard output cannot take (a full disk, as /dev/full)
+// is a failure the program reports, with exit code 1, whatever the answer's
+// own code; a refusal on standard error keeps its code.
+TEST(CommandLine, AWriteThatFailsIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* err = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  ASSERT_NE(out, nullptr);
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const auto answer = launch::AnswerCommandLine(std::vector<const char*>{option}, Terminal);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(launch::PrintAnswer(*answer, "veln", full, err), 1);
+    std::clearerr(full);
+  }
+  EXPECT_EQ(ReadBack(err), "veln: write error: No space left on device\nveln: write error: No space left on device\n");
+  const auto refused = launch::AnswerCommandLine(std::vector<const char*>{"--big"}, Terminal);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(launch::PrintAnswer(*refused, "veln", out, full), 2);
+  const auto help = launch::AnswerCommandLine(std::vector<const char*>{"--help"}, Terminal);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(launch::PrintAnswer(*help, "veln", out, err), 0);
+  EXPECT_EQ(ReadBack(out), help->out);
+  std::fclose(full);
+  std::fclose(err);
+  std::fclose(out);
 }
 
 // main's argv: the program's own name is not an argument.

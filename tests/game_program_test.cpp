@@ -14,10 +14,9 @@
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
 #include "hosts/keyboard/keytable.h"
-#include "hosts/web/reader.h"
+#include "narrator/screen.h"
 #include "pc/keys.h"
 #include "players/names.h"
-#include "programs/veln-web/guide.h"
 #include "support.h"
 
 using testing_support::Attr;
@@ -83,7 +82,6 @@ std::string Trimmed(std::string text) {
 // machine halts there.
 struct Keyboard {
   hosts::HeadlessPc& host;
-  const hosts::web::ScreenGuide guide = VelnScreenGuide();
   std::deque<pc::Key> answers;
 
   std::vector<std::vector<std::uint8_t>> turns;  // per game, the colour of each turn
@@ -99,19 +97,19 @@ struct Keyboard {
   }
 
   void Next() {
-    const hosts::web::Stop stop = hosts::web::StopOf(host.machine().Snapshot(), guide);
-    if (stop == hosts::web::Stop::PlayAgain) {
+    const narrator::Stop stop = narrator::StopOf(host.machine().Snapshot());
+    if (stop == narrator::Stop::PlayAgain) {
       popups.push_back(Take(host));
       if (answers.empty()) return;
       host.Press(answers.front());
       answers.pop_front();
       phase = Phase::Names;
-    } else if (stop == hosts::web::Stop::Winner) {
+    } else if (stop == narrator::Stop::Winner) {
       if (phase != Phase::Playing) return;  // already dismissed
       winnerLines.push_back(Take(host));
       host.Type(" ");
       phase = Phase::Dismissed;
-    } else if (stop == hosts::web::Stop::MovePrompt) {
+    } else if (stop == narrator::Stop::MovePrompt) {
       if (phase == Phase::Names) {
         turns.emplace_back();
         firstPrompts.push_back(Take(host));

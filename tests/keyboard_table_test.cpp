@@ -152,4 +152,16 @@ TEST(Typematic, RepeatsTheLastKeyHeldAfterHalfASecondTenTimesASecond) {
   EXPECT_EQ(repeat.NextNs(), std::nullopt);
 }
 
+// A program held back while a key is down finds the repeats that fell due
+// meanwhile, but no more of them than the PC's buffer keeps; the repeats
+// go on at their pace from there.
+TEST(Typematic, MissedRepeatsStopAtThePcBuffer) {
+  constexpr std::uint64_t Ms = 1'000'000;
+  Typematic repeat;
+  repeat.Press(0x05, Stroke::Of({0x30, 'b'}), 0);
+  EXPECT_EQ(repeat.Due(6500 * Ms), static_cast<int>(pc::Machine::PcBufferKeys));
+  EXPECT_EQ(repeat.Due(6500 * Ms), 0);
+  EXPECT_EQ(repeat.Due(6592 * Ms), 1);
+}
+
 }  // namespace

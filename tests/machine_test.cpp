@@ -216,6 +216,9 @@ TEST(MachineKeyboard, AHeldKeyStopsAtFifteen) {
       {"a held key, one repeat a read", std::vector<std::string>(40, "b"), 15},
       {"a paste in one read", {std::string(40, 'b')}, 40},
       {"a paste, then the same key again", {twenty, "b", "b"}, 20},
+      {"a held key, two repeats a read", std::vector<std::string>(40, "bb"), 15},
+      {"a held key, three repeats a read", std::vector<std::string>(40, "bbb"), 15},
+      {"a held key's repeats in one read after a wait", {"b", std::string(40, 'b')}, 15},
       {"other keys after a held one",
        [] {
          std::vector<std::string> batches(20, "b");
@@ -240,6 +243,49 @@ TEST(MachineKeyboard, AHeldKeyStopsAtFifteen) {
       machine.Deliver(strokes);
     }
     EXPECT_EQ(machine.PendingKeys(), c.pending) << c.name;
+  }
+}
+
+// A program that sounds a tone while pasted text waits is refusing it: of
+// the text that came faster than a hand types, in one batch or in one
+// instant, as much is kept as the PC's buffer held. Keys typed one at a
+// time, and keys without text, all stay.
+TEST(MachineKeyboard, AToneCutsPastedTextToFifteen) {
+  const std::string text = "pack my box with five dozen liquor jugs";
+  struct Paste {
+    const char* name;
+    bool oneBatch;
+    std::uint64_t everyNs;  // between the batches
+    std::string keys;
+    std::size_t kept;
+  };
+  const Paste cases[] = {
+      {"in one batch", true, 0, text, 15},
+      {"a batch a key, in one instant (the first came alone)", false, 0, text, 16},
+      {"a batch a key, typed one at a time", false, 120'000'000, text, text.size()},
+      {"Enter and Esc are kept", true, 0, text + "\r\x1b", 17},
+  };
+  for (const Paste& c : cases) {
+    AskingHost host;
+    pc::Machine machine(host, {});
+    pc::Machine::State& inside = pc::Internals(machine);
+    std::vector<pc::Stroke> strokes;
+    for (const char ch : c.keys) {
+      const auto code = static_cast<std::uint8_t>(ch);
+      strokes.push_back({code < ' ' ? pc::Stroke::Kind::Key : pc::Stroke::Kind::Text, {0, code}});
+    }
+    if (c.oneBatch) {
+      machine.Deliver(strokes);
+    } else {
+      for (const pc::Stroke& stroke : strokes) {
+        machine.Deliver(stroke);
+        machine.CatchUp(machine.NowNs() + c.everyNs);
+      }
+    }
+    ASSERT_EQ(machine.PendingKeys(), c.keys.size()) << c.name << ": the buffer takes a paste whole";
+    inside.SpeakerOn(220);
+    EXPECT_EQ(machine.PendingKeys(), c.kept) << c.name;
+    EXPECT_EQ(inside.TakeKey().ch, 'p') << c.name << ": the first keys stay";
   }
 }
 

@@ -336,8 +336,8 @@ TEST(RecordOptions, TakeTheirFilesAndGoOneAtATime) {
     const char* problem;  // in the answer, or in KeepOptionsOf's problem
   };
   const Refused cases[] = {
-      {Args({"--record"}), "--record needs FILE"},
-      {Args({"--strong-computer", "--results"}), "--results needs FILE..."},
+      {Args({"--record"}), "option '--record' requires an argument"},
+      {Args({"--strong-computer", "--results"}), "option '--results' requires FILE..."},
       {Args({"--record", "a", "--replay", "b"}), "--record, --replay and --continue go one at a time"},
       {Args({"--replay", "a", "--strong-computer"}), "--strong-computer does not go with it"},
       {Args({"--strong-computer", "--results", "a"}), "--results takes no other option"},
@@ -354,6 +354,7 @@ TEST(RecordOptions, TakeTheirFilesAndGoOneAtATime) {
   const launch::KeepOptions keep = launch::KeepOptionsOf(Args({"--results", "a.vrec", "games"}));
   EXPECT_EQ(keep.results, (std::vector<std::string>{"a.vrec", "games"}));
   EXPECT_EQ(launch::KeepOptionsOf(Args({"--continue", "a.vrec"})).continued, "a.vrec");
+  EXPECT_EQ(launch::KeepOptionsOf(Args({"--rec=b.vrec"})).record, "b.vrec");  // as GNU programs take them
 }
 
 // The results of recorded games, read by replaying them: per player name,

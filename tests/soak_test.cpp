@@ -14,23 +14,21 @@
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
 #include "hosts/keyboard/keytable.h"
-#include "hosts/web/reader.h"
+#include "narrator/screen.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "players/names.h"
-#include "programs/veln-web/guide.h"
 
 namespace {
 
-using hosts::web::Stop;
+using narrator::Stop;
 
 constexpr int GamesPerRun = 334;  // three runs, one, two and three players: over 1000 games
 
 class Soak {
  public:
   // What players run: the shipped configuration, no event log.
-  Soak(int players, std::uint32_t seed)
-      : random_(seed), pc_(pc::ShippedConfig(), hosts::HeadlessPc::Recording::Nothing) {
+  Soak(int players, std::uint32_t seed) : random_(seed), pc_(pc::ShippedConfig(), hosts::HeadlessPc::Recording::Nothing) {
     for (int player = 1; player <= players; ++player) pc_.Type("Player " + std::to_string(player) + "\r");
     if (players < 3) pc_.Type("\r");
     pc_.WhenScriptUsedUp([this] { Next(); });
@@ -47,7 +45,7 @@ class Soak {
 
   // The program waits for a key: what it waits at says what to type.
   void Next() {
-    const Stop stop = hosts::web::StopOf(pc_.machine().Snapshot(), guide_);
+    const Stop stop = narrator::StopOf(pc_.machine().Snapshot());
     if (stop == Stop::PlayAgain) {
       winnerDismissed_ = false;
       ++games_;
@@ -156,7 +154,6 @@ class Soak {
     }
   }
 
-  const hosts::web::ScreenGuide guide_ = VelnScreenGuide();
   std::mt19937 random_;
   hosts::HeadlessPc pc_;
   int games_ = 0;

@@ -219,6 +219,84 @@ TEST(TerminalKeyDecoder, NothingIsLostInAnOverlongSequence) {
   }
 }
 
+// What the terminal sends of its own (answers to queries, mouse and focus
+// reports) is dropped whole wherever it comes, and typing goes on after it.
+TEST(TerminalKeyDecoder, TerminalRepliesAreDroppedWhole) {
+  const struct {
+    const char* what;
+    std::string reply;
+  } cases[] = {
+      {"OSC colour reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"OSC colour reply ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"},
+      {"OSC with UTF-8 in it", "\x1b]2;caf\xc3\xa9\x07"},
+      {"DCS status report", "\x1bP1$r0m\x1b\\"},
+      {"DCS terminal version", "\x1bP>|xterm(390)\x1b\\"},
+      {"APC", "\x1b_Gi=1;OK\x1b\\"},
+      {"PM", "\x1b^private\x1b\\"},
+      {"SOS", "\x1bXstring\x07"},
+      {"empty OSC", "\x1b]\x07"},
+      {"X10 mouse report", "\x1b[M !!"},
+      {"X10 mouse report, large coordinates", "\x1b[M#\xa0\xb0"},
+      {"UTF-8 mouse report", "\x1b[M \xc4\x80\xc4\x80"},
+      {"SGR mouse press", "\x1b[<0;10;5M"},
+      {"SGR mouse release", "\x1b[<0;10;5m"},
+      {"SGR mouse wheel far off", "\x1b[<65;300;120M"},
+      {"urxvt mouse report", "\x1b[32;10;5M"},
+      {"focus in", "\x1b[I"},
+      {"focus out", "\x1b[O"},
+      {"private mode report", "\x1b[?1;2$y"},
+      {"mode report", "\x1b[4;2$y"},
+      {"secondary device attributes", "\x1b[>41;390;0c"},
+      {"window size report", "\x1b[8;25;80t"},
+  };
+  for (const auto& c : cases) {
+    const std::string typed = "Ann" + c.reply + "ie";
+    const std::vector<Stroke> name = {Ch('A'), Ch('n'), Ch('n'), Ch('i'), Ch('e')};
+    EXPECT_EQ(Decode(typed), name) << c.what;
+    EXPECT_EQ(DecodeBytewise(typed), name) << c.what << ", one byte a read";
+  }
+  // One too long for any reply is cut off, and what follows it is typed.
+  EXPECT_EQ(Decode("\x1b]" + std::string(4096, 'Q') + "x"), std::vector<Stroke>{Ch('x')});
+  // rxvt's Shift keys still end in $.
+  const Stroke shiftInsert = Stroke::Of(hosts::terminal::PcKeyOf(NamedKey::Insert, hosts::terminal::Modifier::Shift));
+  EXPECT_EQ(Decode("\x1b[2$y"), (std::vector<Stroke>{shiftInsert, Ch('y')}));
+}
+
+// A string's end, or what breaks it off: the keys that come after it.
+TEST(TerminalKeyDecoder, AStringEndsAtItsTerminatorOrWhatBreaksItOff) {
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;  // "" stands for the escape delay passing
+    std::vector<Stroke> keys;
+  } cases[] = {
+      {"Ctrl-\\ breaks a string off", {"\x1b]11;rgb:00\x1c"}, {BreakInput}},
+      {"Enter breaks a string off", {"\x1bP1$r\r"}, {K(28, 13)}},
+      {"an ESC sequence breaks it off and counts", {"\x1b]11;rgb\x1b[A"}, {Ext(72)}},
+      {"split over reads", {"\x1b]11;rgb:00", "00/0000\x07", "x"}, {Ch('x')}},
+      {"ST split over reads", {"\x1bP1$r0m\x1b", "\\x"}, {Ch('x')}},
+      {"the escape delay cuts it off", {"\x1b]11;rgb:00", "", "x"}, {Ch('x')}},
+      {"Alt-] alone is Alt-]", {"\x1b]", "", "x"}, {Ext(27), Ch('x')}},
+      {"Alt-Shift-P alone is Alt-P", {"\x1bP", ""}, {Ext(25)}},
+      {"a mouse report cut off", {"\x1b[M ", "", "x"}, {Ch('x')}},
+      {"a mouse report broken by a control code", {"\x1b[M \x03"}, {K(46, 3)}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(true);
+    std::vector<Stroke> out;
+    for (const std::string& read : c.reads) {
+      if (read.empty()) {
+        EXPECT_TRUE(decoder.Waiting()) << c.what << ": the host must give it the delay";
+        decoder.Expire(out);
+        EXPECT_FALSE(decoder.Waiting()) << c.what;
+      } else {
+        decoder.Feed(read, out);
+      }
+    }
+    decoder.Expire(out);
+    EXPECT_EQ(out, c.keys) << c.what;
+  }
+}
+
 TEST(TerminalKeyDecoder, EscapeSequencesInTheirParts) {
   using Kind = hosts::terminal::EscapeSequence::Kind;
   const struct {

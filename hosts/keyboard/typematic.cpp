@@ -1,5 +1,7 @@
 #include "hosts/keyboard/typematic.h"
 
+#include <algorithm>
+
 namespace hosts::keyboard {
 
 void Typematic::Press(std::uint16_t usage, pc::Stroke stroke, std::uint64_t nowNs) {
@@ -14,7 +16,8 @@ int Typematic::Due(std::uint64_t nowNs) {
   if (!held_ || nowNs < held_->nextNs) return 0;
   const std::uint64_t repeats = (nowNs - held_->nextNs) / PeriodNs + 1;
   held_->nextNs += repeats * PeriodNs;
-  return static_cast<int>(repeats);
+  // The keyboard sends on while nobody reads; the PC's buffer keeps what fits.
+  return static_cast<int>(std::min<std::uint64_t>(repeats, pc::Machine::PcBufferKeys));
 }
 
 std::optional<std::uint64_t> Typematic::NextNs() const {

@@ -25,7 +25,8 @@ class Typematic {
   void Release(std::uint16_t usage);
   void Stop() { held_.reset(); }
 
-  // How many repeats fell due up to nowNs since the last call.
+  // How many repeats fell due up to nowNs since the last call, at most as
+  // many as the PC's keyboard buffer holds (Machine::PcBufferKeys).
   int Due(std::uint64_t nowNs);
   // When the next repeat falls due, if a key is held.
   std::optional<std::uint64_t> NextNs() const;

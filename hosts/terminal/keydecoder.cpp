@@ -12,7 +12,13 @@ namespace hosts::terminal {
 namespace {
 
 constexpr char Esc = 0x1B;
+constexpr char Bel = 0x07;
 constexpr std::size_t LongestSequence = 32;
+// A terminal's string (an OSC colour reply, a DCS status report) is
+// dropped to its end; one this long without an end is cut off there.
+constexpr std::size_t LongestString = 4096;
+// What follows ESC to start such a string: OSC, DCS, APC, PM and SOS.
+constexpr std::string_view StringIntroducers = "]P_^X";
 
 using enum NamedKey;
 using Kind = EscapeSequence::Kind;
@@ -105,10 +111,33 @@ Extent ExtentOf(std::string_view p) {
   }
   std::size_t at = 2;
   while (at < p.size() && IsParameter(p[at])) ++at;
-  while (p[1] == '[' && at < p.size() && IsIntermediate(p[at])) ++at;
+  // rxvt's Shift keys end in $ after one number (CSI 2 $); after anything
+  // else $ leads on to a final byte, as in a mode report (CSI ? 1 ; 2 $ y).
+  const std::string_view parameters = p.substr(2, at - 2);
+  const bool oneNumber = parameters.find_first_not_of("0123456789") == std::string_view::npos;
+  while (p[1] == '[' && at < p.size() && (IsIntermediate(p[at]) || (p[at] == '$' && !oneNumber))) ++at;
   if (at == p.size()) return {Incomplete, at};
   if (!IsFinal(p[at])) return {Broken, at};
   return {Complete, at + 1};
+}
+
+// How far an old-style mouse report reaches: ESC [ M and three bytes, each
+// a character of 32 or more (in UTF-8 locales a terminal may send a large
+// coordinate as a two-byte character).
+Extent MouseReportExtent(std::string_view p, bool utf8) {
+  using enum Extent::Reach;
+  std::size_t at = 3;
+  for (int field = 0; field < 3; ++field) {
+    if (at == p.size()) return {Incomplete, at};
+    const auto byte = static_cast<std::uint8_t>(p[at]);
+    if (byte < 0x20 || byte == 0x7F) return {Broken, at};
+    if (utf8 && byte >= 0xC2 && byte <= 0xDF) {
+      if (at + 1 == p.size()) return {Incomplete, at + 1};
+      if ((static_cast<std::uint8_t>(p[at + 1]) & 0xC0) == 0x80) ++at;
+    }
+    ++at;
+  }
+  return {Complete, at};
 }
 
 // Alt with a character: what the PC gives for Alt with the key that types it.
@@ -218,22 +247,57 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<pc::Stroke>& out) {
       skipping_ = false;
       if (IsFinal(c)) continue;
     }
+    if (string_ && !InString(c)) continue;
     pending_.push_back(c);
+    while (!pending_.empty()) {
+      const std::size_t used = DecodeOne(out, false);
+      if (used == 0) break;
+      pending_.erase(0, used);
+    }
+    if (pending_.size() > LongestSequence) {
+      // No key is this long: what came is garbage; drop it and the rest of it.
+      pending_.clear();
+      skipping_ = true;
+    }
   }
-  while (!pending_.empty()) {
-    const std::size_t used = DecodeOne(out, false);
-    if (used == 0) break;
-    pending_.erase(0, used);
+}
+
+// A byte inside a terminal's string: BEL or ST (ESC \) ends it, and so
+// does any other control code or ESC sequence, which is then decoded.
+// Returns whether c is to be decoded.
+bool KeyDecoder::InString(char c) {
+  String& string = *string_;
+  if (string.escape) {
+    string_.reset();
+    if (c == '\\') return false;
+    pending_.push_back(Esc);
+    return true;
   }
-  if (pending_.size() > LongestSequence) {
-    // No key is this long: what came is garbage; drop it and the rest of it.
-    pending_.clear();
-    skipping_ = true;
+  if (c == Bel) {
+    string_.reset();
+    return false;
   }
+  if (c == Esc) {
+    string.escape = true;
+    return false;
+  }
+  if (static_cast<std::uint8_t>(c) < 0x20) {
+    string_.reset();
+    return true;
+  }
+  if (++string.length >= LongestString) string_.reset();
+  return false;
 }
 
 void KeyDecoder::Expire(std::vector<pc::Stroke>& out) {
   skipping_ = false;
+  if (string_) {
+    // ESC and the introducer alone were typed: Alt with that key.
+    if (string_->length == 0 && !string_->escape) {
+      if (const auto key = AltKey(string_->introducer)) out.push_back(pc::Stroke::Of(*key));
+    }
+    string_.reset();
+  }
   while (!pending_.empty()) pending_.erase(0, DecodeOne(out, true));
 }
 
@@ -261,18 +325,24 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<pc::Stroke>& out, bool expired)
     return 1;
   }
   const char second = p[1];
+  if (StringIntroducers.find(second) != std::string_view::npos) {
+    string_ = String{second};
+    return 2;
+  }
   if (second == '[' || second == 'O') {
     if (p.size() == 2) {
       if (!expired) return 0;
       if (const auto key = AltKey(second == '[' ? '[' : 'o')) out.push_back(pc::Stroke::Of(*key));
       return 2;
     }
-    const Extent extent = ExtentOf(p);
+    const bool mouse = second == '[' && p[2] == 'M';
+    const Extent extent = mouse ? MouseReportExtent(p, utf8_) : ExtentOf(p);
     switch (extent.reach) {
       case Extent::Reach::Incomplete: return expired ? extent.length : 0;
       case Extent::Reach::Broken: return extent.length;  // drop what came, decode the byte that broke it
       case Extent::Reach::Complete: break;
     }
+    if (mouse) return extent.length;
     if (const auto sequence = ParseEscapeSequence(p.substr(0, extent.length))) Interpret(*sequence, out);
     return extent.length;
   }

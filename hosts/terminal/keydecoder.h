@@ -5,9 +5,12 @@
 // sequences for keys without a character. The decoder knows the sequences
 // of xterm, tmux/screen, rxvt, the Linux console and the VT220 whatever
 // TERM says, holds back an incomplete sequence until the rest arrives, and
-// drops an unknown sequence whole. A control code never belongs to a
-// sequence: it breaks one off and counts as its own key, so Ctrl-\ (the
-// break key) always comes through.
+// drops an unknown sequence whole. What the terminal sends of its own is
+// dropped whole too: its strings (OSC, DCS, APC, PM and SOS, up to BEL or
+// ST, or cut off by the escape delay or after 4096 bytes), mouse reports
+// in each encoding, focus reports and other replies. A control code never
+// belongs to a sequence: it breaks one off and counts as its own key, so
+// Ctrl-\ (the break key) always comes through.
 //
 //   KeyDecoder decoder(true);
 //   std::vector<Stroke> keys;
@@ -70,7 +73,7 @@ class KeyDecoder {
 
   // Bytes wait for the rest of a sequence: the caller gives them the
   // escape delay, then calls Expire.
-  bool Waiting() const { return !pending_.empty() || skipping_; }
+  bool Waiting() const { return !pending_.empty() || skipping_ || string_.has_value(); }
 
   // Nothing more came: a lone Esc is the Esc key, Esc with one character is
   // that key with Alt, and the rest of an unfinished sequence is dropped.
@@ -98,8 +101,17 @@ class KeyDecoder {
   std::size_t DecodeUtf8(std::vector<pc::Stroke>& out, bool expired);
   void Interpret(const EscapeSequence& sequence, std::vector<pc::Stroke>& out) const;
 
+  // A terminal's string being dropped.
+  struct String {
+    char introducer = 0;  // the byte after ESC
+    bool escape = false;  // the last byte was ESC: ST, or the string ends
+    std::size_t length = 0;
+  };
+  bool InString(char c);
+
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropping to its end
+  std::optional<String> string_;
   std::string pending_;
   std::map<Plain, Target> sequences_;
 };

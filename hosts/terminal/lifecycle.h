@@ -29,7 +29,10 @@ class Lifecycle {
 
   // How long the program has to end after it was asked to. (The machine
   // stops a program that was asked too often, Machine::RequestEnd.)
-  static constexpr std::uint64_t GraceNs = 2'000'000'000;
+  // The players are promised an end within 2 s of the signal: the halt
+  // and the terminal's restoring after the deadline took up to 8 ms more,
+  // so the deadline leaves them 200 ms.
+  static constexpr std::uint64_t GraceNs = 1'800'000'000;
   static constexpr int OutputFailureCode = 101;  // the console's I/O error
 
   // A SIGINT, SIGTERM or SIGQUIT, or a SIGHUP with the terminal still there.

@@ -121,7 +121,7 @@ TerminalCodes TerminalCodes::Ansi(int colours) {
   codes.showCursor = "\x1b[?25h";
   codes.enterAcs = "\x1b(0";
   codes.exitAcs = "\x1b(B";
-  codes.bell = "\a";
+  codes.bell.assign(1, '\a');  // one character: GCC 12 misjudges a literal's copy here (-Wrestrict)
   codes.colours = colours;
   codes.moveFormat = "\x1b[%i%p1%d;%p2%dH";
   if (colours > 0) {
@@ -162,7 +162,7 @@ TerminalCodes TerminalCodes::FromEntry(const TerminfoEntry& entry, bool pauses) 
   codes.enterAcs = string("smacs");
   codes.exitAcs = string("rmacs");
   codes.bell = string("bel");
-  if (codes.bell.empty()) codes.bell = "\a";
+  if (codes.bell.empty()) codes.bell.assign(1, '\a');
   codes.moveFormat = string("cup");
   codes.cursorShapeFormat = string("Ss");
   codes.cursorShapeReset = CursorShapeResetOf(codes.cursorShapeFormat, string("Se"));

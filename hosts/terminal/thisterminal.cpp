@@ -12,6 +12,7 @@
 #include "hosts/terminal/renderer.h"
 #include "hosts/terminal/termcodes.h"
 #include "hosts/terminal/tty.h"
+#include "hosts/text/escaped.h"
 
 namespace hosts::terminal {
 
@@ -54,6 +55,11 @@ ThisTerminal::ThisTerminal(std::string_view program) {
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
   const char* term = std::getenv("TERM");
+  // TERM comes from outside: a message shows it escaped, and only its start
+  // (appended, as GCC 12 misjudges a literal put in front of a string).
+  std::string shownTerm(1, '"');
+  shownTerm += Escaped(term == nullptr ? "" : term, EchoLimit);
+  shownTerm += '"';
   TerminalCodes codes;
   KeyDecoder decoder(utf8);
   if (LoadTerminfo(term, STDOUT_FILENO)) {
@@ -64,13 +70,13 @@ ThisTerminal::ThisTerminal(std::string_view program) {
   } else {
     note_ = term == nullptr || *term == '\0'
                 ? name + ": TERM is not set; using plain ANSI terminal sequences with 8 colours.\n"
-                : name + ": the terminal type \"" + std::string(term) +
-                      "\" is unknown to terminfo; using plain ANSI terminal sequences with 8 colours.\n";
+                : name + ": the terminal type " + shownTerm +
+                      " is unknown to terminfo; using plain ANSI terminal sequences with 8 colours.\n";
     codes = TerminalCodes::Ansi(8);
   }
   if (codes.moveFormat.empty()) {
-    problem_ = name + ": the terminal type \"" + std::string(term == nullptr ? "" : term) +
-               "\" cannot move the cursor; the game needs a terminal that can, such as xterm, vt100 or linux.\n";
+    problem_ = name + ": the terminal type " + shownTerm +
+               " cannot move the cursor; the game needs a terminal that can, such as xterm, vt100 or linux.\n";
     return;
   }
   codes.tunableBell = term != nullptr && std::strncmp(term, "linux", 5) == 0;

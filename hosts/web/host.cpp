@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 
 #include "hosts/web/keys.h"
 #include "hosts/web/page.h"
@@ -15,11 +14,8 @@ constexpr int RgbaBytes = 4;
 
 }  // namespace
 
-WebHost::WebHost(ScreenGuide guide, pixels::Appearance appearance)
-    : startMs_(PageNowMs()),
-      renderer_(appearance),
-      rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
-      announcer_(std::move(guide)) {
+WebHost::WebHost(pixels::Appearance appearance)
+    : startMs_(PageNowMs()), renderer_(appearance), rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
   PageScreen(geometry);
 }
@@ -48,27 +44,15 @@ void WebHost::Draw(const pixels::Changes& changes) {
   PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
-void WebHost::UpdateText(const pc::ScreenSnapshot& screen) {
-  for (int row = 0; row < pc::ScreenRows; ++row) {
-    std::string text = RowText(screen, row);
-    if (text == rows_[static_cast<std::size_t>(row)]) continue;
-    PageSetRow(row, text);
-    rows_[static_cast<std::size_t>(row)] = std::move(text);
-  }
-}
-
 void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
   const pc::ScreenSnapshot screen = machine.Snapshot();
   Draw(renderer_.Render(screen, finalFrame_ ? pacing::BlinkPhase{} : phase));
-  const Waiting waiting = keyWanted ? Waiting::Key : Waiting::Other;
-  // Only the blink's phase moved on: nothing new to read or to say.
-  if (shown_ && *shown_ == screen && waiting == shownWaiting_) return;
-  if (!shown_ || shown_->cells != screen.cells) UpdateText(screen);
+  // Only the blink's phase moved on: nothing new to show the observers.
+  if (shown_ && *shown_ == screen && keyWanted == shownKeyWanted_) return;
   blinks_ = pacing::WhatBlinks(screen);
-  for (const std::string& line : announcer_.Observe(screen, waiting)) PageAnnounce(line);
-  if (const std::optional<FieldView> field = announcer_.TakeField()) PageShowField(FieldJson(*field));
+  for (pc::Observer* observer : observers_) observer->Shown(screen, keyWanted, machine.NowNs());
   shown_ = screen;
-  shownWaiting_ = waiting;
+  shownKeyWanted_ = keyWanted;
 }
 
 void WebHost::Deliver(pc::Machine& machine) {
@@ -76,10 +60,11 @@ void WebHost::Deliver(pc::Machine& machine) {
   std::vector<pc::Stroke> strokes;
   for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
     const pc::Stroke stroke = UnpackStroke(packed);
-    if (stroke.kind == pc::Stroke::Kind::Break) {
-      announcer_.Break();
-    } else if (stroke.kind != pc::Stroke::Kind::None) {
-      for (const std::string& line : announcer_.Typed(stroke.key.ch)) PageAnnounce(line);
+    for (pc::Observer* observer : observers_) {
+      if (stroke.kind == pc::Stroke::Kind::Break) observer->BreakDelivered(machine.NowNs());
+      if (stroke.kind == pc::Stroke::Kind::Key || stroke.kind == pc::Stroke::Kind::Text) {
+        observer->KeyDelivered(stroke.key, machine.NowNs());
+      }
     }
     strokes.push_back(stroke);
   }

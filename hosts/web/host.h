@@ -10,7 +10,6 @@
 // blink, when the screen shows something that blinks.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,15 +17,18 @@
 
 #include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
-#include "hosts/web/reader.h"
 #include "pc/host.h"
+#include "pc/observer.h"
 
 namespace hosts::web {
 
 class WebHost final : public pacing::RealTimeHost {
  public:
-  // guide: the game's texts and places, for the screen reader.
-  explicit WebHost(ScreenGuide guide, pixels::Appearance appearance = {});
+  explicit WebHost(pixels::Appearance appearance = {});
+
+  // observer sees every screen shown (not a blink's phase alone), every key
+  // wait and every key delivered; it outlives the host.
+  void Watch(pc::Observer& observer) { observers_.push_back(&observer); }
 
   void Bell(pc::Machine& machine) override;
   void Speaker(pc::Machine& machine, unsigned hz) override;
@@ -45,16 +47,14 @@ class WebHost final : public pacing::RealTimeHost {
   pacing::Blinking Blinks() const override { return finalFrame_ ? pacing::Blinking::Nothing : blinks_; }
 
   void Draw(const pixels::Changes& changes);
-  void UpdateText(const pc::ScreenSnapshot& screen);
   void Deliver(pc::Machine& machine);
 
   double startMs_ = 0;
   pixels::Renderer renderer_;
   std::vector<std::uint8_t> rgba_;
-  Announcer announcer_;
-  std::array<std::string, pc::ScreenRows> rows_;
-  std::optional<pc::ScreenSnapshot> shown_;  // the screen as last read
-  Waiting shownWaiting_ = Waiting::Other;
+  std::vector<pc::Observer*> observers_;
+  std::optional<pc::ScreenSnapshot> shown_;  // the screen as last shown to them
+  bool shownKeyWanted_ = false;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
   bool finalFrame_ = false;
 };

@@ -35,7 +35,13 @@ int ConnectError(std::string_view path) {
 
 bool NothingListens(int error) { return error == ENOENT || error == ECONNREFUSED; }
 
-std::string Quoted(std::string_view text) { return "\"" + Escaped(text) + "\""; }
+// Built by appending: GCC 12 misjudges a literal put in front of a string (-Wrestrict).
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += Escaped(text);
+  quoted += '"';
+  return quoted;
+}
 
 std::string WhyWaylandDisplayFailed(std::string_view name) {
   std::string path(name);

@@ -1,8 +1,10 @@
 // What a host executable does with its command line. The game takes none;
 // the host answers --help and --version itself, takes its own options, and
-// refuses anything else.
+// refuses anything else, as GNU programs do: options may be abbreviated to
+// any unique prefix, and "--" ends them.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,10 +17,10 @@ namespace launch {
 struct HostOption {
   std::string_view name;  // "--square-pixels"
   std::string_view help;  // what it does, for --help
-  // What it takes after it: nothing, one argument ("FILE") or all the
-  // arguments after it, at least one ("FILE...").
+  // What it takes: nothing, an argument ("FILE": --record FILE or
+  // --record=FILE), or the operands after the options, at least one ("FILE...").
   std::string_view argument = {};
-  bool TakesAll() const { return argument.ends_with("..."); }
+  bool TakesOperands() const { return argument.ends_with("..."); }
 };
 
 // The executable as its usage and version lines name it.
@@ -39,14 +41,24 @@ struct CommandLineAnswer {
 // game is to run: no arguments, or only the host's own options.
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program);
 
-// Whether args (argv without the program name) hold option.
+// Whether args (argv without the program name), which AnswerCommandLine has
+// accepted, name option, whole or by a prefix.
 bool HasOption(std::span<const char* const> args, const HostOption& option);
-// The arguments option takes in args, as AnswerCommandLine let them pass:
-// empty when args do not hold it.
-std::vector<std::string> OptionArguments(std::span<const char* const> args, const HostOption& option);
+
+// What option was given in args, which AnswerCommandLine has accepted for
+// a program with options among them: its argument (the last one given) or
+// the operands it takes; nothing when it was not given.
+std::vector<std::string> OptionArguments(std::span<const char* const> args, std::span<const HostOption> options,
+                                         const HostOption& option);
+
+// Writes answer to out and err; the exit code, which is 1 when standard
+// output could not take it (a full disk, a closed pipe), said on err.
+int PrintAnswer(const CommandLineAnswer& answer, std::string_view program, std::FILE* out, std::FILE* err);
 
 // AnswerCommandLine on main's arguments, printing its answer; the exit code
-// when the process should end here.
+// when the process should end here. Every program starts here, so this is
+// also where a closed pipe stops being a signal that kills the program: a
+// write to it fails, and the program says so or goes on without it.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, const ProgramInfo& program);
 
 }  // namespace launch

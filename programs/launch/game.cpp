@@ -27,13 +27,13 @@ KeepOptions KeepOptionsOf(std::span<const char* const> args) {
   KeepOptions options;
   const bool strongComputer = HasOption(args, StrongComputerOption);
   const auto one = [&](const HostOption& option) {
-    const std::vector<std::string> given = OptionArguments(args, option);
+    const std::vector<std::string> given = OptionArguments(args, GameOptionList, option);
     return given.empty() ? std::string() : given.front();
   };
   options.record = one(RecordOption);
   options.replay = one(ReplayOption);
   options.continued = one(ContinueOption);
-  options.results = OptionArguments(args, ResultsOption);
+  options.results = OptionArguments(args, GameOptionList, ResultsOption);
   const int records = !options.record.empty() + !options.replay.empty() + !options.continued.empty();
   if (!options.results.empty() && (records > 0 || strongComputer)) {
     options.problem = "--results takes no other option";

@@ -1,14 +1,34 @@
-// veln in a web page: the game on the virtual PC, its host the page.
+// veln in a web page: the game on the virtual PC, its host the page, and
+// the narrator telling the page's screen reader what the screen shows.
+#include <string>
+
 #include "hosts/pixels/pixels.h"
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
+#include "narrator/field.h"
+#include "narrator/narrator.h"
 #include "programs/launch/game.h"
-#include "programs/veln-web/guide.h"
+
+namespace {
+
+// The narration as the page takes it: the live region, the field's
+// structure and the text layer.
+class PageNarration final : public narrator::Listener {
+ public:
+  void Say(const std::string& line) override { hosts::web::PageAnnounce(line); }
+  void ShowField(const narrator::FieldView& field) override { hosts::web::PageShowField(narrator::FieldJson(field)); }
+  void ShowRow(int row, const std::string& text) override { hosts::web::PageSetRow(row, text); }
+};
+
+}  // namespace
 
 int main() {
   hosts::web::PageBindKeys();
   const hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
-  hosts::web::WebHost host(VelnScreenGuide(), appearance);
+  hosts::web::WebHost host(appearance);
+  PageNarration page;
+  narrator::Narrator narrator(page);
+  host.Watch(narrator);
   const bool monochrome = appearance.look == hosts::pixels::Look::Monochrome;
   const launch::GameOptions options{.strongComputer = hosts::web::PageStrongComputer()};
   launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options,

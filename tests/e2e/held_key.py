@@ -1,38 +1,84 @@
 #!/usr/bin/env python3
-"""A key held on a full name field (a terminal's autorepeat, 30 a second
-for 10 s; each key that does not fit beeps for 200 ms) leaves no longer a
-backlog than the PC's 15-key buffer would: Enter twice after the release
-brings the move prompt within 4 s.
+"""A key held on a full name field (a terminal's autorepeat, each key that
+does not fit beeps for 200 ms), or a paste into it, leaves no longer a
+backlog than the PC's 15-key buffer would, however the terminal batches
+the repeats: after the release at most 16 bells sound (the one sounding and
+15 waiting, about 3 s), and the Enter typed then is taken as soon as they
+end, within 4 s of the release.
 
-    held_key.py PATH-TO-VELN"""
+    held_key.py PATH-TO-VELN [CASE...]
+
+Cases: one (one repeat a write, 30 a second, held 10 s), two (two a write
+every 66 ms, 8 s), three (three every 100 ms, 8 s), paste (80 characters
+in one write). Without a case, all of them. Prints the seconds of bells
+after each release."""
 import os
 import sys
 import time
 
 import ptydriver as tb
 
-HELD_S = 10.0
+FULL = "abcdefghijklmnopqrst"
+CASES = {  # name: (keys a write, seconds between writes, seconds held)
+    "one": ("b", 1 / 30, 10.0),
+    "two": ("bb", 0.066, 8.0),
+    "three": ("bbb", 0.1, 8.0),
+    "paste": (("pack my box with five dozen liquor jugs, " * 2)[:80], 0, 0),
+}
+MOST_BELLS = 16  # the one sounding at the release and the buffer's 15
 BOUND_S = 4.0
+# The program's own pace is the bells'; the move prompt must follow the
+# last of them at once, which even a loaded machine does within this.
+PROMPT_AFTER_BELLS_S = 1.5
+
+
+def run(path, name):
+    keys, every, held = CASES[name]
+    veln = tb.Veln(path, controlling=False)
+    bells = []
+    feed = veln.screen.feed
+
+    def hear(data):
+        bells.extend([time.monotonic()] * data.count(b"\x07"))
+        feed(data)
+
+    veln.screen.feed = hear
+    veln.wait_for(lambda: "Enter the name of player," in veln.screen.line(5))
+    veln.pump(0.3)
+    veln.type(FULL)  # the field is full
+    veln.wait_for(lambda: FULL in "".join(veln.screen.line(r) for r in range(1, 26)))
+    end = time.monotonic() + held
+    veln.type(keys)
+    while time.monotonic() < end:
+        veln.pump(every)
+        veln.type(keys)
+    released = time.monotonic()
+    veln.type("\r\r")
+    shown = veln.wait_for(tb.prompt_of(veln, FULL), limit=120)
+    after = [t for t in bells if t > released]
+    last = after[-1] if after else released
+    print(f"{name}: {len(after)} bells after the release, the last {last - released:.2f} s after it; "
+          f"the move prompt {shown - released:.2f} s after it")
+    veln.process.kill()
+    veln.process.wait()
+    failed = False
+    if len(after) > MOST_BELLS:
+        print(f"FAIL: {name}: more than {MOST_BELLS} bells after the release")
+        failed = True
+    if shown - released > BOUND_S:
+        print(f"FAIL: {name}: the move prompt came more than {BOUND_S} s after the release")
+        failed = True
+    if shown - last > PROMPT_AFTER_BELLS_S:
+        print(f"FAIL: {name}: the move prompt came {shown - last:.2f} s after the last bell")
+        failed = True
+    return failed
 
 
 def main():
-    veln = tb.Veln(os.path.abspath(sys.argv[1]), controlling=False)
-    veln.wait_for(lambda: "Enter the name of player," in veln.screen.line(5))
-    veln.pump(0.3)
-    veln.type("abcdefghijklmnopqrst")  # the field is full
-    veln.wait_for(lambda: "abcdefghijklmnopqrst" in "".join(veln.screen.line(r) for r in range(1, 26)))
-    end = time.monotonic() + HELD_S
-    while time.monotonic() < end:
-        veln.type("b")
-        veln.pump(1 / 30)
-    released = time.monotonic()
-    veln.type("\r\r")
-    shown = veln.wait_for(tb.prompt_of(veln, "abcdefghijklmnopqrst"), limit=60)
-    took = shown - released
-    print(f"the move prompt came {took:.2f} s after the release")
-    if took > BOUND_S:
-        print(f"FAIL: more than {BOUND_S} s")
-        sys.exit(1)
+    path = os.path.abspath(sys.argv[1])
+    names = sys.argv[2:] or list(CASES)
+    failed = [name for name in names if run(path, name)]
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":

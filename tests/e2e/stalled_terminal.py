@@ -21,7 +21,7 @@ import time
 
 import ptydriver as tb
 
-BOUND_S = 2.5  # 2 s of grace, and a little for the machine under load
+BOUND_S = 2.5  # the 2 s promised (1.8 s of grace), and a little for the machine under load
 
 
 class StalledVeln(tb.Veln):

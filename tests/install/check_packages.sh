@@ -1,32 +1,60 @@
 #!/usr/bin/env bash
-# Veln's Debian packages pass lintian with no error, the terminal game's
+# Veln's Debian packages, as scripts/build-packages.sh left them: the
+# .changes holds each package of debian/control and its debug symbols,
+# lintian --pedantic finds no error or warning, the terminal game's
 # pulls in no graphics library, the windowed one names the fonts-pc it
-# compiles glyphs from (Built-Using), the copyright file parses as Debian's
-# machine-readable format, no program holds the console font the window
-# once compiled in, and each unpacked package runs: veln --version answers
-# with the version, and the manual page renders.
-# Nothing is installed on this machine.
-# Usage: check_packages.sh BUILD_DIR   (as scripts/build-packages.sh left it)
+# compiles glyphs from (Built-Using), each program's debug symbols are
+# found by its build ID, the copyright file parses as Debian's
+# machine-readable format and no program holds the console font the window
+# once compiled in. Then the packages are installed on this machine (apt),
+# run, removed and purged: every program answers --version, --help and an
+# unknown option, the manual page renders, and nothing of them is left.
+# With a second folder of the same packages built elsewhere, each package
+# must have the same bytes in both.
+# Usage: check_packages.sh [OUT_DIR [OTHER_OUT_DIR]]   (build/packages by default)
 set -euo pipefail
-build=$1
+out=$(realpath "${1:-build/packages}")
+again=${2:-}
 here=$(dirname "$0")
+sources=$here/../..
 fail() { echo "check_packages: $*" >&2; exit 1; }
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+version=$(dpkg-parsechangelog -l "$sources/debian/changelog" -S Version)
 shopt -s nullglob
-set -- "$build"/packages/*.deb
-components=$(sed -n 's/^set(CPACK_COMPONENTS_ALL "\(.*\)")$/\1/p' "$build/CPackConfig.cmake" | tr ';' ' ')
-[ $# = "$(wc -w <<<"$components")" ] || fail "$# packages in $build/packages for the components $components"
+changes=("$out"/veln_"$version"_*.changes)
+[ ${#changes[@]} = 1 ] || fail "not one .changes of veln $version in $out: ${changes[*]:-none}"
+
+# Each package of debian/control (less those its build profiles left out
+# of this build) and its debug symbols.
+mapfile -t controlled < <(sed -n 's/^Package: //p' "$sources/debian/control")
+expected=$(for package in "${controlled[@]}"; do echo "$package"; echo "$package-dbgsym"; done | sort)
+built=$(sed -n 's/^Binary: //p' "${changes[0]}" | tr ' ' '\n' | sort)
+[ "$built" = "$expected" ] || fail "the .changes holds $(echo $built), not $(echo $expected)"
+
+if [ -n "$again" ]; then
+  for deb in "$out"/*.deb; do
+    cmp "$deb" "$again/$(basename "$deb")" || fail "$(basename "$deb") differs between $out and $again"
+  done
+  echo "$(cd "$out" && echo *.deb): the same bytes from $out and $again"
+fi
 
 echo "== lintian"
 status=0
-report=$(lintian --fail-on error --display-info --pedantic "$@" 2>&1) || status=$?
+report=$(lintian --fail-on error,warning --display-info --pedantic "${changes[0]}" 2>&1) || status=$?
 grep -v -x 'running with root privileges is not recommended!' <<<"$report" || true
-[ "$status" = 0 ] || fail "lintian reports errors (status $status)"
+[ "$status" = 0 ] || fail "lintian reports errors or warnings (status $status)"
 
+debs=()
+for package in "${controlled[@]}"; do
+  debs+=("$out/${package}_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb")
+done
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-for deb in "$@"; do
+installed=
+cleanup() {
+  [ -z "$installed" ] || apt-get purge -y -q -o DPkg::Lock::Timeout=600 "${controlled[@]}" >/dev/null 2>&1 || true
+  rm -rf "$root"
+}
+trap cleanup EXIT
+for deb in "${debs[@]}"; do
   package=$(dpkg-deb -f "$deb" Package)
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "$package: Depends: $depends"
@@ -48,31 +76,78 @@ for deb in "$@"; do
       ;;
     *) fail "unexpected package $package" ;;
   esac
-  dpkg-deb -x "$deb" "$root"
+  dpkg-deb -x "$deb" "$root/unpacked"
+  # The program's debug symbols, where the debugger looks them up.
+  dbgsym=$out/${package}-dbgsym_${version}_$(dpkg-deb -f "$deb" Architecture).deb
+  id=$(readelf -n "$root/unpacked/usr/games/$package" | sed -n 's/.*Build ID: //p')
+  [ -n "$id" ] || fail "$package's program has no build ID"
+  debug=$(dpkg-deb -c "$dbgsym")
+  grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" <<<"$debug" ||
+    fail "$(basename "$dbgsym") has no debug symbols for build ID $id"
 done
 
-/usr/bin/python3 - "$root"/usr/share/doc/*/copyright <<'EOF' || fail "a copyright file is not machine-readable"
+/usr/bin/python3 - "$root"/unpacked/usr/share/doc/*/copyright <<'PY' || fail "a copyright file is not machine-readable"
 import sys
 from debian.copyright import Copyright
 for path in sys.argv[1:]:
     with open(path, encoding="utf-8") as file:
         Copyright(file, strict=True)
     print(path.split("/usr/", 1)[1] + ": machine-readable")
-EOF
-/usr/bin/python3 "$here/check_no_console_font.py" "$root"/usr/games/veln --with-font "$root"/usr/games/veln-window ||
-  fail "a program holds console-data's font"
+PY
+/usr/bin/python3 "$here/check_no_console_font.py" "$root"/unpacked/usr/games/veln \
+  --with-font "$root"/unpacked/usr/games/veln-window || fail "a program holds console-data's font"
 
-for program in "$root"/usr/games/*; do
-  name=$(basename "$program")
+echo "== install, run, remove, purge"
+for package in "${controlled[@]}"; do
+  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q -v '^unknown ok not-installed$'; then
+    fail "$package is already on this machine ($(dpkg-query -W -f='${Status} ${Version}' "$package")); purge it first"
+  fi
+done
+apt_get() {  # apt_get COMMAND ARGUMENT...: apt-get, its output shown only when it fails
+  apt-get -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "$@" >"$root/apt.log" 2>&1 ||
+    { cat "$root/apt.log"; fail "apt-get $* failed"; }
+}
+install_packages() {
+  installed=yes
+  apt_get install "${debs[@]}"
+  files=$(dpkg -L "${controlled[@]}" | sort -u)
+}
+# Nothing of the packages is left, not even for dpkg.
+gone() {  # gone HOW
+  installed=
+  for package in "${controlled[@]}"; do
+    state=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ -z "$state" ] || [ "$state" = "unknown ok not-installed" ] || fail "after $1, $package is still known to dpkg: $state"
+  done
+  left=$(while IFS= read -r file; do [ ! -e "$file" ] || [ -d "$file" ] || echo "$file"; done <<<"$files")
+  [ -z "$left" ] || fail "$1 left files behind: $left"
+}
+
+install_packages
+for package in "${controlled[@]}"; do
+  program=/usr/games/$package
   answer=$("$program" --version </dev/null | head -n 1)
-  [ "$answer" = "$name $version" ] || fail "unpacked $name --version answered \"$answer\""
-  "$program" --help </dev/null >/dev/null || fail "unpacked $name --help failed"
+  [ "$answer" = "$package $version" ] || fail "installed $package --version answered \"$answer\""
+  "$program" --help </dev/null >/dev/null || fail "installed $package --help failed"
   status=0
   "$program" --no-such-option </dev/null >/dev/null 2>&1 || status=$?
-  [ "$status" = 2 ] || fail "unpacked $name took an unknown argument with status $status"
-  echo "unpacked $name --version: $answer"
+  [ "$status" = 2 ] || fail "installed $package took an unknown option with status $status"
+  page=$(man -w "$package") || fail "man finds no page for $package"
+  echo "installed $package: $answer; man $package: $page"
 done
-for entry in "$root"/usr/share/applications/*.desktop; do
+for entry in /usr/share/applications/io.github.veln.*.desktop; do
   desktop-file-validate "$entry" || fail "$(basename "$entry") is not a valid desktop entry"
 done
-bash "$here/check_manual.sh" "$root/usr/share/man/man6/veln.6.gz"
+for size in 48 64 128 256; do
+  [ -f "/usr/share/icons/hicolor/${size}x${size}/apps/veln.png" ] || fail "no icon of $size pixels"
+done
+bash "$here/check_manual.sh" /usr/share/man/man6/veln.6.gz "$sources"
+# Removed, then purged of what a removal keeps; and installed again and
+# purged at once.
+apt_get remove "${controlled[@]}"
+dpkg --purge "${controlled[@]}" >"$root/dpkg.log" 2>&1 || { cat "$root/dpkg.log"; fail "dpkg --purge failed"; }
+gone "the removal and purge"
+install_packages
+apt_get purge "${controlled[@]}"
+gone "the purge"
+echo "check_packages: ${controlled[*]} $version built, checked, installed, run, removed and purged"

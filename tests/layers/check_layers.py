@@ -26,6 +26,13 @@ CASES = [
     ("hosts/terminal/glyphs.cpp", "hosts/window/layout.h", False, "a host includes no other host"),
     ("pc/machine.cpp", "hosts/terminal/glyphs.h", False, "the virtual PC includes no host"),
     ("pc/machine.cpp", "game/boards.h", False, "the virtual PC includes no game"),
+    ("narrator/field.cpp", "game/boards.h", True, "the narrator takes the game's texts and places from the game"),
+    ("narrator/field.cpp", "pc/observer.h", True, "the narrator is an observer of the machine"),
+    ("narrator/field.cpp", "pc/host.h", False, "the narrator sees the machine only in snapshots, never its boundary"),
+    ("narrator/field.cpp", "pc/pc.h", False, "the narrator never uses the game's facade"),
+    ("narrator/field.cpp", "hosts/web/host.h", False, "the narrator includes no host"),
+    ("hosts/web/host.cpp", "narrator/narrator.h", False, "a host knows observers, not the narrator"),
+    ("hosts/web/host.cpp", "pc/observer.h", True, "a host calls the observers of the machine"),
     ("programs/launch/game.cpp", "pc/machine.h", False, "a program never sees the machine's inside"),
     ("programs/launch/game.cpp", "pc/pc.h", False, "a program never uses the game's facade"),
 ]

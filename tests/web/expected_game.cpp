@@ -23,9 +23,9 @@
 #include "game/text.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
-#include "hosts/web/reader.h"
+#include "narrator/narrator.h"
+#include "narrator/screen.h"
 #include "players/names.h"
-#include "programs/veln-web/guide.h"
 
 namespace {
 
@@ -93,10 +93,9 @@ std::string DealNow() {
 // machine halts at the first deal when dealOnly, else at the winner line.
 class Player {
  public:
-  Player(std::uint64_t startMs, bool dealOnly)
-      : host_(Config(startMs)), announcer_(VelnScreenGuide()), dealOnly_(dealOnly) {
-    host_.WhenDelay([this] { Observe(hosts::web::Waiting::Other); });
-    host_.WhenBell([this] { Observe(hosts::web::Waiting::Other); });
+  Player(std::uint64_t startMs, bool dealOnly) : host_(Config(startMs)), dealOnly_(dealOnly) {
+    host_.WhenDelay([this] { Observe(false); });
+    host_.WhenBell([this] { Observe(false); });
     host_.WhenScriptUsedUp([this] { Next(); });
   }
   void Run() { host_.Run(VelnMain); }
@@ -111,12 +110,10 @@ class Player {
   }
 
   // Returns whether a prompt or the winner line was just written.
-  bool Observe(hosts::web::Waiting waiting) {
-    bool written = false;
-    for (const std::string& line : announcer_.Observe(host_.machine().Snapshot(), waiting)) {
-      written = written || line.rfind("It's your turn, ", 0) == 0 || line.rfind("The winner is ", 0) == 0;
-    }
-    if (!written) return false;
+  bool Observe(bool keyWanted) {
+    heard_.written = false;
+    narrator_.Shown(host_.machine().Snapshot(), keyWanted, host_.machine().NowNs());
+    if (!heard_.written) return false;
     const int taken = static_cast<int>(std::count(NumberTaken.begin(), NumberTaken.end(), true));
     if (taken != taken_ || states.empty()) states.push_back(FieldNow());  // a new turn, not a prompt again
     taken_ = taken;
@@ -126,18 +123,18 @@ class Player {
 
   void Next() {
     // The prompt and the winner line flush the keys typed before them.
-    if (Observe(hosts::web::Waiting::Key)) return;
+    if (Observe(true)) return;
     if (keys_.empty()) Plan();
     if (keys_.empty()) return;
-    for (const std::string& line : announcer_.Typed(static_cast<std::uint8_t>(keys_[0]))) (void)line;
+    narrator_.KeyDelivered({0, static_cast<std::uint8_t>(keys_[0])}, host_.machine().NowNs());
     host_.Type(keys_.substr(0, 1));
     keys_.erase(0, 1);
   }
 
   void Plan() {
-    switch (hosts::web::StopOf(host_.machine().Snapshot(), guide_)) {
-      case hosts::web::Stop::Names: keys_ = "Ann\r\r"; break;
-      case hosts::web::Stop::MovePrompt: {
+    switch (narrator::StopOf(host_.machine().Snapshot())) {
+      case narrator::Stop::Names: keys_ = "Ann\r\r"; break;
+      case narrator::Stop::MovePrompt: {
         if (dealOnly_) return;
         ++turns_;
         if (turns_ == 1) {
@@ -155,8 +152,14 @@ class Player {
   }
 
   hosts::HeadlessPc host_;
-  hosts::web::Announcer announcer_;
-  const hosts::web::ScreenGuide guide_ = VelnScreenGuide();
+  // Whether the narrator said a prompt or the winner line.
+  struct Heard final : narrator::Listener {
+    void Say(const std::string& line) override {
+      written = written || line.rfind("It's your turn, ", 0) == 0 || line.rfind("The winner is ", 0) == 0;
+    }
+    bool written = false;
+  } heard_;
+  narrator::Narrator narrator_{heard_};
   bool dealOnly_;
   std::string keys_;
   int turns_ = 0;

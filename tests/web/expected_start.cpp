@@ -12,7 +12,7 @@
 #include "game/program.h"
 #include "hosts/headless/headless.h"
 #include "hosts/pixels/pixels.h"
-#include "hosts/web/reader.h"
+#include "narrator/screen.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   bool written = WritePpm(dir + "/start-cursor-on.ppm", hosts::pixels::RenderScreen(screen, {true, true})) &&
                  WritePpm(dir + "/start-cursor-off.ppm", hosts::pixels::RenderScreen(screen, {true, false}));
   std::ofstream rows(dir + "/start-rows.txt");
-  for (int row = 0; row < pc::ScreenRows; ++row) rows << hosts::web::RowText(screen, row) << '\n';
+  for (int row = 0; row < pc::ScreenRows; ++row) rows << narrator::RowText(screen, row) << '\n';
   written = written && static_cast<bool>(rows);
   // The other looks: the monochrome adapter is a machine of its own.
   struct Other {

@@ -779,6 +779,83 @@ def scenario_held_key(program):
         desktop.close()
 
 
+def beeps_after_release(program, press):
+    """On a full name field, press(window) holds a key or pastes; the beeps
+    of the keys refused end within 4 s of the release (and of the
+    program's wait for a CPU since), and two Enters then bring the move
+    prompt as soon."""
+    desktop = Desktop()
+    path, env = recording_env(desktop)
+    window = None
+    name = "abcdefghijklmnopqrst"
+    try:
+        window = VelnWindow(desktop, program, ["--square-pixels"], env)
+        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+        window.type(name)
+        window.wait_screen(lambda s: any(name in line for line in s), "the full name field")
+        press(window)
+        released_at = len(recording(path))  # the recording runs in real time
+        released = time.monotonic_ns()
+        held = cpu_wait_since(window)
+        start = len(window.frames())
+        window.keys("Return", "Return")
+        shown = window.wait_frame(lambda row23, _: "It's your turn" in row23, "the move prompt", start=start)
+        time.sleep(0.3)  # the recording passes the prompt
+        held_back = held()
+        tones = bursts(path)
+        ends = [(start + length) / 1000 - released_at / RATE for start, length, _ in tones]
+        beeping = max([0.0] + ends)
+        took = (shown - released) / 1e9
+        print("the beeps ended %.2f s after the release, the move prompt came %.2f s after it (the program held "
+              "back %.0f ms)" % (beeping, took, held_back))
+        check(beeping <= 4 + held_back / 1000, "the beeps ended %.2f s after the release" % beeping)
+        check(took <= 4 + held_back / 1000, "the move prompt came %.2f s after the release" % took)
+    finally:
+        if window is not None:
+            window.kill()
+        desktop.close()
+
+
+def held_in_batches(hold_s, seconds=8.0):
+    """Holds b for seconds, the program's thread held up for hold_s at a
+    time, so that the repeats that fell due meanwhile come in one batch."""
+    def press(window):
+        window.desktop.run(["xdotool", "keydown", "b"])
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            hold_thread(window.process.pid, hold_s)
+            time.sleep(0.01)
+        window.desktop.run(["xdotool", "keyup", "b"])
+    return press
+
+
+def scenario_held_key_two(program):
+    """A held key whose repeats come two to a batch (the program held up
+    0.2 s at a time, for 20 s) leaves no longer a backlog than the PC's
+    buffer."""
+    beeps_after_release(program, held_in_batches(0.2, seconds=20.0))
+
+
+def scenario_held_key_three(program):
+    """The same, three repeats to a batch (held up 0.3 s at a time)."""
+    beeps_after_release(program, held_in_batches(0.3))
+
+
+def scenario_held_key_held_back(program):
+    """The same, the program held up 5 s while the key is down: the repeats
+    missed meanwhile are no more than the PC's buffer keeps."""
+    beeps_after_release(program, held_in_batches(5.0, seconds=5.5))
+
+
+PASTE = ("pack my box with five dozen liquor jugs, " * 2)[:80]
+
+
+def scenario_paste(program):
+    """80 characters typed as fast as the X server takes them, as a paste
+    tool types, on a full name field: the beeps end within 4 s."""
+    beeps_after_release(program, lambda window: window.desktop.run(["xdotool", "type", "--delay", "0", PASTE]))
+
+
 SCENARIOS = {
     "pixels": scenario_pixels,
     "aspect": scenario_aspect,
@@ -799,6 +876,10 @@ SCENARIOS = {
     "fast_typing": scenario_fast_typing,
     "tones": scenario_tones,
     "held_key": scenario_held_key,
+    "held_key_two": scenario_held_key_two,
+    "held_key_three": scenario_held_key_three,
+    "held_key_held_back": scenario_held_key_held_back,
+    "paste": scenario_paste,
 }
 
 

@@ -104,7 +104,11 @@ std::vector<Picture> Stills(const pictures::Scenes& scenes) {
   const Image board = Crop(stills[2].image, (scenes.iconColumn - 4) * hosts::pixels::CellWidth,
                            (scenes.iconRow - 2) * hosts::pixels::CellHeight, 14 * hosts::pixels::CellWidth,
                            7 * hosts::pixels::CellHeight);
+  // The desktop's sizes: the icon theme's 48, the software centres' 64
+  // and 128, and 256; the board keeps the same share of each square.
+  stills.push_back({"icon-48.png", Fitted(board, 42, 48)});
   stills.push_back({"icon-64.png", Halved(board, 64)});
+  stills.push_back({"icon-128.png", Enlarged(board, 1, 128)});
   stills.push_back({"icon-256.png", Enlarged(board, 2, 256)});
   // The web page's icons; the maskable one keeps the board inside the
   // circle a launcher may cut out of it (80% of its width).

@@ -7,8 +7,7 @@
 #include "game/program.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
-#include "hosts/web/reader.h"
-#include "programs/veln-web/guide.h"
+#include "narrator/screen.h"
 
 namespace pictures {
 
@@ -42,19 +41,18 @@ int BoardsWonBy(std::uint8_t colour) {
 struct Players {
   hosts::HeadlessPc& host;
   Scenes& scenes;
-  const hosts::web::ScreenGuide guide = VelnScreenGuide();
   int turn = 0;
   bool typed = false;  // the number is on the prompt, Enter not yet pressed
   bool sweeping = false;
   bool haveGame = false;
 
   void Next() {
-    const hosts::web::Stop stop = hosts::web::StopOf(host.machine().Snapshot(), guide);
-    if (stop == hosts::web::Stop::Winner) {
+    const narrator::Stop stop = narrator::StopOf(host.machine().Snapshot());
+    if (stop == narrator::Stop::Winner) {
       scenes.winner = ScreenOf(host);
       return;
     }
-    if (stop != hosts::web::Stop::MovePrompt) return;
+    if (stop != narrator::Stop::MovePrompt) return;
     if (typed) {
       if (turn == SweepTurn) {
         scenes.sweep.push_back({ScreenOf(host), host.NowMs()});

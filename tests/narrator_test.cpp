@@ -1,8 +1,10 @@
-// The web page's text for screen readers: the rows as text, and what the
-// live region announces as a game goes on; browser keys as the PC's.
+// The narrator: the rows as text, the field as the game holds it, and what
+// a screen reader announces as a game goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,21 +13,38 @@
 #include "game/text.h"
 #include "game/turn.h"
 #include "hosts/headless/headless.h"
-#include "hosts/web/keys.h"
-#include "hosts/web/reader.h"
+#include "narrator/field.h"
+#include "narrator/narrator.h"
+#include "narrator/screen.h"
 #include "pc/snapshot.h"
 #include "players/names.h"
-#include "programs/veln-web/guide.h"
 
 namespace {
 
-using hosts::web::Announcer;
-using hosts::web::FieldView;
-using hosts::web::Stop;
-using hosts::web::Waiting;
+using narrator::FieldView;
+using narrator::Stop;
 using Lines = std::vector<std::string>;
 
-TEST(WebReader, RowsAreUnicodeTextWithoutTrailingBlanks) {
+// What a listener gets: the lines said, the field as last shown, the rows.
+struct Heard final : narrator::Listener {
+  void Say(const std::string& line) override { said.push_back(line); }
+  void ShowField(const FieldView& shown) override { field = shown; }
+  void ShowRow(int row, const std::string& text) override { rows.at(static_cast<std::size_t>(row)) = text; }
+  Lines said;
+  std::optional<FieldView> field;
+  std::array<std::string, pc::ScreenRows> rows;
+};
+
+// The narrator watching a headless PC, as a host feeds an observer.
+void Show(narrator::Narrator& narrator, hosts::HeadlessPc& host, bool keyWanted) {
+  narrator.Shown(host.machine().Snapshot(), keyWanted, host.machine().NowNs());
+}
+void Type(narrator::Narrator& narrator, hosts::HeadlessPc& host, std::string_view keys) {
+  for (const char key : keys) narrator.KeyDelivered({0, static_cast<std::uint8_t>(key)}, host.machine().NowNs());
+  host.Type(keys);
+}
+
+TEST(Narrator, RowsAreUnicodeTextWithoutTrailingBlanks) {
   pc::ScreenSnapshot screen;
   const auto put = [&](int column, int row, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,30 +55,43 @@ TEST(WebReader, RowsAreUnicodeTextWithoutTrailingBlanks) {
   put(1, 1, "\xC9\xCD\xBB Veln");
   put(80, 2, "\x01");
   put(3, 3, std::string("a\0b", 3));
-  EXPECT_EQ(hosts::web::RowText(screen, 0), "╔═╗ Veln");
-  EXPECT_EQ(hosts::web::RowText(screen, 1), std::string(79, ' ') + "☺");
-  EXPECT_EQ(hosts::web::RowText(screen, 2), "  a b");  // NUL shows as a blank
-  EXPECT_EQ(hosts::web::RowText(screen, 3), "");
+  EXPECT_EQ(narrator::RowText(screen, 0), "╔═╗ Veln");
+  EXPECT_EQ(narrator::RowText(screen, 1), std::string(79, ' ') + "☺");
+  EXPECT_EQ(narrator::RowText(screen, 2), "  a b");  // NUL shows as a blank
+  EXPECT_EQ(narrator::RowText(screen, 3), "");
 }
 
-// One player against the computer on a headless PC, watched by the reader
-// at every wait as the page's host watches it. The player types one key a
+// One player against the computer on a headless PC, watched by the narrator
+// at every wait as a host feeds it. The player types one key a
 // wait: at the first turn a reply that wraps into row 24, erased with Ctrl-A,
 // then 5; at the second three rejected replies; then the lowest number free.
 class WatchedGame {
  public:
-  WatchedGame() : host_(Config()), announcer_(VelnScreenGuide()) {
-    host_.WhenDelay([this] { Observe(Waiting::Other); });
-    host_.WhenBell([this] { Observe(Waiting::Other); });
+  WatchedGame() : host_(Config()) {
+    host_.WhenDelay([this] { Observe(false); });
+    host_.WhenBell([this] { Observe(false); });
     host_.WhenScriptUsedUp([this] { Next(); });
   }
-  int Run() { return host_.Run(VelnMain); }
+  int Run() {
+    const int exitCode = host_.Run(VelnMain);
+    Observe(false);  // the last screen, as a host shows it when the program has ended
+    return exitCode;
+  }
+  const Lines& said() const { return heard_.said; }
+  // The rows as the listener was given them, and as the screen shows them.
+  const std::array<std::string, pc::ScreenRows>& rows() const { return heard_.rows; }
+  std::array<std::string, pc::ScreenRows> screenRows() {
+    std::array<std::string, pc::ScreenRows> rows;
+    for (int row = 0; row < pc::ScreenRows; ++row) {
+      rows.at(static_cast<std::size_t>(row)) = narrator::RowText(host_.machine().Snapshot(), row);
+    }
+    return rows;
+  }
 
-  Lines said;
-  std::vector<FieldView> fields;            // as published
-  std::vector<FieldView> expected;          // the game's own state at the same moments
-  std::vector<bool> tallied;                // a turn was played: the counts are written
-  std::vector<hosts::web::CallView> calls;  // as last published
+  std::vector<FieldView> fields;          // as shown
+  std::vector<FieldView> expected;        // the game's own state at the same moments
+  std::vector<bool> tallied;              // a turn was played: the counts are written
+  std::vector<narrator::CallView> calls;  // as last shown
   int humanTurns = 0;
 
  private:
@@ -69,18 +101,19 @@ class WatchedGame {
     return config;
   }
 
-  void Observe(Waiting waiting) {
+  void Observe(bool keyWanted) {
+    const Lines& said = heard_.said;
     const std::size_t heard = said.size();
-    for (std::string& line : announcer_.Observe(host_.machine().Snapshot(), waiting)) said.push_back(std::move(line));
+    Show(narrator_, host_, keyWanted);
     if (!strayTyped_ && said.size() > heard && said.back().rfind("It's your turn, Computer", 0) == 0) {
       // While the computer thinks, a stray key and Enter: the next prompt flushes them.
       for (const char stray : std::string("9\r")) {
-        for (std::string& line : announcer_.Typed(static_cast<std::uint8_t>(stray))) said.push_back(std::move(line));
+        narrator_.KeyDelivered({0, static_cast<std::uint8_t>(stray)}, host_.machine().NowNs());
       }
       host_.TypeAt(host_.NowMs(), "9\r");
       strayTyped_ = true;
     }
-    if (auto field = announcer_.TakeField()) {
+    if (std::optional<FieldView> field = std::exchange(heard_.field, std::nullopt)) {
       calls = field->calls;
       field->calls.clear();
       if (fields.empty() || !(fields.back() == *field)) {
@@ -95,7 +128,7 @@ class WatchedGame {
   static FieldView GameField() {
     FieldView field;
     for (int n = 1; n <= 12; ++n) {
-      hosts::web::BoardView& board = field.boards[static_cast<std::size_t>(n - 1)];
+      narrator::BoardView& board = field.boards[static_cast<std::size_t>(n - 1)];
       for (int k = 1; k <= 9; ++k) {
         const Cell& cell = Boards[n].Cells[k];
         const auto painter = std::find(PlayerColours.begin() + 1, PlayerColours.end(), cell.Fore);
@@ -104,16 +137,16 @@ class WatchedGame {
       }
       const auto winner = std::find(PlayerColours.begin() + 1, PlayerColours.end(), Boards[n].State);
       if (winner != PlayerColours.end()) {
-        board.state = hosts::web::BoardState::Won;
+        board.state = narrator::BoardState::Won;
         board.winner = static_cast<int>(winner - PlayerColours.begin());
       } else if (Boards[n].State == StateFull) {
-        board.state = hosts::web::BoardState::Full;
+        board.state = narrator::BoardState::Full;
       }
     }
     for (int p = 1; p <= PlayerCount; ++p) {
       std::string name = PlayerNames[static_cast<std::size_t>(p)];
       TrimRight(name);
-      hosts::web::PlayerView player{p, ComputerOpponent && p == 2 ? "Computer" : name, {}, BoardsWon[p - 1]};
+      narrator::PlayerView player{p, ComputerOpponent && p == 2 ? "Computer" : name, {}, BoardsWon[p - 1]};
       for (int n = 1; n <= 12; ++n) {
         if (Boards[n].State == PlayerColours[static_cast<std::size_t>(p)]) player.boardsWon.push_back(n);
       }
@@ -123,8 +156,9 @@ class WatchedGame {
   }
 
   void Next() {
+    const Lines& said = heard_.said;
     const std::size_t heard = said.size();
-    Observe(Waiting::Key);
+    Observe(true);
     // The prompt and the winner line flush the keys typed before them: this
     // first test for a key, right after they were written, gets none.
     const bool written =
@@ -134,14 +168,12 @@ class WatchedGame {
     if (written) return;
     if (keys_.empty()) Plan();
     if (keys_.empty()) return;  // the machine halts: the run is over
-    for (std::string& line : announcer_.Typed(static_cast<std::uint8_t>(keys_[0]))) said.push_back(std::move(line));
-
-    host_.Type(keys_.substr(0, 1));
+    Type(narrator_, host_, keys_.substr(0, 1));
     keys_.erase(0, 1);
   }
 
   void Plan() {
-    switch (StopOf(host_.machine().Snapshot(), announcer_guide_)) {
+    switch (narrator::StopOf(host_.machine().Snapshot())) {
       case Stop::Names: keys_ = "Ann\r\r"; break;
       case Stop::MovePrompt:
         if (++humanTurns == 1) {
@@ -164,8 +196,8 @@ class WatchedGame {
   }
 
   hosts::HeadlessPc host_;
-  Announcer announcer_;
-  const hosts::web::ScreenGuide announcer_guide_ = VelnScreenGuide();
+  Heard heard_;
+  narrator::Narrator narrator_{heard_};
   std::string keys_;
   bool dismissed_ = false;
   bool strayTyped_ = false;
@@ -177,9 +209,11 @@ Lines From(const Lines& said, const std::string& from) {
   return at == said.end() ? Lines{} : Lines(at, said.end());
 }
 
-TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
+TEST(Narrator, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   WatchedGame game;
   EXPECT_EQ(game.Run(), 0);
+  // The rows were sent as they changed: the listener holds the last screen.
+  EXPECT_EQ(game.rows(), game.screenRows());
 
   // After every turn the field read off the screen is the game's own.
   ASSERT_GT(game.fields.size(), 10u);
@@ -192,9 +226,9 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
   }
   const FieldView& last = game.fields.back();
   EXPECT_TRUE(std::none_of(last.boards.begin(), last.boards.end(),
-                           [](const hosts::web::BoardView& b) { return b.state == hosts::web::BoardState::Open; }));
+                           [](const narrator::BoardView& b) { return b.state == narrator::BoardState::Open; }));
 
-  const Lines& said = game.said;
+  const Lines& said = game.said();
   for (const std::string& line : said) EXPECT_EQ(line.find("☺"), std::string::npos) << line;
   const Lines start(said.begin(), said.begin() + 8);
   EXPECT_EQ(start, (Lines{"Enter the name of player, Hit enter after last name is entered.", "Player 1", "A", "n", "n",
@@ -220,7 +254,7 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
     if (line.find(" wins board") != std::string::npos) boardsSaid += line.find("boards") == std::string::npos ? 1 : 2;
   }
   int won = 0;
-  for (const hosts::web::PlayerView& player : last.players) won += static_cast<int>(player.boardsWon.size());
+  for (const narrator::PlayerView& player : last.players) won += static_cast<int>(player.boardsWon.size());
   EXPECT_GE(boardsSaid, std::min(won, 1));
   const auto winner =
       std::find_if(said.begin(), said.end(), [](const std::string& l) { return l.rfind("The winner is ", 0) == 0; });
@@ -232,86 +266,46 @@ TEST(WebReader, AWholeGameIsHeardAndTheFieldReadAsTheGameHoldsIt) {
 }
 
 // Three names: each is confirmed as it is taken, the last one as the game begins.
-TEST(WebReader, ThreeNamesAreConfirmed) {
+TEST(Narrator, ThreeNamesAreConfirmed) {
   hosts::HeadlessPc host;
-  Announcer announcer(VelnScreenGuide());
-  Lines said;
+  Heard heard;
+  narrator::Narrator narrator(heard);
   std::string keys = "Ann\rBob\rCy\r";
   host.WhenScriptUsedUp([&] {
-    for (std::string& line : announcer.Observe(host.machine().Snapshot(), Waiting::Key)) said.push_back(line);
+    Show(narrator, host, true);
     if (keys.empty()) return;
-    host.Type(keys.substr(0, 1));  // one key a wait, as a player types
+    Type(narrator, host, keys.substr(0, 1));  // one key a wait, as a player types
     keys.erase(0, 1);
   });
   host.Run(VelnMain);  // it halts at the first prompt
-  EXPECT_EQ(said, (Lines{"Enter the name of player, Hit enter after last name is entered.", "Player 1", "A", "n", "n",
-                         "Player 1 is Ann", "Player 2", "B", "o", "b", "Player 2 is Bob", "Player 3", "C", "y",
-                         "Player 3 is Cy", "It's your turn, Ann. Which number do you choose?"}));
+  EXPECT_EQ(heard.said, (Lines{"Enter the name of player, Hit enter after last name is entered.", "Player 1", "A", "n",
+                               "n", "Player 1 is Ann", "Player 2", "B", "o", "b", "Player 2 is Bob", "Player 3", "C",
+                               "y", "Player 3 is Cy", "It's your turn, Ann. Which number do you choose?"}));
 }
 
-// Ctrl-Break at the move prompt ends the run: what stands on the prompt is no call.
-TEST(WebReader, ABreakIsNoCall) {
+// Ctrl-Break at the move prompt ends the run: the reply that stands on the
+// prompt is no call, though the program moves on from it to its end.
+TEST(Narrator, ABreakIsNoCall) {
   hosts::HeadlessPc host;
-  Announcer announcer(VelnScreenGuide());
-  Lines said;
-  host.Type("Ann\r\r");
+  Heard heard;
+  narrator::Narrator narrator(heard);
+  Type(narrator, host, "Ann\r\r");
   host.WhenScriptUsedUp([&] {
-    for (std::string& line : announcer.Observe(host.machine().Snapshot(), Waiting::Key)) said.push_back(line);
-    if (host.Text(5, 23, 3) == "It'" && said.back() != "break") {
-      announcer.Break();
-      said.emplace_back("break");
+    Show(narrator, host, true);
+    if (narrator::StopOf(host.machine().Snapshot()) != Stop::MovePrompt) return;
+    if (heard.said.back() != "5") {
+      Type(narrator, host, "5");
+    } else {
+      narrator.BreakDelivered(host.machine().NowNs());
       host.Break();
     }
   });
-  host.WhenDelay([&] {
-    for (std::string& line : announcer.Observe(host.machine().Snapshot(), Waiting::Other)) said.push_back(line);
-  });
+  host.WhenDelay([&] { Show(narrator, host, false); });
   EXPECT_EQ(host.Run(VelnMain), 255);
-  for (std::string& line : announcer.Observe(host.machine().Snapshot(), Waiting::Other)) said.push_back(line);
-  for (const std::string& line : said) EXPECT_EQ(line.find(" calls "), std::string::npos) << line;
-  EXPECT_EQ(said.back(), "break");
-}
-
-using hosts::keyboard::Modifier;
-using Kind = pc::Stroke::Kind;
-
-struct KeyCase {
-  const char* code;  // KeyboardEvent.code
-  unsigned modifiers;
-  char32_t typed;  // KeyboardEvent.key when it is one character
-  std::optional<pc::Stroke> expected;
-};
-
-const KeyCase KeyCases[] = {
-    {"KeyA", Modifier::NoModifier, U'a', {{Kind::Text, {0x1E, 'a'}}}},
-    {"KeyQ", Modifier::NoModifier, U'a', {{Kind::Text, {0x10, 'a'}}}},   // a French layout's A key
-    {"Digit2", Modifier::Shift, U'"', {{Kind::Text, {0x03, '"'}}}},      // a British layout's Shift+2
-    {"KeyE", Modifier::NoModifier, U'é', {{Kind::Text, {0x12, 0x82}}}},  // in code page 437
-    {"KeyE", Modifier::NoModifier, U'€', std::nullopt},                  // not in it
-    {"KeyA", Modifier::Ctrl, 0, {{Kind::Key, {0x1E, 1}}}},
-    {"Backspace", Modifier::NoModifier, 0, {{Kind::Key, {0x0E, 8}}}},
-    {"F1", Modifier::NoModifier, 0, {{Kind::Key, {59, 0}}}},
-    {"Backslash", Modifier::Ctrl, 0, {{Kind::Break, {}}}},
-    {"Pause", Modifier::Ctrl, 0, {{Kind::Break, {}}}},
-    {"ShiftLeft", Modifier::Shift, 0, std::nullopt},
-    {"MediaPlayPause", Modifier::NoModifier, 0, std::nullopt},
-    // Text with no key (a phone's keyboard, a composition): the US key that types it, if any.
-    {"", Modifier::NoModifier, U'7', {{Kind::Text, {0x08, '7'}}}},
-    {"", Modifier::NoModifier, U'é', {{Kind::Text, {0, 0x82}}}},
-    {"", Modifier::NoModifier, U'あ', std::nullopt},
-    {"", Modifier::NoModifier, 0, std::nullopt},
-};
-
-TEST(WebKeys, BrowserKeysBecomeThePcsAndSurvivePacking) {
-  for (const KeyCase& c : KeyCases) {
-    SCOPED_TRACE(c.code);
-    const auto stroke = hosts::web::StrokeOf(c.code, c.modifiers, c.typed);
-    EXPECT_EQ(stroke, c.expected);
-    if (stroke) {
-      EXPECT_GE(hosts::web::PackStroke(*stroke), 0);
-      EXPECT_EQ(hosts::web::UnpackStroke(hosts::web::PackStroke(*stroke)), *stroke);
-    }
-  }
+  Show(narrator, host, false);
+  EXPECT_EQ(Lines(heard.said.end() - 2, heard.said.end()),
+            (Lines{"It's your turn, Ann. Which number do you choose?", "5"}));
+  for (const std::string& line : heard.said) EXPECT_EQ(line.find(" calls "), std::string::npos) << line;
 }
 
 }  // namespace
