@@ -7,7 +7,7 @@ One player against the computer plays GAMES games (200 unless given), the
 same players each time; at the play-again prompt after game 10, after every
 REPORT-EVERY games (50 unless given) and after the last, it prints veln's
 resident set (VmRSS) and its peak (VmHWM). Target: flat from game 10 on,
-whatever the number of games.
+whatever the number of games. Then the machine it ran on.
 """
 import os
 import sys
@@ -15,6 +15,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from ptydriver import Veln, play_game, start_one_player  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from machine import print_machine  # noqa: E402
 
 
 def memory_kb(pid):
@@ -52,6 +55,7 @@ def main():
     if at_game_10 is not None:
         print(f"growth from game 10 to game {games}: {(rss - at_game_10) / 1024:+.2f} MB")
     print(f"exit code: {os.waitstatus_to_exitcode(status)}")
+    print_machine()
 
 
 if __name__ == "__main__":

@@ -35,6 +35,7 @@
 #include "game/move.h"
 #include "game/rules.h"
 #include "hosts/headless/headless.h"
+#include "machine_line.h"
 #include "screen/console.h"
 
 namespace {
@@ -308,5 +309,6 @@ int main(int argc, char** argv) {
     std::printf("look-ahead pick, %s, %s time: %zu picks, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
                 Where, clock.kind, ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
   }
+  bench::PrintMachine();
   return 0;
 }

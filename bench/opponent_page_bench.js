@@ -14,6 +14,7 @@
 const fs = require('fs');
 const path = require('path');
 const {open} = require('../tests/web/browser.js');
+const {printMachine} = require('./machine.js');
 
 const [pageDir, gamesArg] = process.argv.slice(2);
 if (!pageDir || !fs.existsSync(path.join(pageDir, 'veln.wasm'))) {
@@ -96,6 +97,7 @@ async function computersTurns(strong) {
         `median ${median.toFixed(1)} ms, worst ${turns.at(-1).toFixed(1)} ms`,
     );
   }
+  printMachine();
 })().catch((error) => {
   console.error(error);
   process.exit(1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "hosts/pixels/pixels.h"
+#include "machine_line.h"
 
 namespace {
 
@@ -57,4 +58,11 @@ BENCHMARK(NothingChanged);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The library prints the cores and the load; the machine line adds the CPU model.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("machine", bench::MachineLine());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,12 +6,13 @@
 Prints, for one player against the computer:
   - bytes sent to the terminal per turn, against one full repaint (the
     host repaints everything on SIGWINCH, which gives the full size);
-  - CPU time used while idle at the move prompt for 5 s, and at the
-    winner's announcement (which keeps testing for a key) for 5 s;
+  - CPU time, wake-ups (context switches) and bytes sent while idle at the
+    move prompt for 5 s, and at the winner's announcement (which keeps
+    testing for a key, its line blinking) for 5 s;
   - the wall time of the first turn's marking sweep, with all twelve
     boards open, against the ideal 108 x 15 ms = 1620 ms.
-Targets: a turn well under a quarter of a full repaint, under 1% of a core
-idle, the sweep within 3% of ideal.
+Targets: a turn well under a quarter of a full repaint, under 0.1% of a
+core idle, the sweep within 3% of ideal. Then the machine it ran on.
 """
 import os
 import re
@@ -22,7 +23,32 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from ptydriver import Veln, prompt_of, start_one_player  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from machine import print_machine  # noqa: E402
+
 IDEAL_SWEEP_MS = 108 * 15
+IDLE_SECONDS = 5.0
+
+
+def context_switches(pid):
+    """How often the program has gone to sleep or been put aside: its wake-ups."""
+    with open(f"/proc/{pid}/status") as f:
+        fields = dict(line.split(":", 1) for line in f)
+    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+def idle(veln):
+    """(CPU ns, wake-ups, bytes sent, seconds) over IDLE_SECONDS of a program left alone."""
+    cpu, wakes, sent, wall = veln.cpu_ns(), context_switches(veln.pid), veln.bytes, time.monotonic()
+    veln.pump(IDLE_SECONDS)
+    seconds = time.monotonic() - wall
+    return veln.cpu_ns() - cpu, context_switches(veln.pid) - wakes, veln.bytes - sent, seconds
+
+
+def idle_line(figures):
+    cpu_ns, wakes, sent, seconds = figures
+    return (f"{cpu_ns / 1e6:.2f} ms in {seconds:.0f} s, {cpu_ns / (seconds * 1e9):.3%} of a core (target < 0.1%), "
+            f"{wakes / seconds:.1f} wake-ups and {sent / seconds:.0f} bytes a second")
 
 
 def main():
@@ -33,11 +59,7 @@ def main():
     veln.wait_for(human)
     veln.pump(0.5)
 
-    # Idle at the move prompt.
-    cpu_before, wall_before = veln.cpu_ns(), time.monotonic()
-    veln.pump(5.0)
-    idle_cpu_ns = veln.cpu_ns() - cpu_before
-    idle_share = idle_cpu_ns / ((time.monotonic() - wall_before) * 1e9)
+    at_prompt = idle(veln)
 
     # One full repaint: the host draws everything again on a resize.
     before = veln.bytes
@@ -72,10 +94,7 @@ def main():
 
     # Idle at the winner's announcement, which tests for a key again and again.
     veln.pump(0.5)
-    cpu_before, wall_before = veln.cpu_ns(), time.monotonic()
-    veln.pump(5.0)
-    winner_cpu_ns = veln.cpu_ns() - cpu_before
-    winner_share = winner_cpu_ns / ((time.monotonic() - wall_before) * 1e9)
+    at_winner = idle(veln)
 
     veln.type(" ")
     veln.wait_for(lambda: "Play again" in veln.screen.line(7))
@@ -88,12 +107,13 @@ def main():
     print(f"full repaint:            {full_repaint} bytes")
     print(f"bytes per turn:          {per_turn:.0f} average, {max(turns)} at most "
           f"({per_turn / full_repaint:.1%} and {max(turns) / full_repaint:.1%} of a full repaint; target < 25%)")
-    print(f"idle CPU at the prompt:  {idle_cpu_ns / 1e6:.2f} ms in 5 s, {idle_share:.3%} of a core (target < 1%)")
-    print(f"idle CPU at the winner:  {winner_cpu_ns / 1e6:.2f} ms in 5 s, {winner_share:.3%} of a core (target < 1%)")
+    print(f"idle at the prompt:      {idle_line(at_prompt)}")
+    print(f"idle at the winner:      {idle_line(at_winner)}")
     print(f"sweep, 12 boards open:   {sweep_ms:.0f} ms against {IDEAL_SWEEP_MS} ms "
           f"({(sweep_ms - IDEAL_SWEEP_MS) / IDEAL_SWEEP_MS:+.1%}; target within 3%)")
     print(f"CPU for the whole run:   {game_cpu_ms:.0f} ms")
     print(f"exit code:               {os.waitstatus_to_exitcode(status)}")
+    print_machine()
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const {open} = require('../tests/web/browser.js');
+const {printMachine} = require('./machine.js');
 
 const pageDir = process.argv[2];
 if (!pageDir || !fs.existsSync(path.join(pageDir, 'veln.wasm'))) {
@@ -96,4 +97,5 @@ async function loadMs(page, url) {
   const [js, wasm] = [gzip('veln.js'), gzip('veln.wasm')];
   console.log(`gzip -9 size: veln.js ${(js / 1024).toFixed(1)} KB + veln.wasm ${(wasm / 1024).toFixed(1)} KB = ${((js + wasm) / 1024).toFixed(1)} KB`);
   await browser.close();
+  printMachine();
 })();

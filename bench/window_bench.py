@@ -1,5 +1,8 @@
 #!/usr/bin/python3
-"""Benchmark of veln-window on an Xvfb desktop of its own, for each renderer named:
+"""Benchmark of veln-window on an Xvfb desktop of its own, for each renderer
+named, run as players run it: no trace, nothing written but what the window
+shows. A first run with the trace (VELN_TRACE) only learns the move
+prompt's screen: where the echo goes and how it is drawn.
 
   - idle: CPU time of the whole process (every thread: SDL's audio thread
     and the renderer's) while the game waits at the move prompt for 5 s with
@@ -10,21 +13,21 @@
     under 3 ms): from the moment this benchmark's own X client has written
     a key press of the XTEST extension to the server's socket (XFlush) to
     the moment the server's DAMAGE event, which it sends once it has drawn
-    into the window, reaches that client. That covers the server's turning
-    the fake key into a KeyPress for the window, the program's wake-up in
-    SDL's event wait, the game's echo, the host's drawing of what changed,
-    its transfer to the server and the server's drawing; not the keyboard,
-    a compositor or the screen's refresh. The client's own wake-up on the
-    event is in it (0.1-0.2 ms here). Each key goes 5-25 ms
-    after a blink of the cursor (the only other change at the prompt, every
-    133 ms), so the next change of the window is the key's; the program's
-    frame log must agree, its first frame after the key showing the digit;
-  - key to the frame log: the same key to the time the program logs the
-    frame, once the drawing call returned (its clock is CLOCK_MONOTONIC too);
+    into the window, reaches that client, for the change that shows the
+    key's echo. That covers the server's turning the fake key into a
+    KeyPress for the window, the program's wake-up in SDL's event wait, the
+    game's echo, the host's drawing of what changed, its transfer to the
+    server and the server's drawing; not the keyboard, a compositor or the
+    screen's refresh. The client's own wake-up on the event is in it
+    (0.1-0.2 ms here). Each key goes 5 ms after a blink of the cursor (the
+    only other change at the prompt, every 133 ms). Each change is verified
+    by its pixels: the echo's cell must show the digit exactly as the pixel
+    renderer draws it there (window_screen_images, from the learnt screen);
+    a change that does not is passed over, and counted;
   - the wall time of the first turn's marking sweep, with all twelve boards
-    open, from the Enter that ends the reply to the first frame that shows
-    the computer's prompt, against the ideal 108 x 15 ms = 1620 ms; target
-    within 1%.
+    open, from the Enter that ends the reply to the change that shows the
+    computer's prompt (its name where Ann's was, in pixels), against the
+    ideal 108 x 15 ms = 1620 ms; target within 1%.
 
 Then, once, with the host's own drawing and SDL's disk audio driver writing
 at real pace into a pipe (SDL_DISKAUDIODELAY 10 ms, the host's buffer):
@@ -32,25 +35,29 @@ audio onset, median of 8 keys refused by the full name field (each beeps
 220 Hz for 200 ms), from the key written to the server's socket as above
 to the moment SDL hands the driver the buffer that holds the tone's first
 sample (audio_fifo.py tells when). A sound card plays that buffer after
-its own buffering.
+its own buffering. Last, the machine it ran on.
 
-Usage: /usr/bin/python3 bench/window_bench.py [VELN_WINDOW] [RENDER_DRIVER...]
+Usage: /usr/bin/python3 bench/window_bench.py [VELN_WINDOW [RENDER_DRIVER...]]
 Debian's own Python, which has python3-xlib. The default is
 build/test/veln-window and the host's own drawing; name SDL's renderers
-("" for the host's own, "opengl", "software") to measure each. Run it
-pinned to idle cores (taskset -c ...): the X server and the program
-inherit them."""
+("" for the host's own, "opengl", "software") to measure each.
+window_screen_images is taken from beside VELN_WINDOW's build
+(tests/window/), or from VELN_SCREEN_IMAGES. Run it pinned to idle cores
+(taskset -c ...): the X server and the program inherit them."""
 
 import os
 import re
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
-from desktop import Desktop, VelnWindow, row  # noqa: E402
+from desktop import Desktop, Failure, VelnWindow, read_ppm, row  # noqa: E402
 from audio_fifo import AudioFifo  # noqa: E402
+from machine import print_machine  # noqa: E402
 from xclient import XClient  # noqa: E402
 
 IDEAL_SWEEP_MS = 108 * 15
@@ -61,6 +68,10 @@ NAME_FIELD = 20  # characters
 SAMPLE_RATE = 48000
 AUDIO_BUFFER_BYTES = SAMPLE_RATE // 100 * 2  # the host's 10 ms buffer of 16-bit mono samples
 HUMAN_TURN = re.compile(r"\s*It's your turn, Ann\. Which number do you choose\?\s*")
+IMAGE = (640, 400)  # the colour adapter's picture
+CELL = (8, 16)
+WINDOW = (640, 480)  # that picture on the 4:3 monitor, at scale 1 on the bench's desktop
+BLINK_QUIET = 1.0  # seconds with no change but the cursor's: the program waits at a prompt
 
 
 def cpu_seconds(pid):
@@ -76,12 +87,88 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
-def to_move_prompt(window):
-    window.wait_screen(lambda s: "Enter the name of player," in row(s, 5), "the name pop-up")
+class Prompt:
+    """The move prompt for Ann as the window draws it, learnt from one run
+    with the trace: where the echo goes, and each cell's pixels as the
+    renderer draws them."""
+
+    def __init__(self, program, images):
+        self.images = images
+        desktop = Desktop()
+        window = VelnWindow(desktop, program, [], {"SDL_AUDIODRIVER": "dummy"})
+        try:
+            window.wait_screen(lambda s: "Enter the name of player," in row(s, 5), "the name pop-up")
+            window.type("Ann")
+            window.keys("Return", "Return")
+            record = window.trace.waits()[window.wait_screen(lambda s: HUMAN_TURN.fullmatch(row(s, 23)),
+                                                             "Ann's turn")]
+        finally:
+            window.kill()
+            desktop.close()
+        self.cursor = [int(field) for field in record["cursor"].split()]
+        self.cells = bytearray(record["cells"])
+        self.column, self.row = self.cursor[0], self.cursor[1]  # 0-based: the echo's cell
+        self.name_column = row(record["rows"], 23).index("Ann")
+        self.folder = tempfile.mkdtemp(prefix="veln-window-bench-")
+        self.ann = self.expected_cells(self.cells, self.name_column, 3)
+        self.digits = {}
+        for digit in "0123456789":
+            cells = bytearray(self.cells)
+            at = 2 * (self.row * 80 + self.column)
+            cells[at] = ord(digit)
+            self.digits[digit] = self.expected_cells(cells, self.column, 1, cursor_moved=True)
+
+    def expected_cells(self, cells, column, count, cursor_moved=False):
+        """The window's pixels of count cells of the prompt's row from column, for that screen."""
+        cursor = list(self.cursor)
+        if cursor_moved:
+            cursor[0] += 1
+        path = os.path.join(self.folder, "trace.log")
+        with open(path, "w") as f:
+            f.write("wait 0 0\n%s\n" % " ".join(map(str, cursor)))
+            for r in range(25):
+                f.write(bytes(cells[r * 160:(r + 1) * 160]).hex() + "\n")
+        subprocess.run([self.images, path, "0", self.folder], check=True, timeout=20)
+        with open(os.path.join(self.folder, "screen-0-0.ppm"), "rb") as f:
+            width, height, rgb = read_ppm(f.read())
+        x, y, w, h = self.window_rect(column, count)
+        out = bytearray()
+        for wy in range(y, y + h):
+            iy = wy * IMAGE[1] // WINDOW[1]
+            out += rgb[(iy * width + x) * 3:(iy * width + x + w) * 3]
+        return bytes(out)
+
+    def window_rect(self, column, count):
+        """The window's rectangle showing count cells of the prompt's row from column."""
+        top = -(-self.row * CELL[1] * WINDOW[1] // IMAGE[1])
+        bottom = -(-(self.row + 1) * CELL[1] * WINDOW[1] // IMAGE[1])
+        return column * CELL[0], top, count * CELL[0], bottom - top
+
+    def shows(self, client, column, count, expected):
+        return client.pixels(*self.window_rect(column, count)) == expected
+
+
+def settle_at_prompt(client, what):
+    """Until the window has shown nothing but the cursor's blink for BLINK_QUIET seconds."""
+    cursor_area = CELL[0] * 3 * CELL[1] * 2
+    end = time.monotonic() + 30
+    quiet_since = time.monotonic()
+    while time.monotonic() - quiet_since < BLINK_QUIET:
+        if time.monotonic() > end:
+            raise Failure("the window did not settle at " + what)
+        if client.next_change(BLINK_QUIET) is not None:
+            x, y, w, h = client.last_area
+            if w * h > cursor_area:
+                quiet_since = time.monotonic()
+
+
+def to_move_prompt(window, client, prompt):
+    settle_at_prompt(client, "the name pop-up")
     window.type("Ann")
     window.keys("Return", "Return")
-    window.wait_screen(lambda s: HUMAN_TURN.fullmatch(row(s, 23)), "Ann's turn")
-    time.sleep(0.5)
+    settle_at_prompt(client, "Ann's turn")
+    if not prompt.shows(client, prompt.name_column, 3, prompt.ann):
+        raise Failure("the window does not show Ann's prompt where the traced run did")
 
 
 def idle_figures(desktop, window):
@@ -96,63 +183,78 @@ def idle_figures(desktop, window):
             "rss_mb": int(status["VmRSS"].split()[0]) / 1024, "threads": int(status["Threads"])}
 
 
-def key_to_pixel(window, client):
-    """(key to pixel, key to the program's frame log) in ms for each digit."""
-    pixel, logged = [], []
+def key_to_pixel(client, prompt):
+    """Key to pixel in ms for each digit, and how many changes came first that were not its echo."""
+    pixel, others = [], 0
     for i in range(KEY_TRIALS):
         digit = str(i % 10)
         # Just after a blink (the cursor's is the only change at the
-        # prompt, every 133 ms), so that the next change is the key's: a
-        # frame in the log after the last, and the last of its pixels drawn.
-        last = window.frames()[-1][0]
-        window.desktop.wait_for(lambda: window.frames()[-1][0] > last, "the cursor's blink", limit=1.0)
+        # prompt, every 133 ms), so that the next change is the key's.
+        if client.next_change(1.0) is None:
+            raise Failure("the cursor did not blink")
         client.settle(0.005)
         sent = client.press(digit, sync=False)
-        changed = client.next_change(0.1)
+        while True:
+            changed = client.next_change(1.0)
+            if changed is None:
+                raise Failure("the window did not show the echo of the key %s" % digit)
+            if prompt.shows(client, prompt.column, 1, prompt.digits[digit]):
+                break
+            others += 1
         client.release(digit)
-        if changed is None:
-            raise RuntimeError("the window did not change after the key %s" % digit)
-        shown, row23 = window.desktop.wait_for(
-            lambda: next(((ns, r23) for ns, r23, _ in window.frames() if ns > sent), None), "a frame after the key")
-        if not row23.rstrip().endswith("? " + digit):
-            raise RuntimeError("the first frame after the key %s was not its echo: %r at %.3f ms, change at %.3f ms"
-                               % (digit, row23, (shown - sent) / 1e6, (changed - sent) / 1e6))
         pixel.append((changed - sent) / 1e6)
-        logged.append((shown - sent) / 1e6)
-        erased = client.tap("BackSpace")
-        window.desktop.wait_for(lambda: any(ns > erased and r23.rstrip().endswith("?")
-                                            for ns, r23, _ in window.frames()), "the digit erased")
-    return pixel, logged
+        client.tap("BackSpace")
+        end = time.monotonic() + 5
+        while prompt.shows(client, prompt.column, 1, prompt.digits[digit]):
+            if time.monotonic() > end:
+                raise Failure("the digit %s was not erased" % digit)
+            client.next_change(0.2)
+    return pixel, others
 
 
-def sweep_ms(window):
-    window.type("1")
+def sweep_ms(client, prompt):
+    """From the Enter after the reply 1 to the change that shows the computer's name where Ann's was."""
+    client.tap("1")
     time.sleep(0.2)
-    frames = len(window.frames())
-    sent = time.monotonic_ns()
-    window.keys("Return")
-    shown = window.wait_frame(lambda row23, _: "Computer" in row23 and "your turn" in row23,
-                              "the computer's turn", start=frames)
-    return (shown - sent) / 1e6
+    client.settle(0.05)
+    sent = client.tap("Return")  # held, it would repeat; what the release reads meanwhile is not the prompt
+    end = time.monotonic() + 10
+    while True:
+        changed = client.next_change(max(0.0, end - time.monotonic()))
+        if changed is None:
+            raise Failure("the computer's prompt did not come")
+        x, y, w, h = client.last_area
+        top = prompt.window_rect(0, 1)[1]
+        if y > top + CELL[1] or y + h <= top:
+            continue
+        name = client.pixels(*prompt.window_rect(prompt.name_column, 3))
+        if name != prompt.ann and len({name[i:i + 3] for i in range(0, len(name), 3)}) > 1:  # another name, drawn
+            return (changed - sent) / 1e6
 
 
-def measure(program, driver):
+def measure(program, driver, prompt):
     desktop = Desktop()
     env = {"SDL_AUDIODRIVER": "dummy"}
     if driver:
         env["SDL_RENDER_DRIVER"] = driver
-    window = VelnWindow(desktop, program, [], env)
+    window = VelnWindow(desktop, program, [], env, traced=False)
+    client = None
     try:
-        to_move_prompt(window)
+        client = XClient(desktop.display, window.window)
+        if client.size() != WINDOW:
+            raise Failure("the window is %dx%d, not %dx%d" % (client.size() + WINDOW))
+        to_move_prompt(window, client, prompt)
+        client.close()  # it would hear every blink meanwhile
+        client = None
+        time.sleep(0.5)
         figures = idle_figures(desktop, window)
-        client = XClient(desktop.display, window.window)  # after the idle time: it hears every blink
-        try:
-            figures["pixel"], figures["logged"] = key_to_pixel(window, client)
-        finally:
-            client.close()
-        figures["sweep"] = sweep_ms(window)
+        client = XClient(desktop.display, window.window)
+        figures["pixel"], figures["others"] = key_to_pixel(client, prompt)
+        figures["sweep"] = sweep_ms(client, prompt)
         return figures
     finally:
+        if client is not None:
+            client.close()
         window.kill()
         desktop.close()
 
@@ -162,21 +264,20 @@ def audio_onsets(program):
     desktop = Desktop()
     fifo = AudioFifo(os.path.join(desktop.folder, "audio.raw"), AUDIO_BUFFER_BYTES)
     env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": fifo.path, "SDL_DISKAUDIODELAY": "10"}
-    window = VelnWindow(desktop, program, [], env)
+    window = VelnWindow(desktop, program, [], env, traced=False)
     client = None
     try:
-        window.wait_screen(lambda s: "Enter the name of player," in row(s, 5), "the name pop-up")
-        window.type("b" * NAME_FIELD)
-        window.wait_screen(lambda s: any("b" * NAME_FIELD in line for line in s), "a full name field")
-        time.sleep(0.2)
         client = XClient(desktop.display, window.window)
+        settle_at_prompt(client, "the name pop-up")
+        window.type("b" * NAME_FIELD)
+        settle_at_prompt(client, "a full name field")
         keys = []
         for _ in range(BEEPS):
             keys.append(client.tap("b"))  # refused in the full field, with a beep
             time.sleep(1.0)  # the tone, and the half second of silence that ends the sound
         onsets = fifo.onsets(SAMPLE_RATE // 10)
         if len(onsets) != BEEPS:
-            raise RuntimeError("%d refused keys gave %d tones" % (BEEPS, len(onsets)))
+            raise Failure("%d refused keys gave %d tones" % (BEEPS, len(onsets)))
         return [(fifo.written_ns(offset) - key) / 1e6 for key, offset in zip(keys, onsets)]
     finally:
         if client is not None:
@@ -194,13 +295,16 @@ def main():
     default = os.path.join(HERE, "..", "build", "test", "veln-window")
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else default)
     drivers = sys.argv[2:] or [None]
-    columns = [(driver or "host's own", measure(program, driver)) for driver in drivers]
+    images = os.environ.get("VELN_SCREEN_IMAGES") or os.path.join(os.path.dirname(program), "tests", "window",
+                                                                   "window_screen_images")
+    prompt = Prompt(program, images)
+    columns = [(driver or "host's own", measure(program, driver, prompt)) for driver in drivers]
     lines = [
         ("idle CPU, the program (< 0.5%)", lambda f: "%.3f%%" % (100 * f["idle"])),
         ("idle CPU, the X server", lambda f: "%.3f%%" % (100 * f["x_idle"])),
         ("resident set (< 20 MB), threads", lambda f: "%.1f MB, %d" % (f["rss_mb"], f["threads"])),
         ("key to pixel (< 3 ms)", lambda f: spread(f["pixel"])),
-        ("key to the frame log", lambda f: spread(f["logged"])),
+        ("changes before an echo", lambda f: "%d of %d keys" % (f["others"], KEY_TRIALS)),
         ("sweep (1620 ms, within 1%)",
          lambda f: "%.0f ms (%+.1f%%)" % (f["sweep"], 100 * (f["sweep"] / IDEAL_SWEEP_MS - 1))),
     ]
@@ -211,8 +315,12 @@ def main():
     for (label, _), texts in zip(lines, cells):
         print("%-*s  %s" % (width, label, "  ".join("%-*s" % (column_width, text) for text in texts)))
     print("%-*s  %s" % (width, "audio onset (host's own)", spread(audio_onsets(program))))
-    print("median (least-most) of %d keys: XTEST key sent to DAMAGE event, to frame logged;" % KEY_TRIALS)
-    print("of %d beeps: key sent to the tone's first sample handed to SDL's disk driver" % BEEPS)
+    print("median (least-most) of %d keys: XTEST key sent to the DAMAGE event of the change that shows its echo,"
+          % KEY_TRIALS)
+    print("its cell's pixels as the renderer draws them; of %d beeps: key sent to the tone's first sample handed"
+          % BEEPS)
+    print("to SDL's disk driver; no trace in the runs measured")
+    print_machine()
 
 
 if __name__ == "__main__":

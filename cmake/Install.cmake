@@ -3,8 +3,20 @@
 # the packages (debian/*.install). Component "terminal" is the terminal
 # game, "window" the windowed one where it is built. Whatever a build made
 # (a preset that builds one program, or none), the install works: the
-# programs are installed where built, and the rest is made at configure time.
+# programs are installed where built, each with its menu entry and metainfo,
+# and the rest is made at configure time.
 include(GNUInstallDirs)
+
+# Installs files into destination (under the prefix) only where program
+# was built: a menu entry names a program that is there.
+function(veln_install_beside program component destination)
+  list(TRANSFORM ARGN PREPEND \" OUTPUT_VARIABLE quoted)
+  list(TRANSFORM quoted APPEND \")
+  list(JOIN quoted " " files)
+  install(CODE "if(EXISTS \"$<TARGET_FILE:${program}>\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\" TYPE FILE FILES ${files})
+endif()" COMPONENT ${component})
+endfunction()
 
 install(TARGETS veln RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal OPTIONAL)
 
@@ -34,10 +46,10 @@ endforeach()
 # The terminal game's menu entry (it runs in a terminal the desktop opens),
 # what software centres show of it, and the icon both entries name: a board
 # of the game, at each size it is drawn in.
-install(FILES packaging/io.github.veln.veln.terminal.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-        COMPONENT terminal)
-install(FILES packaging/io.github.veln.veln.terminal.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-        COMPONENT terminal)
+veln_install_beside(veln terminal ${CMAKE_INSTALL_DATADIR}/applications
+                    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/io.github.veln.veln.terminal.desktop)
+veln_install_beside(veln terminal ${CMAKE_INSTALL_DATADIR}/metainfo
+                    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/io.github.veln.veln.terminal.metainfo.xml)
 list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_DATADIR}/applications/io.github.veln.veln.terminal.desktop
      ${CMAKE_INSTALL_DATADIR}/metainfo/io.github.veln.veln.terminal.metainfo.xml)
 foreach(size IN ITEMS 48 64 128 256)
@@ -51,12 +63,11 @@ if(TARGET veln-window)
   # veln(6) describes the window too; this link finds it under the window's name.
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/doc)
   file(CREATE_LINK veln.6.gz ${CMAKE_CURRENT_BINARY_DIR}/doc/veln-window.6.gz SYMBOLIC)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/veln-window.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
-          COMPONENT window)
-  install(FILES packaging/io.github.veln.veln.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-          COMPONENT window)
-  install(FILES packaging/io.github.veln.veln.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-          COMPONENT window)
+  veln_install_beside(veln-window window ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_CURRENT_BINARY_DIR}/doc/veln-window.6.gz)
+  veln_install_beside(veln-window window ${CMAKE_INSTALL_DATADIR}/applications
+                      ${CMAKE_CURRENT_SOURCE_DIR}/packaging/io.github.veln.veln.desktop)
+  veln_install_beside(veln-window window ${CMAKE_INSTALL_DATADIR}/metainfo
+                      ${CMAKE_CURRENT_SOURCE_DIR}/packaging/io.github.veln.veln.metainfo.xml)
   list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln-window ${CMAKE_INSTALL_MANDIR}/man6/veln-window.6.gz
        ${CMAKE_INSTALL_DATADIR}/applications/io.github.veln.veln.desktop
        ${CMAKE_INSTALL_DATADIR}/metainfo/io.github.veln.veln.metainfo.xml)

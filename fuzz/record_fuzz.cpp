@@ -11,6 +11,24 @@
 #include "record/format.h"
 #include "record/replay.h"
 
+namespace {
+
+// The same inputs at the same points of the run, wherever their lines stand
+// (a step of the clock and the strokes of its host call may share a line).
+bool SameInputs(const record::Run& a, const record::Run& b) {
+  if (a.events.size() != b.events.size() || a.clockMs != b.clockMs || a.adapter != b.adapter ||
+      a.computer != b.computer)
+    return false;
+  for (std::size_t i = 0; i < a.events.size(); ++i) {
+    record::Event one = a.events[i], other = b.events[i];
+    one.line = other.line = 0;
+    if (one != other) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto parsed = record::Parse(text);
@@ -21,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto again = record::Parse(record::Text(*run));
   const auto* reread = std::get_if<record::Run>(&again);
-  if (reread == nullptr || reread->events != run->events || reread->clockMs != run->clockMs) std::abort();
+  if (reread == nullptr || !SameInputs(*reread, *run)) std::abort();
   record::ReplayPc replay(*run);
   replay.Run(VelnMain);
   return 0;

@@ -2,15 +2,25 @@
 // host needs, and nothing of the machine's inside.
 //
 // A host implements Host (the machine calls it to wait, to sound and to
-// show), builds a Machine with a MachineConfig, runs the program on it and
-// draws from its Snapshot:
+// show) and draws from the machine's Snapshot. A host that shows the
+// machine to a person in real time derives from hosts::pacing::RealTimeHost
+// (hosts/pacing/pacer.h), which answers every call below and leaves the
+// host its clock, its event wait, its drawing, its speaker, and its set-up
+// and end (Open, Close). A program puts a host and the game together
+// through the launch unit (programs/launch/game.h), which sets the clock
+// from the local time of day and runs the program so that a halt ends it
+// with 255:
 //
-//   class MyHost final : public pc::Host { ... };
-//   MyHost host;
-//   pc::Machine machine(host, pc::ShippedConfig());
-//   const int exitCode = machine.Run(VelnMain);
+//   MyHost host;  // final : public hosts::pacing::RealTimeHost
+//   launch::Session session(host, pc::Adapter::Colour, launch::GameOptionsOf(args));
+//   if (!host.Start(session.Machine())) return 2;
+//   const launch::Ended end = session.Run();
+//   host.Finish(session.Machine(), {end.exitCode, end.report});
+//   return end.exitCode;
 //
-// The host hands what its keyboard gives to Machine::Deliver as strokes.
+// The host hands what its keyboard gives to the machine as strokes, one
+// batch for each look at its events (RealTimeHost::HandOver, which also
+// tells the run's observers).
 #pragma once
 
 #include <cstddef>
@@ -107,10 +117,12 @@ class Machine {
   // neither left more behind. A run of one key that goes on from an
   // earlier batch is a key held down, however many repeats each batch
   // brings: it is dropped while PcBufferKeys of it wait at the buffer's
-  // end. Text that comes two characters or more to a batch is pasted: when
-  // the program sounds a tone while such text waits, as it does refusing
-  // a key, what waits of it is cut to PcBufferKeys. A host hands over what
-  // came in one read, or one look at its events, as one batch.
+  // end. Text that comes faster than a hand types, two characters or more
+  // to a batch or in one instant of the machine's clock (as during one of
+  // the program's delays), is pasted: when the program sounds a tone while
+  // such text waits, as it does refusing a key, what waits of it is cut to
+  // PcBufferKeys. A host hands over what came in one read, or one look at
+  // its events, as one batch.
   static constexpr std::size_t KeyBufferCapacity = 4096;
   static constexpr std::size_t PcBufferKeys = 15;
   void Deliver(const Stroke& stroke);  // a batch of its own

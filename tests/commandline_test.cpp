@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/text/escaped.h"
@@ -256,8 +258,39 @@ TEST(CommandLine, EveryProgramTakesTheStrongComputerOption) {
   EXPECT_FALSE(launch::AnswerCommandLine(both, window));
   EXPECT_TRUE(launch::GameOptionsOf(both).strongComputer);
   EXPECT_TRUE(window_options::OptionsOf(both).squarePixels);
+  // The monochrome looks: the adapter's own, or with styles.
+  const struct {
+    std::vector<const char*> args;
+    bool monochromeWanted;
+    hosts::pixels::Appearance appearance;
+  } looks[] = {
+      {{"--monochrome"}, false, {hosts::pixels::Look::Monochrome, false, false}},
+      {{}, true, {hosts::pixels::Look::Monochrome, false, false}},
+      {{"--mono-styles"}, false, {hosts::pixels::Look::Monochrome, false, true}},
+      {{"--cga", "--mono-styles"}, true, {hosts::pixels::Look::Monochrome, false, true}},
+  };
+  for (const auto& look : looks) {
+    EXPECT_FALSE(launch::AnswerCommandLine(look.args, window));
+    EXPECT_EQ(window_options::OptionsOf(look.args, look.monochromeWanted).appearance, look.appearance)
+        << (look.args.empty() ? "VELN_MONOCHROME" : look.args.back());
+  }
   EXPECT_FALSE(launch::GameOptionsOf(std::vector<const char*>{"--square-pixels"}).strongComputer);
   EXPECT_TRUE(launch::AnswerCommandLine(both, terminal)) << "the terminal has no --square-pixels";
+}
+
+// HasOption finds an option by any prefix the command line took: that is
+// one option only while no option's name starts another's.
+TEST(CommandLine, NoOptionNameStartsAnother) {
+  for (const auto& options : {std::span<const launch::HostOption>(launch::GameOptionList),
+                              std::span<const launch::HostOption>(window_options::WindowOptions)}) {
+    for (const launch::HostOption& option : options) {
+      for (const launch::HostOption& other : options) {
+        EXPECT_TRUE(&option == &other || !other.name.starts_with(option.name)) << option.name << " " << other.name;
+      }
+      EXPECT_FALSE(std::string_view("--help").starts_with(option.name)) << option.name;
+      EXPECT_FALSE(std::string_view("--version").starts_with(option.name)) << option.name;
+    }
+  }
 }
 
 // Every line of each program's help fits the 80 columns of the terminal it
@@ -296,7 +329,7 @@ TEST(CommandLine, VersionNamesTheCopyrightAndTheLicence) {
 }
 
 std::string ReadBack(std::FILE* file) {
-  std::rewind(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) return "(cannot read back)";
   std::string text;
   for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text += static_cast<char>(ch);
   return text;

@@ -71,8 +71,8 @@ TEST(KeyboardBacklog, AHeldKeyOrAPasteOnAFullFieldStopsBeepingWithinFourSeconds)
     hosts::HeadlessPc host;
     const Backlog backlog = RunWithFullField(host, [&] {
       if (c.batch == Paste.size()) host.TypeAt(StartMs, Paste);
-      for (double at = StartMs; c.batch < Paste.size() && at < StartMs + HeldMs; at += c.everyMs)
-        host.TypeAt(at, std::string(c.batch, 'b'));
+      for (int i = 0; c.batch < Paste.size() && i * c.everyMs < HeldMs; ++i)
+        host.TypeAt(StartMs + i * c.everyMs, std::string(c.batch, 'b'));
       host.TypeAt(c.releaseMs, "\r");
     });
     EXPECT_LE(backlog.lastToneEndMs - c.releaseMs, BoundMs) << c.name;

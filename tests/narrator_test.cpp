@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,38 @@ TEST(Narrator, ABreakIsNoCall) {
   EXPECT_EQ(Lines(heard.said.end() - 2, heard.said.end()),
             (Lines{"It's your turn, Ann. Which number do you choose?", "5"}));
   for (const std::string& line : heard.said) EXPECT_EQ(line.find(" calls "), std::string::npos) << line;
+}
+
+// Whatever the screen holds, the narrator reads it without harm: the real
+// screens of a game (the names pop-up, the prompt with a wrapped reply,
+// "Dummy!", the winner line) with cells, the cursor and keys scrambled.
+TEST(Narrator, AnyScreenIsReadWithoutHarm) {
+  std::vector<pc::ScreenSnapshot> screens;
+  hosts::HeadlessPc host;
+  host.Type("Ann\r\r" + std::string(100, '7') + "\r");
+  host.WhenScriptUsedUp([&] { screens.push_back(host.machine().Snapshot()); });
+  host.WhenDelay([&] { screens.push_back(host.machine().Snapshot()); });
+  host.Run(VelnMain);
+  ASSERT_FALSE(screens.empty());
+
+  Heard heard;
+  narrator::Narrator narrator(heard);
+  std::mt19937 random(29);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int look = 0; look < 20000; ++look) {
+    pc::ScreenSnapshot screen = screens[static_cast<std::size_t>(below(static_cast<int>(screens.size())))];
+    for (int changes = below(8); changes > 0; --changes) {
+      screen.cells[static_cast<std::size_t>(below(pc::ScreenBytes))] = static_cast<std::uint8_t>(below(256));
+    }
+    if (below(4) == 0) {
+      screen.cursorColumn = below(pc::ScreenColumns);
+      screen.cursorRow = below(pc::ScreenRows);
+    }
+    if (below(3) == 0) narrator.KeyDelivered({0, static_cast<std::uint8_t>(below(256))}, 0);
+    if (below(500) == 0) narrator.BreakDelivered(0);
+    narrator.Shown(screen, below(2) == 0, 0);
+  }
+  EXPECT_FALSE(heard.said.empty());
 }
 
 }  // namespace

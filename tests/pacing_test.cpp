@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "hosts/headless/headless.h"
 #include "hosts/pacing/blink.h"
 #include "hosts/pacing/pacer.h"
+#include "hosts/pacing/trace.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -19,30 +24,27 @@ constexpr std::uint64_t Ms(double ms) { return static_cast<std::uint64_t>(ms * 1
 
 // A host whose real time stands still but for its waits: a wait ends at its
 // time (late by lateNs), at the next key, or when the hold is over.
-class FakeHost final : public pc::Host, public hosts::pacing::PacedHost {
+class FakeHost final : public hosts::pacing::RealTimeHost {
  public:
   std::uint64_t nowNs = 0;
   std::uint64_t lateNs = 0;
   Blinking blinks = Blinking::Nothing;
   std::vector<std::uint64_t> keysAtNs;               // keys that come, in order
   std::uint64_t holdUntilNs = 0;                     // the program is held until then
+  std::optional<std::uint64_t> ownDeadlineNs;        // the host's own time to wake for
   std::vector<std::optional<std::uint64_t>> sleeps;  // what each wait slept to
+  std::vector<hosts::pacing::Tone> tones;
   int presents = 0;
-  hosts::pacing::Pacer pacer{*this};
 
-  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) override { pacer.WaitUntil(machine, untilNs); }
-  void KeyTestFoundNothing(pc::Machine& machine) override { pacer.KeyTestFoundNothing(machine); }
-  void WaitForKey(pc::Machine& machine) override { pacer.WaitForKey(machine); }
-  void SyncPoint(pc::Machine& machine) override { pacer.SyncPoint(machine); }
-  void Bell(pc::Machine&) override {}
-  void Speaker(pc::Machine&, unsigned) override {}
-  void ProgramEnded(pc::Machine&, int) override {}
+  using RealTimeHost::Held;
 
   std::uint64_t RealNs() const override { return nowNs; }
-  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool) override {
+  void AwaitEvents(pc::Machine& machine, const hosts::pacing::EventWait& wait) override {
+    std::optional<std::uint64_t> untilNs;
+    if (wait.timeoutNs) untilNs = nowNs + *wait.timeoutNs;
     sleeps.push_back(untilNs);
     std::optional<std::uint64_t> wake;
-    if (untilNs) wake = std::max(nowNs, *untilNs + lateNs);
+    if (untilNs) wake = *untilNs + lateNs;
     if (!keysAtNs.empty()) wake = std::min(wake.value_or(keysAtNs.front()), std::max(nowNs, keysAtNs.front()));
     if (holdUntilNs > nowNs) wake = std::min(wake.value_or(holdUntilNs), holdUntilNs);
     ASSERT_TRUE(wake) << "a wait for ever";
@@ -50,11 +52,19 @@ class FakeHost final : public pc::Host, public hosts::pacing::PacedHost {
     nowNs = *wake;
     while (!keysAtNs.empty() && keysAtNs.front() <= nowNs) {
       keysAtNs.erase(keysAtNs.begin());
-      machine.Deliver(pc::Stroke::Of({0x1E, 'a'}));
+      const pc::Stroke key = pc::Stroke::Of({0x1E, 'a'});
+      HandOver(machine, {&key, 1});
     }
   }
   void Present(pc::Machine&, BlinkPhase, bool) override { ++presents; }
   Blinking Blinks() const override { return blinks; }
+  void Sound(pc::Machine&, const hosts::pacing::Tone& tone) override { tones.push_back(tone); }
+  bool Open(pc::Machine&) override { return true; }
+  void Close(pc::Machine&, const hosts::pacing::Ending&) override {}
+  // Gone once passed, as a host's own deadline is once it has acted on it.
+  std::optional<std::uint64_t> OwnDeadlineNs() const override {
+    return ownDeadlineNs > nowNs ? ownDeadlineNs : std::nullopt;
+  }
   bool Holds(const pc::Machine&) const override { return nowNs < holdUntilNs; }
 };
 
@@ -119,16 +129,36 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
        },
        {15, 45, 60},
        60},
-      {"a key test that found nothing waits 5 ms, then 50 ms once the program does nothing but test",
-       at(100),
+      // Once the program does nothing but test, only a key can change what
+      // it does: it sleeps until one, or the blink's next turn.
+      {"a key test that found nothing waits 5 ms, then for a key once the program does nothing but test",
+       [&](FakeHost& host, pc::Machine& machine) {
+         at(100)(host, machine);
+         host.keysAtNs = {Ms(2000)};
+       },
        [](FakeHost& host, pc::Machine& machine) {
          machine.CatchUp(Ms(101));  // the program did something since
          host.KeyTestFoundNothing(machine);
          host.KeyTestFoundNothing(machine);
-         host.KeyTestFoundNothing(machine);
        },
-       {105, 155, 205},
-       205},
+       {105, std::nullopt},
+       2000},
+      {"a program that does nothing but test wakes only for the blinking text",
+       [&](FakeHost& host, pc::Machine& machine) {
+         at(100)(host, machine);
+         host.blinks = Blinking::Text;
+         host.keysAtNs = {Ms(600)};
+       },
+       [](FakeHost& host, pc::Machine& machine) {
+         for (int i = 0; i < 4 && machine.PendingKeys() == 0; ++i) host.KeyTestFoundNothing(machine);
+       },
+       {105, 267.022697, 534.045394, 801.068091},
+       600},
+      {"a wait wakes for the host's own deadline",
+       [](FakeHost& host, pc::Machine&) { host.ownDeadlineNs = Ms(30); },
+       delay(100),
+       {30, 100},
+       100},
       {"a key ends a key test's wait",
        [](FakeHost& host, pc::Machine& machine) {
          machine.CatchUp(Ms(1));
@@ -160,7 +190,12 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
        20},
       {"a sound waits for real time to reach the machine's",
        [](FakeHost&, pc::Machine& machine) { machine.CatchUp(Ms(10)); },
-       [](FakeHost& host, pc::Machine& machine) { host.pacer.BeforeSound(machine); },
+       [](FakeHost& host, pc::Machine& machine) { host.Speaker(machine, 220); },
+       {10},
+       10},
+      {"a bell waits for real time to reach the machine's",
+       [](FakeHost&, pc::Machine& machine) { machine.CatchUp(Ms(10)); },
+       [](FakeHost& host, pc::Machine& machine) { host.Bell(machine); },
        {10},
        10},
       // Held (a terminal too small) from 100 ms to 2100 ms: the delay's end
@@ -176,7 +211,7 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
       {"a suspended job's time does not count",
        [](FakeHost& host, pc::Machine&) {
          host.nowNs = Ms(5000);
-         host.pacer.Held(Ms(5000));
+         host.Held(Ms(5000));
        },
        delay(100),
        {5100},
@@ -210,6 +245,101 @@ TEST(Pacer, ShowsEachTurnOfTheBlinkAndNothingMore) {
   host.blinks = Blinking::Nothing;
   DelayTo(host, machine, Ms(2000));
   EXPECT_EQ(host.presents, 1) << "nothing blinks: shown once, as the wait starts";
+}
+
+// What an observer heard, one line each.
+class Recorder final : public pc::Observer {
+ public:
+  std::vector<std::string> heard;
+  void Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override {
+    heard.push_back(std::string(keyWanted ? "wait " : "shown ") + static_cast<char>(screen.CharAt(0, 0)) + " at " +
+                    std::to_string(atNs / 1'000'000));
+  }
+  void Sounded(unsigned hz, std::uint64_t atNs) override {
+    heard.push_back("tone " + std::to_string(hz) + " at " + std::to_string(atNs / 1'000'000));
+  }
+};
+
+// Writes A, waits for a key, writes B, rings the bell, sounds 220 Hz for
+// 100 ms, reads a key that changes nothing and waits for another.
+void Program() {
+  pc::StoreWord(0xB800, 0, 0x0741);
+  pc::WaitForKey();
+  pc::DiscardKeys();
+  pc::StoreWord(0xB800, 0, 0x0742);
+  pc::Bell();
+  pc::SpeakerOn(220);
+  pc::WaitMilliseconds(100);
+  pc::SpeakerOff();
+  pc::WaitForKey();
+  pc::DiscardKeys();
+  pc::WaitForKey();
+}
+
+const std::vector<std::string> ProgramHeard = {
+    "wait A at 0",                       // the first key wait
+    "shown B at 10",                     // as the bell starts
+    "tone 896 at 10",  "tone 0 at 210",  // the bell, its end known at its start
+    "tone 220 at 260", "tone 0 at 360",  // after the bell's 250 ms
+    "wait B at 360",   "wait B at 400",  // a key that changed nothing starts a new wait
+    "shown B at 5000",                   // the end
+};
+
+TEST(Observers, EveryHostTellsTheSame) {
+  {
+    FakeHost host;
+    Recorder recorder;
+    host.Watch(recorder);
+    host.keysAtNs = {Ms(10), Ms(400), Ms(5000)};
+    pc::Machine machine(host, {});
+    machine.Run(Program);
+    EXPECT_EQ(recorder.heard, ProgramHeard) << "a real-time host";
+    ASSERT_EQ(host.tones.size(), 3u);
+    EXPECT_EQ(host.tones[0].untilNs, Ms(210)) << "the bell's tone ends 200 ms after its start";
+    EXPECT_EQ(host.tones[2].hz, 0u) << "the speaker turned off is a tone like any other";
+  }
+  {
+    hosts::HeadlessPc host;
+    Recorder recorder;
+    host.Watch(recorder);
+    host.TypeAt(10, "x").TypeAt(400, "x").TypeAt(5000, "x");
+    host.Run(Program);
+    EXPECT_EQ(recorder.heard, ProgramHeard) << "the headless host";
+  }
+}
+
+TEST(Trace, WritesKeyWaitsSoundsAndTheEnd) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::string text;
+  {
+    hosts::pacing::Trace trace(file);
+    pc::ScreenSnapshot screen;
+    screen.cells[0] = 'A';
+    screen.cells[1] = 0x1E;
+    trace.Shown(screen, false, Ms(1));  // not a key wait, nor followed by a sound: not written
+    screen.cells[0] = 'D';
+    trace.Shown(screen, false, Ms(2));
+    trace.Sounded(896, Ms(3));
+    trace.Shown(screen, true, Ms(4));
+    trace.Ended(0);
+    ASSERT_EQ(std::fseek(file, 0, SEEK_SET), 0);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text.push_back(static_cast<char>(c));
+  }
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 2 * 27 + 2u);
+  EXPECT_EQ(lines[0].substr(0, 14), "shown 3000000 ") << "the screen the sound is for, before it";
+  EXPECT_EQ(lines[1], "0 0 6 7 1 3") << "the cursor: column, row, shape, shown, video mode";
+  EXPECT_EQ(lines[2].substr(0, 8), "441e0000") << "row 1: character and attribute, in hexadecimal";
+  EXPECT_EQ(lines[2].size(), 4u * pc::ScreenColumns);
+  EXPECT_EQ(lines[27].substr(0, 17), "tone 896 3000000 ");
+  EXPECT_EQ(lines[28].substr(0, 13), "wait 4000000 ");
+  EXPECT_EQ(lines.back(), "ended 0");
 }
 
 TEST(BlinkClock, FramesAndPhases) {

@@ -400,4 +400,53 @@ TEST(PixelRenderer, RedrawsOnlyTheCellsThatChanged) {
   EXPECT_EQ(renderer.Render(mono, shown).cells.size(), 2000u) << "new colours";
 }
 
+// The players' marks on the monochrome monitor: the adapter's own look
+// shows only player 1's (underlined) apart from an unmarked cell; with
+// the styles, an unmarked cell and each player's mark all look apart, as
+// in a terminal without colours.
+TEST(PixelRenderer, MonochromeStylesShowEveryPlayersMarks) {
+  // A board's unmarked cell (cyan on black), then player 1's, 2's and 3's marks (blue, red, green on grey).
+  const std::uint8_t attributes[] = {0x03, 0x71, 0x74, 0x72};
+  pc::ScreenSnapshot screen = Blank(7);
+  for (int i = 0; i < 4; ++i) {
+    Put(screen, 10 + i * 4, 5, '1', attributes[i]);
+    Put(screen, 11 + i * 4, 5, '7', attributes[i]);
+  }
+  const auto cells = [&](bool styles) {
+    const Image image = hosts::pixels::RenderScreen(screen, {}, {Look::Monochrome, false, styles});
+    std::vector<std::vector<Rgb>> shown;
+    for (int i = 0; i < 4; ++i) {
+      std::vector<Rgb> pixels;
+      for (int column = 10 + i * 4; column <= 11 + i * 4; ++column) {
+        const hosts::pixels::Rect rect = hosts::pixels::CellRect(Look::Monochrome, {column, 5});
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+          for (int x = rect.x; x < rect.x + rect.width; ++x) pixels.push_back(image.At(x, y));
+      }
+      shown.push_back(pixels);
+    }
+    return shown;
+  };
+  const auto own = cells(false);
+  EXPECT_NE(own[1], own[0]) << "player 1's marks are underlined";
+  EXPECT_EQ(own[2], own[0]) << "the adapter shows player 2's marks as unmarked cells";
+  EXPECT_EQ(own[3], own[0]) << "the adapter shows player 3's marks as unmarked cells";
+  const auto styled = cells(true);
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) EXPECT_NE(styled[a], styled[b]) << "attributes " << a << " and " << b;
+  EXPECT_EQ(styled[0], own[0]) << "unmarked cells are plain text";
+  // Player 1's and 3's underline shows inside the reverse video, framed by
+  // the phosphor's last line: the cell's first column, from the bottom up.
+  const int height = hosts::pixels::GeometryOf(Look::Monochrome).cellHeight;
+  const int width = hosts::pixels::GeometryOf(Look::Monochrome).cellWidth;
+  const auto column = [&](int mark, int y) { return styled[static_cast<std::size_t>(mark)][y * width]; };
+  for (const int mark : {1, 3}) {
+    EXPECT_NE(column(mark, height - 1), Black) << "mark " << mark;
+    EXPECT_EQ(column(mark, height - 2), Black) << "mark " << mark;
+  }
+  EXPECT_NE(column(2, height - 2), Black) << "player 2's marks have no underline";
+  EXPECT_EQ(hosts::pixels::RenderScreen(Blank(3), {}, {Look::Colour, false, true}),
+            hosts::pixels::RenderScreen(Blank(3), {}, {Look::Colour, false, false}))
+      << "the styles belong to the monochrome look";
+}
+
 }  // namespace

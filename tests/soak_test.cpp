@@ -28,7 +28,8 @@ constexpr int GamesPerRun = 334;  // three runs, one, two and three players: ove
 class Soak {
  public:
   // What players run: the shipped configuration, no event log.
-  Soak(int players, std::uint32_t seed) : random_(seed), pc_(pc::ShippedConfig(), hosts::HeadlessPc::Recording::Nothing) {
+  Soak(int players, std::uint32_t seed)
+      : random_(seed), pc_(pc::ShippedConfig(), hosts::HeadlessPc::Recording::Nothing) {
     for (int player = 1; player <= players; ++player) pc_.Type("Player " + std::to_string(player) + "\r");
     if (players < 3) pc_.Type("\r");
     pc_.WhenScriptUsedUp([this] { Next(); });

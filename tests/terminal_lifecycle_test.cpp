@@ -186,6 +186,26 @@ TEST(TerminalLifecycle, EventsAndWhatTheyLeave) {
   }
 }
 
+// The players are promised an end within 2 s of a signal, even with the
+// terminal stalled: the machine is halted at the deadline, and the halt and
+// the terminal's restoring after it take a few milliseconds (up to 8 ms
+// measured), which the deadline leaves room for.
+TEST(TerminalLifecycle, ABreakFromOutsideEndsWithinThePromisedTwoSeconds) {
+  constexpr std::uint64_t Promised = 2 * S, HaltAndRestore = 100'000'000;
+  for (const bool gone : {false, true}) {
+    Lifecycle life;
+    if (gone) {
+      life.TerminalGone(5 * S);
+    } else {
+      life.OutsideBreak(5 * S);
+    }
+    ASSERT_TRUE(life.deadlineNs()) << gone;
+    EXPECT_LE(*life.deadlineNs() - 5 * S + HaltAndRestore, Promised) << gone;
+    life.Tick(*life.deadlineNs());
+    EXPECT_EQ(life.phase(), Phase::Halting) << gone;
+  }
+}
+
 // A hangup that comes after a write failure was told still ends the
 // program as a break; a failure found before the machine runs is kept
 // until the host can tell it.

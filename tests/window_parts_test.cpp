@@ -108,6 +108,9 @@ TEST(WindowDisplay, TheMessageNamesTheDisplayShownEscaped) {
   EXPECT_EQ(NoDisplayMessage("remote:0", nullptr),
             "veln-window: cannot open a window on the X display \"remote:0\": its X server cannot be reached or "
             "refused the connection.\n");
+  // A display name of 100 kB is shown by its start.
+  const std::string huge(100'000, 'x');
+  EXPECT_LT(NoDisplayMessage(huge.c_str(), nullptr).size(), 300U);
 }
 
 using In = pc::Stroke;

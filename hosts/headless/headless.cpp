@@ -1,6 +1,7 @@
 #include "hosts/headless/headless.h"
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/pacing/pacer.h"
 #include "pc/keys.h"
 
 namespace hosts {
@@ -81,6 +82,7 @@ std::vector<Tone> HeadlessPc::Tones() const {
 void HeadlessPc::Deliver() {
   const Entry entry = script_.front();
   script_.pop_front();
+  observers_.Delivered(machine_, {&entry.stroke, 1});
   machine_.Deliver(entry.stroke);
 }
 
@@ -98,21 +100,28 @@ void HeadlessPc::DeliverDue() {
     due.push_back(script_.front().stroke);
     script_.pop_front();
   }
-  if (!due.empty()) machine_.Deliver(due);
+  if (due.empty()) return;
+  observers_.Delivered(machine_, due);
+  machine_.Deliver(due);
 }
 
 void HeadlessPc::WaitUntil(pc::Machine&, std::uint64_t) {
+  observers_.Shown(machine_, false);
   idleTests_ = 0;
   if (delay_) delay_();
   DeliverDue();
 }
 
-void HeadlessPc::SyncPoint(pc::Machine&) { DeliverDue(); }
+void HeadlessPc::SyncPoint(pc::Machine&) {
+  observers_.Shown(machine_, false);
+  DeliverDue();
+}
 
 // A key test found nothing: the next untimed key is typed now; a timed one
 // comes nearer as the program keeps testing. With the script used up, a
 // program that only keeps testing is waiting for a key, and halts.
 void HeadlessPc::KeyTestFoundNothing(pc::Machine&) {
+  observers_.Shown(machine_, true);
   if (!ScriptLeft()) {
     if (++idleTests_ >= IdleTestsBeforeHalt) machine_.Halt();
     return;
@@ -127,6 +136,7 @@ void HeadlessPc::KeyTestFoundNothing(pc::Machine&) {
 }
 
 void HeadlessPc::WaitForKey(pc::Machine&) {
+  observers_.Shown(machine_, true);
   if (!ScriptLeft()) machine_.Halt();
   if (const auto at = script_.front().atNs) machine_.CatchUp(*at);
   Deliver();
@@ -134,9 +144,20 @@ void HeadlessPc::WaitForKey(pc::Machine&) {
 }
 
 void HeadlessPc::Bell(pc::Machine&) {
+  observers_.Shown(machine_, false);
+  observers_.Sounded(pc::Machine::BellHz, machine_.NowNs());
+  observers_.Sounded(0, machine_.NowNs() + pc::Machine::BellToneMs * 1'000'000);
   if (bell_) bell_();
 }
-void HeadlessPc::Speaker(pc::Machine&, unsigned) {}
-void HeadlessPc::ProgramEnded(pc::Machine&, int) { ended_ = true; }
+
+void HeadlessPc::Speaker(pc::Machine&, unsigned hz) {
+  observers_.Shown(machine_, false);
+  observers_.Sounded(hz, machine_.NowNs());
+}
+
+void HeadlessPc::ProgramEnded(pc::Machine&, int) {
+  observers_.Shown(machine_, false);
+  ended_ = true;
+}
 
 }  // namespace hosts

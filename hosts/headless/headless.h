@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/pacing/observers.h"
 #include "pc/host.h"
+#include "pc/observer.h"
 
 namespace hosts {
 
@@ -65,6 +67,13 @@ class HeadlessPc final : public pc::Host {
     return *this;
   }
 
+  // observer hears the screen at each wait, the keys and every change of
+  // the speaker, as a real-time host's observers do; it outlives the host.
+  HeadlessPc& Watch(pc::Observer& observer) {
+    observers_.Add(observer);
+    return *this;
+  }
+
   // Runs entry on the machine; returns the exit code.
   int Run(const std::function<void()>& entry);
   bool Halted() const { return machine_.Halted(); }
@@ -106,6 +115,7 @@ class HeadlessPc final : public pc::Host {
   static constexpr int IdleTestsBeforeHalt = 1000;
   int idleTests_ = 0;  // key tests in a row that found nothing to type
   std::deque<Entry> script_;
+  pacing::Observers observers_;
   pc::Machine machine_;
   bool ended_ = false;
 };

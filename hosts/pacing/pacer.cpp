@@ -2,80 +2,134 @@
 
 #include <algorithm>
 
+#include "hosts/pacing/trace.h"
+
 namespace hosts::pacing {
 
-BlinkPhase Pacer::Phase() const { return PhaseAt(std::chrono::nanoseconds(static_cast<std::int64_t>(host_.RealNs()))); }
+int EventWait::TimeoutMs() const {
+  if (!timeoutNs) return -1;
+  return static_cast<int>(std::min<std::uint64_t>((*timeoutNs + 999'999) / 1'000'000, 24ULL * 3600 * 1000));
+}
 
-void Pacer::Present(pc::Machine& machine, bool keyWanted) {
+EventWait EventWait::Until(std::optional<std::uint64_t> deadlineNs, std::uint64_t nowNs, bool keyEnds) {
+  if (!deadlineNs) return {std::nullopt, keyEnds};
+  return {*deadlineNs > nowNs ? *deadlineNs - nowNs : 0, keyEnds};
+}
+
+RealTimeHost::RealTimeHost() = default;
+RealTimeHost::~RealTimeHost() = default;
+
+bool RealTimeHost::Start(pc::Machine& machine) {
+  if (!Open(machine)) return false;
+  if (auto trace = Trace::FromEnvironment()) {
+    trace_ = std::move(trace);
+    Watch(*trace_);
+  }
+  return true;
+}
+
+void RealTimeHost::Finish(pc::Machine& machine, const Ending& ending) {
+  ended_ = true;
+  Show(machine);
+  if (trace_) trace_->Ended(ending.exitCode);
+  Close(machine, ending);
+}
+
+BlinkPhase RealTimeHost::Phase() const {
+  return PhaseAt(std::chrono::nanoseconds(static_cast<std::int64_t>(RealNs())));
+}
+
+void RealTimeHost::Show(pc::Machine& machine, bool keyWanted) {
   shownPhase_ = Phase();
-  host_.Present(machine, shownPhase_, keyWanted);
+  Present(machine, shownPhase_, keyWanted);
+  observers_.Shown(machine, keyWanted);
 }
 
-void Pacer::Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted) {
+void RealTimeHost::HandOver(pc::Machine& machine, std::span<const pc::Stroke> strokes) {
+  observers_.Delivered(machine, strokes);
+  machine.Deliver(strokes);
+}
+
+void RealTimeHost::Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted) {
   std::optional<std::uint64_t> wakeNs;
-  if (untilNs) wakeNs = *untilNs + heldNs_;
-  if (const auto blink = NextChangeNs(host_.RealNs(), host_.Blinks()))
-    wakeNs = std::min(wakeNs.value_or(*blink), *blink);
-  host_.AwaitEvents(machine, wakeNs, keyEnds);
-  if (host_.Blinks() != Blinking::Nothing && Phase() != shownPhase_) Present(machine, keyWanted);
+  const auto wakeBy = [&](std::uint64_t ns) { wakeNs = std::min(wakeNs.value_or(ns), ns); };
+  if (untilNs) wakeBy(*untilNs + heldNs_);
+  if (const auto blink = NextChangeNs(RealNs(), Blinks())) wakeBy(*blink);
+  if (const auto own = OwnDeadlineNs()) wakeBy(*own);
+  AwaitEvents(machine, EventWait::Until(wakeNs, RealNs(), keyEnds));
+  if (Blinks() != Blinking::Nothing && Phase() != shownPhase_) Show(machine, keyWanted);
 }
 
-void Pacer::HoldWhileHeld(pc::Machine& machine) {
-  if (!host_.Holds(machine)) return;
-  const std::uint64_t from = host_.RealNs();
-  while (host_.Holds(machine)) host_.AwaitEvents(machine, std::nullopt, false);
-  heldNs_ += host_.RealNs() - from;
+void RealTimeHost::HoldWhileHeld(pc::Machine& machine) {
+  if (!Holds(machine)) return;
+  const std::uint64_t from = RealNs();
+  while (Holds(machine)) Await(machine, std::nullopt, false, false);
+  heldNs_ += RealNs() - from;
 }
 
-void Pacer::WaitUntil(pc::Machine& machine, std::uint64_t untilNs) {
+void RealTimeHost::KeepUp(pc::Machine& machine, std::uint64_t untilNs) {
   HoldWhileHeld(machine);
-  Present(machine);
+  Show(machine);
   while (ClockNs() < untilNs) {
     Await(machine, untilNs, false, false);
     HoldWhileHeld(machine);
   }
 }
 
-void Pacer::KeyTestFoundNothing(pc::Machine& machine) {
+void RealTimeHost::WaitUntil(pc::Machine& machine, std::uint64_t untilNs) { KeepUp(machine, untilNs); }
+
+void RealTimeHost::KeyTestFoundNothing(pc::Machine& machine) {
   HoldWhileHeld(machine);
-  // Nothing moved the machine's clock since the last key test: the program does nothing but test.
+  // Nothing moved the machine's clock since the last key test: the program
+  // does nothing but test, and only a key (or the blink) can change that.
   const bool waitsForKey = machine.NowNs() == lastKeyTestClockNs_;
-  Present(machine, true);
-  if (waitsForKey) host_.KeyWanted(machine);
-  Await(machine, ClockNs() + (waitsForKey ? ProgramWaitsNs : KeyTestWaitNs), true, true);
+  Show(machine, true);
+  if (waitsForKey) KeyWanted(machine);
+  Await(machine, waitsForKey ? std::nullopt : std::optional(ClockNs() + KeyTestWaitNs), true, waitsForKey);
   HoldWhileHeld(machine);
   CatchUp(machine);
   lastKeyTestClockNs_ = machine.NowNs();
 }
 
-void Pacer::WaitForKey(pc::Machine& machine) {
+void RealTimeHost::WaitForKey(pc::Machine& machine) {
   HoldWhileHeld(machine);
-  Present(machine, true);
+  Show(machine, true);
   while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
-    host_.KeyWanted(machine);
+    KeyWanted(machine);
     Await(machine, std::nullopt, true, true);
     HoldWhileHeld(machine);
   }
   CatchUp(machine);
 }
 
-void Pacer::SyncPoint(pc::Machine& machine) {
-  HoldWhileHeld(machine);
-  Present(machine);
-  while (ClockNs() < machine.NowNs()) {
-    Await(machine, machine.NowNs(), false, false);
-    HoldWhileHeld(machine);
-  }
+void RealTimeHost::SyncPoint(pc::Machine& machine) {
+  KeepUp(machine, machine.NowNs());
   CatchUp(machine);
 }
 
-void Pacer::BeforeSound(pc::Machine& machine) {
-  HoldWhileHeld(machine);
-  Present(machine);  // what the program wrote before the sound is seen while it sounds
-  while (ClockNs() < machine.NowNs()) {
-    Await(machine, machine.NowNs(), false, false);
-    HoldWhileHeld(machine);
-  }
+// Before a sound real time has reached the machine's (a busy program runs
+// up to a sync period ahead), so that it starts when the machine says, and
+// what the program wrote before it is seen while it sounds.
+void RealTimeHost::Bell(pc::Machine& machine) {
+  KeepUp(machine, machine.NowNs());
+  const std::uint64_t now = machine.NowNs();
+  Sounded(machine, {pc::Machine::BellHz, now, now + pc::Machine::BellToneMs * 1'000'000});
+}
+
+void RealTimeHost::Speaker(pc::Machine& machine, unsigned hz) {
+  KeepUp(machine, machine.NowNs());
+  Sounded(machine, {hz, machine.NowNs(), std::nullopt});
+}
+
+void RealTimeHost::Sounded(pc::Machine& machine, const Tone& tone) {
+  Sound(machine, tone);
+  observers_.Sounded(tone.hz, tone.atNs);
+  if (tone.untilNs) observers_.Sounded(0, *tone.untilNs);
+}
+
+void RealTimeHost::ProgramEnded(pc::Machine& machine, int) {
+  ended_ = true;
+  Show(machine);
 }
 
 }  // namespace hosts::pacing

@@ -1,6 +1,6 @@
-// The pacing of a real-time host: how the machine's waits of pc/host.h
-// become waits in real time, written once for every host that shows the
-// machine to a person (the terminal, the window, the page).
+// The pacing of a real-time host: how the machine's calls of pc/host.h
+// become waits, sounds and frames in real time, written once for every host
+// that shows the machine to a person (the terminal, the window, the page).
 //
 // The machine's clock follows the host's real time, less the time the
 // program was held (the job suspended, the terminal too small):
@@ -9,48 +9,146 @@
 //     that much sooner, so that delays and tones keep their machine lengths
 //     and a run of delays keeps to real time. The clock is caught up only
 //     where the program waits for a key or passes a sync point;
-//   - a key test that found nothing waits KeyTestWaitNs for a key, or
-//     ProgramWaitsNs when nothing moved the clock since the last test (the
-//     program does nothing but test: it is waiting for a key);
+//   - a key test that found nothing waits KeyTestWaitNs for a key; when
+//     nothing moved the clock since the last test, the program does nothing
+//     but test: it is waiting for a key, and the wait lasts until one;
 //   - a key wait waits for a key or a break as long as it takes;
-//   - a sync point waits until real time has reached the machine's;
+//   - a sync point, and every change of the speaker, waits until real time
+//     has reached the machine's, the screen shown first;
 //   - every wait wakes at the next change of what the screen blinks, and
 //     shows it.
-// A host supplies its clock, a wait for its events and its drawing, and
-// the rest of pc::Host (the bell, the speaker, the end):
+// The pacer turns all deadlines, the host's own among them, into one
+// timeout for the host's event wait, and tells the observers what was shown
+// and sounded.
+//
+// A host supplies its clock, a wait for its events, its drawing and its
+// speaker, and sets itself up and down in Open and Close; a program runs it
+// through Start and Finish:
 //
 //   class MyHost final : public pacing::RealTimeHost {
 //     std::uint64_t RealNs() const override { ... }
-//     void AwaitEvents(Machine& m, std::optional<std::uint64_t> untilNs, bool keyEnds) override { ... }
-//     void Present(Machine& m, pacing::BlinkPhase phase, bool keyWanted) override { ... }
+//     void AwaitEvents(pc::Machine& m, const pacing::EventWait& wait) override { ... }  // wait.TimeoutMs()
+//     void Present(pc::Machine& m, pacing::BlinkPhase phase, bool keyWanted) override { ... }
 //     pacing::Blinking Blinks() const override { ... }
+//     void Sound(pc::Machine& m, const pacing::Tone& tone) override { ... }
+//     bool Open(pc::Machine& m) override { ... }
+//     void Close(pc::Machine& m, const pacing::Ending& ending) override { ... }
 //   };
+//
+//   MyHost host;
+//   pc::Machine machine(host, config);
+//   if (!host.Start(machine)) return 2;
+//   const int code = machine.Run(VelnMain);
+//   host.Finish(machine, {code, ExitReportLine(code)});
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "hosts/pacing/blink.h"
+#include "hosts/pacing/observers.h"
 #include "pc/host.h"
+#include "pc/observer.h"
 
 namespace hosts::pacing {
 
-// What a host gives the pacer.
-class PacedHost {
+class Trace;
+
+// One wait for the host's events, as the pacer has worked it out.
+struct EventWait {
+  std::optional<std::uint64_t> timeoutNs;  // from now; none: as long as it takes without an event
+  bool keyEnds = false;                    // a key ends the wait (hosts whose every event ends it may ignore this)
+  // The timeout in whole milliseconds, rounded up so that a deadline is
+  // never woken for early and spun on; -1 for none (as poll and SDL take it).
+  int TimeoutMs() const;
+  // A wait until deadlineNs (none: for ever), from nowNs on the same clock.
+  static EventWait Until(std::optional<std::uint64_t> deadlineNs, std::uint64_t nowNs, bool keyEnds = false);
+};
+
+// A change of the speaker, on the machine's clock.
+struct Tone {
+  unsigned hz = 0;  // 0: silent
+  std::uint64_t atNs = 0;
+  // The bell's tone knows its end; a speaker tone lasts until the next change.
+  std::optional<std::uint64_t> untilNs;
+};
+
+// How a run ended, as the host shows it once the program is over.
+struct Ending {
+  int exitCode = 0;
+  std::string report;      // the exit report's line; empty for none
+  bool keepShown = false;  // the last screen stays until the player dismisses it
+};
+
+// Every host that shows the machine to a person in real time. The calls of
+// pc::Host are the pacing's; a host implements the protected part.
+class RealTimeHost : public pc::Host {
  public:
-  virtual ~PacedHost() = default;
-  // Real time in ns since the host started: the blink's first frame.
+  // A key test that found nothing waits this long for a key: short enough
+  // that a program polling the keyboard between its work keeps its pace,
+  // long enough to use no CPU.
+  static constexpr std::uint64_t KeyTestWaitNs = 5'000'000;
+
+  RealTimeHost();
+  ~RealTimeHost() override;
+
+  // Sets the host up (Open) before the machine runs; the clock and the
+  // blink start here, and the trace that VELN_TRACE names, if any. False
+  // if the host cannot show the machine (it has said why).
+  bool Start(pc::Machine& machine);
+  // After the run: the last screen is shown whole, and the host says how
+  // the run ended and lets go of what it holds (Close).
+  void Finish(pc::Machine& machine, const Ending& ending);
+
+  // observer hears every screen shown (not a blink's phase alone), every
+  // key wait, every key and break handed to the machine and every change
+  // of the speaker; it outlives the host.
+  void Watch(pc::Observer& observer) { observers_.Add(observer); }
+
+  // The machine's view of real time, and a new reading of it from now on,
+  // for a replay that keeps its record's time on this host (a run played
+  // on from its record, a replay paused or skipped ahead): the time held
+  // may then be less than none, and the sums with it wrap as unsigned
+  // numbers do.
+  std::uint64_t MachineClockNs() const { return ClockNs(); }
+  void SetClock(std::uint64_t ns) { heldNs_ = RealNs() - ns; }
+  // A replay's key wait, which its record gives rather than this host: the
+  // screen is shown and the observers hear of the wait.
+  void ShowKeyWait(pc::Machine& machine) { Show(machine, true); }
+
+  // --- pc::Host ---
+  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final;
+  void KeyTestFoundNothing(pc::Machine& machine) final;
+  void WaitForKey(pc::Machine& machine) final;
+  void SyncPoint(pc::Machine& machine) final;
+  void Bell(pc::Machine& machine) final;
+  void Speaker(pc::Machine& machine, unsigned hz) final;
+  void ProgramEnded(pc::Machine& machine, int exitCode) final;
+
+ protected:
+  // --- what a host supplies ---
+  // Real time in ns since Start: the blink's first frame.
   virtual std::uint64_t RealNs() const = 0;
-  // Waits for the host's events (keys, signals, the window's own) until
-  // untilNs in real time, or as long as it takes without one, and hands the
-  // machine the keys and breaks that came. May return early, and may Halt
-  // the machine. keyEnds: a key ends the wait (hosts whose every event
-  // ends it may ignore this).
-  virtual void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) = 0;
-  // Shows what changed on the screen; keyWanted: the program waits for a key.
+  // Waits for the host's events (keys, signals, the window's own) for at
+  // most wait's timeout, and hands the machine the keys and breaks that
+  // came. May return early, and may Halt the machine.
+  virtual void AwaitEvents(pc::Machine& machine, const EventWait& wait) = 0;
+  // Shows what changed on the screen; keyWanted: the program reads or
+  // tests for a key (as the observers hear it).
   virtual void Present(pc::Machine& machine, BlinkPhase phase, bool keyWanted) = 0;
   // What the host shows now that blinks.
   virtual Blinking Blinks() const = 0;
+  // The speaker changes, at tone.atNs on the machine's clock, which real
+  // time has reached (less the time held).
+  virtual void Sound(pc::Machine& machine, const Tone& tone) = 0;
+  virtual bool Open(pc::Machine& machine) = 0;
+  virtual void Close(pc::Machine& machine, const Ending& ending) = 0;
+  // A time of the host's own, in real time, that a wait must wake for (a
+  // lone Esc's end, a key's next repeat).
+  virtual std::optional<std::uint64_t> OwnDeadlineNs() const { return std::nullopt; }
   // The program may not run now (the terminal is too small to show it).
   virtual bool Holds(const pc::Machine& machine) const {
     (void)machine;
@@ -58,71 +156,40 @@ class PacedHost {
   }
   // The program waits for a key (it reads one, or does nothing but test).
   virtual void KeyWanted(pc::Machine& machine) { (void)machine; }
-};
 
-class Pacer {
- public:
-  // A key test that found nothing waits this long for a key: short enough
-  // that a program polling the keyboard between its work keeps its pace,
-  // long enough to use no CPU.
-  static constexpr std::uint64_t KeyTestWaitNs = 5'000'000;
-  // A program that does nothing but test for a key waits for one: it may
-  // sleep longer between tests, as a key still ends the wait at once.
-  static constexpr std::uint64_t ProgramWaitsNs = 50'000'000;
-
-  explicit Pacer(PacedHost& host) : host_(host) {}
-
-  // The waits of pc::Host.
-  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs);
-  void KeyTestFoundNothing(pc::Machine& machine);
-  void WaitForKey(pc::Machine& machine);
-  void SyncPoint(pc::Machine& machine);
-  // Before a sound: the screen shows what the program wrote, and real time
-  // has reached the machine's (a busy program runs up to a sync period
-  // ahead), so that the sound starts when the machine says.
-  void BeforeSound(pc::Machine& machine);
-
+  // --- what the pacing gives a host ---
   // The machine's view of real time: real time less the time held.
-  std::uint64_t ClockNs() const { return host_.RealNs() - heldNs_; }
+  std::uint64_t ClockNs() const { return RealNs() - heldNs_; }
   // The program stood still for ns of real time (the job was suspended).
   void Held(std::uint64_t ns) { heldNs_ += ns; }
-  // The machine's clock reads ns from now on (a run played on from its
-  // record, a replay paused or skipped ahead): the time held may be less
-  // than none, and the sums with it wrap as unsigned numbers do.
-  void SetClock(std::uint64_t ns) { heldNs_ = host_.RealNs() - ns; }
-  std::uint64_t HeldNs() const { return heldNs_; }
   // The blink as it stands now.
   BlinkPhase Phase() const;
-  // Shows the screen as it stands.
-  void Present(pc::Machine& machine, bool keyWanted = false);
+  // Shows the screen as it stands, and tells the observers.
+  void Show(pc::Machine& machine, bool keyWanted = false);
+  // Hands the machine what came in one look at the host's events, as one
+  // batch, and tells the observers of each key and break.
+  void HandOver(pc::Machine& machine, std::span<const pc::Stroke> strokes);
+  // The program has ended: its last screen is shown whole, nothing blinks.
+  bool Ended() const { return ended_; }
 
  private:
   // Waits once for events until untilNs (machine time) or, without, as
-  // long as it takes, but no longer than the blink's next change; shows the
-  // blink if it changed.
+  // long as it takes, but no longer than the blink's next change or the
+  // host's own deadline; shows the blink if it changed.
   void Await(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds, bool keyWanted);
   // While the host holds the program, it waits for events and its clock stands still.
   void HoldWhileHeld(pc::Machine& machine);
+  // Shows the screen, then waits until real time has reached untilNs on the machine's clock.
+  void KeepUp(pc::Machine& machine, std::uint64_t untilNs);
   void CatchUp(pc::Machine& machine) { machine.CatchUp(ClockNs()); }
+  void Sounded(pc::Machine& machine, const Tone& tone);
 
-  PacedHost& host_;
   std::uint64_t heldNs_ = 0;
   std::uint64_t lastKeyTestClockNs_ = 0;  // the machine's clock as the last key test left it
   BlinkPhase shownPhase_;                 // the blink as last shown
-};
-
-// A host whose waits are the pacer's.
-class RealTimeHost : public pc::Host, protected PacedHost {
- public:
-  void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final { pacer_.WaitUntil(machine, untilNs); }
-  void KeyTestFoundNothing(pc::Machine& machine) final { pacer_.KeyTestFoundNothing(machine); }
-  void WaitForKey(pc::Machine& machine) final { pacer_.WaitForKey(machine); }
-  void SyncPoint(pc::Machine& machine) final { pacer_.SyncPoint(machine); }
-  // The pacing, for a replay that keeps the record's time on this host.
-  Pacer& Pacing() { return pacer_; }
-
- protected:
-  Pacer pacer_{*this};
+  bool ended_ = false;
+  Observers observers_;
+  std::unique_ptr<Trace> trace_;  // the one VELN_TRACE asks for
 };
 
 }  // namespace hosts::pacing

@@ -44,6 +44,11 @@ struct Appearance {
   // Colours that colour-blind players tell apart: the players' marks stay
   // distinct under each kind of dichromacy (hosts/pixels/palette.h).
   bool colourBlind = false;
+  // With the monochrome look: the game's colours as the styles of a
+  // terminal without colours (reverse, bright, underline, dim), so that
+  // every player's marks can be seen, not the adapter's own attributes,
+  // in which only player 1's marks stand out.
+  bool styles = false;
   friend bool operator==(const Appearance&, const Appearance&) = default;
 };
 
@@ -77,9 +82,10 @@ using pacing::BlinkPhase;
 // --- Colours ---
 // The colour adapter's are hosts::CgaColours (or, for colour-blind players,
 // pixels::ColourBlindColours). The monochrome monitor's phosphor at normal
-// and at bright intensity.
+// and at bright intensity, and dimmed for the styles' dim text.
 inline constexpr Rgb MonoNormal{0x00, 0xAA, 0x00};
 inline constexpr Rgb MonoBright{0x55, 0xFF, 0x55};
+inline constexpr Rgb MonoDim{0x00, 0x55, 0x00};
 
 // --- Rendering ---
 struct CellPos {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hosts/adapter/monochrome.h"
+#include "hosts/adapter/styles.h"
 #include "hosts/pixels/font.h"
 #include "hosts/pixels/palette.h"
 #include "hosts/pixels/pixels.h"
@@ -13,16 +14,18 @@ namespace hosts::pixels {
 
 namespace {
 
-// Colour numbers: the sixteen colours, then the monochrome phosphor's two levels.
+// Colour numbers: the sixteen colours, then the monochrome phosphor's levels.
 constexpr int MonoNormalIndex = 16;
 constexpr int MonoBrightIndex = 17;
-using FullPalette = std::array<Rgb, 18>;
+constexpr int MonoDimIndex = 18;
+using FullPalette = std::array<Rgb, 19>;
 
 FullPalette FullPaletteOf(bool colourBlind) {
   FullPalette palette{};
   std::copy_n(PaletteOf(colourBlind).begin(), 16, palette.begin());
   palette[MonoNormalIndex] = MonoNormal;
   palette[MonoBrightIndex] = MonoBright;
+  palette[MonoDimIndex] = MonoDim;
   return palette;
 }
 
@@ -84,17 +87,36 @@ struct CellLook {
   }
 };
 
-CellLook CellLookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, BlinkPhase phase,
+// How an attribute shows on the monochrome monitor: the adapter's own
+// rules, or the game's colours as styles.
+struct Phosphor {
+  bool invisible, reverse, underline;
+  std::uint8_t level;  // the phosphor's colour number
+};
+Phosphor PhosphorOf(std::uint8_t attribute, bool styles) {
+  if (styles) {
+    const ColourlessLook look = ColourlessLookOf(attribute);
+    const int level = look.bold ? MonoBrightIndex : look.dim ? MonoDimIndex : MonoNormalIndex;
+    return {look.invisible, look.reverse, look.underline, static_cast<std::uint8_t>(level)};
+  }
+  const MonochromeLook mono = MonochromeLookOf(attribute);
+  // The adapter's reverse video is black on the normal phosphor.
+  const int level = mono.bright && !mono.reverse ? MonoBrightIndex : MonoNormalIndex;
+  return {mono.invisible, mono.reverse, mono.underline, static_cast<std::uint8_t>(level)};
+}
+
+CellLook CellLookOf(std::uint8_t code, std::uint8_t attribute, bool monochrome, bool styles, BlinkPhase phase,
                     std::uint16_t cursorRows, int cellRows) {
   CellLook look;
   const bool hidden = (attribute & 0x80) != 0 && !phase.textShown;
-  if (monochrome) {
-    const MonochromeLook mono = MonochromeLookOf(attribute);
-    const std::uint8_t phosphor = mono.bright ? MonoBrightIndex : MonoNormalIndex;
-    look.fore = mono.invisible || mono.reverse ? 0 : phosphor;
-    look.back = mono.reverse ? MonoNormalIndex : 0;
-    if (mono.underline && !hidden)
-      look.solidRows = RowsOfLines(MonoUnderlineLine, MonoUnderlineLine, MonoCellLines, cellRows);
+  if (monochrome || styles) {
+    const Phosphor mono = PhosphorOf(attribute, styles);
+    look.fore = mono.invisible || mono.reverse ? 0 : mono.level;
+    look.back = mono.reverse ? mono.level : 0;
+    // Under the styles' reverse video the underline goes a line higher: on
+    // the last line it would be black beside the black around the cell.
+    const int underline = styles && mono.reverse ? MonoUnderlineLine - 1 : MonoUnderlineLine;
+    if (mono.underline && !hidden) look.solidRows = RowsOfLines(underline, underline, MonoCellLines, cellRows);
     look.cursorColour = mono.invisible ? MonoNormalIndex : look.fore;
   } else {
     look.fore = attribute & 0x0F;
@@ -191,6 +213,7 @@ const Changes& Renderer::Render(const pc::ScreenSnapshot& screen, BlinkPhase pha
   const LookFont font = FontOf(appearance_.look);
   const FullPalette palette = FullPaletteOf(appearance_.colourBlind);
   const bool monochrome = screen.Monochrome();
+  const bool styles = appearance_.styles && appearance_.look == Look::Monochrome;
   const int cursorCell = screen.cursorRow * pc::ScreenColumns + screen.cursorColumn;
   const int lastCursorCell = last_.cursorRow * pc::ScreenColumns + last_.cursorColumn;
   int left = pc::ScreenColumns, top = pc::ScreenRows, right = -1, bottom = -1;
@@ -214,7 +237,7 @@ const Changes& Renderer::Render(const pc::ScreenSnapshot& screen, BlinkPhase pha
           !(blinkChanged && (attribute & 0x80) != 0) && !(cursorChanged && (cursorHere || cell == lastCursorCell)))
         continue;
       const CellLook look =
-          CellLookOf(code, attribute, monochrome, phase, cursorHere ? cursorRows : 0, geometry_.cellHeight);
+          CellLookOf(code, attribute, monochrome, styles, phase, cursorHere ? cursorRows : 0, geometry_.cellHeight);
       std::uint64_t& known = looks_[static_cast<std::size_t>(cell)];
       if (!all && known == look.Key()) continue;
       known = look.Key();

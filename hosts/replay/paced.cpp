@@ -41,7 +41,7 @@ bool PacedReplay::Replaying(pc::Machine& machine) {
   if (wentLive_) return false;
   if (mode_ == Mode::Continue && player_.UsedUp()) {
     wentLive_ = true;
-    live_.Pacing().SetClock(machine.NowNs());
+    live_.SetClock(machine.NowNs());
     machine.SetRecorder(keeper_);
     return false;
   }
@@ -56,21 +56,21 @@ void PacedReplay::Play(pc::Machine& machine) {
 }
 
 void PacedReplay::WaitFor(pc::Machine& machine, std::uint64_t clockNs) {
-  pacing::Pacer& pacer = live_.Pacing();
+  pacing::RealTimeHost& pacer = live_;
   for (;;) {
     if (stop_) machine.Halt();
     if (paused_) {
-      const std::uint64_t now = pacer.ClockNs();
+      const std::uint64_t now = pacer.MachineClockNs();
       live_.WaitUntil(machine, now + StepNs);
       pacer.SetClock(now);
       continue;
     }
     if (skip_) {
       skip_ = false;
-      if (pacer.ClockNs() < clockNs) pacer.SetClock(clockNs);
+      if (pacer.MachineClockNs() < clockNs) pacer.SetClock(clockNs);
     }
-    if (pacer.ClockNs() >= clockNs) return;
-    live_.WaitUntil(machine, std::min(clockNs, pacer.ClockNs() + StepNs));
+    if (pacer.MachineClockNs() >= clockNs) return;
+    live_.WaitUntil(machine, std::min(clockNs, pacer.MachineClockNs() + StepNs));
   }
 }
 
@@ -93,12 +93,14 @@ void PacedReplay::WaitUntil(pc::Machine& machine, std::uint64_t untilNs) {
 
 void PacedReplay::KeyTestFoundNothing(pc::Machine& machine) {
   if (!Replaying(machine)) return live_.KeyTestFoundNothing(machine);
+  if (mode_ == Mode::Watch) live_.ShowKeyWait(machine);
   Play(machine);
   AfterKeyWait(machine, false);
 }
 
 void PacedReplay::WaitForKey(pc::Machine& machine) {
   if (!Replaying(machine)) return live_.WaitForKey(machine);
+  if (mode_ == Mode::Watch) live_.ShowKeyWait(machine);
   Play(machine);
   if (mode_ == Mode::Continue && machine.PendingKeys() == 0 && !machine.BreakPending()) {
     // The record's last input came before this wait: the player takes over here.

@@ -8,8 +8,6 @@
 
 namespace hosts::terminal {
 
-namespace {}  // namespace
-
 TerminalHost::TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options)
     : tty_(tty),
       renderer_(std::move(renderer)),
@@ -22,7 +20,7 @@ std::uint64_t TerminalHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
-bool TerminalHost::Start(pc::Machine& machine) {
+bool TerminalHost::Open(pc::Machine& machine) {
   if (!tty_.Open()) return false;
   const TerminalCodes& codes = renderer_.codes();
   Output crashRestore;  // its pauses are left out: the handler only writes
@@ -38,7 +36,7 @@ bool TerminalHost::Start(pc::Machine& machine) {
   return true;
 }
 
-void TerminalHost::Tell(pc::Machine& machine) {
+void TerminalHost::PassOnRequests(pc::Machine& machine) {
   const Lifecycle::Requests requests = life_.TakeRequests();
   for (int i = 0; i < requests.endRequests; ++i) machine.RequestEnd();
   if (requests.brk) machine.RequestBreak();
@@ -49,17 +47,13 @@ void TerminalHost::TerminalGone(pc::Machine& machine) {
   life_.TerminalGone(RealNs());
   signals::Silence();
   out_.clear();
-  Tell(machine);
+  PassOnRequests(machine);
 }
 
 void TerminalHost::Flush(pc::Machine& machine) {
   Tty::Progress progress;
   while (life_.Writes() && !out_.empty()) {
-    int timeoutMs = -1;
-    if (const auto deadline = life_.deadlineNs()) {
-      const std::uint64_t now = RealNs();
-      timeoutMs = *deadline > now ? static_cast<int>((*deadline - now + 999'999) / 1'000'000) : 0;
-    }
+    const int timeoutMs = pacing::EventWait::Until(life_.deadlineNs(), RealNs()).TimeoutMs();
     switch (tty_.Write(out_, progress, signals::WakeFd(), life_.Reads() ? tty_.inFd() : -1, timeoutMs)) {
       case Tty::WriteResult::Done: out_.clear(); return;
       case Tty::WriteResult::Woken: NoteSignals(machine); break;
@@ -69,7 +63,7 @@ void TerminalHost::Flush(pc::Machine& machine) {
         ReadInput(machine);
         if (std::ranges::any_of(strokes_, [](const pc::Stroke& s) { return s.kind == pc::Stroke::Kind::Break; })) {
           life_.KeyBreakWhileWriting(RealNs());
-          Tell(machine);
+          PassOnRequests(machine);
         }
         break;
       case Tty::WriteResult::TimedOut:
@@ -81,7 +75,7 @@ void TerminalHost::Flush(pc::Machine& machine) {
       case Tty::WriteResult::Gone: TerminalGone(machine); break;
       case Tty::WriteResult::Failed:
         life_.WriteFailed();
-        Tell(machine);
+        PassOnRequests(machine);
         break;
     }
   }
@@ -90,7 +84,7 @@ void TerminalHost::Flush(pc::Machine& machine) {
 
 void TerminalHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) {
   if (!life_.Writes() || !fits_) return;
-  renderer_.Present(machine.Snapshot(), finalFrame_ || phase.textShown, out_);
+  renderer_.Present(machine.Snapshot(), Ended() || phase.textShown, out_);
   Flush(machine);
 }
 
@@ -125,7 +119,7 @@ void TerminalHost::Resize(pc::Machine& machine) {
     }
   }
   Flush(machine);
-  Present(machine);
+  Show(machine);
 }
 
 void TerminalHost::Suspend(pc::Machine& machine) {
@@ -136,7 +130,7 @@ void TerminalHost::Suspend(pc::Machine& machine) {
   tty_.Restore(life_.Writes());
   const std::uint64_t stoppedAt = RealNs();
   signals::StopSelf();
-  pacer_.Held(RealNs() - stoppedAt);  // delays do not run out while the job is stopped
+  Held(RealNs() - stoppedAt);  // delays do not run out while the job is stopped
   tty_.EnterRaw();
   Resize(machine);
 }
@@ -154,7 +148,7 @@ void TerminalHost::NoteSignals(pc::Machine& machine) {
     }
   }
   for (int i = 0; i < pending.breaks; ++i) life_.OutsideBreak(RealNs());
-  Tell(machine);
+  PassOnRequests(machine);
   signals_.suspend = signals_.suspend || pending.suspend;
   signals_.resumed = signals_.resumed || pending.resumed;
   signals_.resized = signals_.resized || pending.resized;
@@ -179,7 +173,7 @@ void TerminalHost::ReadInput(pc::Machine& machine) {
       TerminalGone(machine);
     } else {
       life_.InputEnded(RealNs());
-      Tell(machine);
+      PassOnRequests(machine);
     }
     return;
   }
@@ -188,67 +182,45 @@ void TerminalHost::ReadInput(pc::Machine& machine) {
 }
 
 void TerminalHost::Deliver(pc::Machine& machine) {
-  machine.Deliver(strokes_);
+  HandOver(machine, strokes_);
   strokes_.clear();
 }
 
-void TerminalHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
-  const std::uint64_t escapeDelayNs = static_cast<std::uint64_t>(options_.escapeDelayMs) * 1'000'000;
-  std::optional<std::uint64_t> wakeNs = untilNs;
-  const auto wakeBy = [&](std::uint64_t ns) { wakeNs = wakeNs ? std::min(*wakeNs, ns) : ns; };
-  if (decoder_.Waiting()) wakeBy(lastInputNs_ + escapeDelayNs);
-  if (const auto grace = life_.deadlineNs()) wakeBy(*grace);
-
-  timespec timeout{};
-  timespec* limit = nullptr;
-  if (wakeNs) {
-    const std::uint64_t now = RealNs();
-    const std::uint64_t left = *wakeNs > now ? *wakeNs - now : 0;
-    timeout.tv_sec = static_cast<time_t>(left / 1'000'000'000);
-    timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
-    limit = &timeout;
+std::optional<std::uint64_t> TerminalHost::OwnDeadlineNs() const {
+  std::optional<std::uint64_t> wakeNs = life_.deadlineNs();
+  if (decoder_.Waiting()) {
+    const std::uint64_t escapeEndNs = lastInputNs_ + static_cast<std::uint64_t>(options_.escapeDelayMs) * 1'000'000;
+    wakeNs = std::min(wakeNs.value_or(escapeEndNs), escapeEndNs);
   }
+  return wakeNs;
+}
+
+void TerminalHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
   pollfd fds[2] = {{signals::WakeFd(), POLLIN, 0}, {tty_.inFd(), POLLIN, 0}};
   const nfds_t count = life_.Reads() ? 2 : 1;
-  if (ppoll(fds, count, limit, nullptr) > 0) {
+  if (poll(fds, count, wait.TimeoutMs()) > 0) {
     if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) ReadInput(machine);
     if (fds[0].revents & POLLIN) NoteSignals(machine);
   }
   ActOnSignals(machine);
+  const std::uint64_t escapeDelayNs = static_cast<std::uint64_t>(options_.escapeDelayMs) * 1'000'000;
   if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(strokes_);
   Deliver(machine);
   life_.Tick(RealNs());
   if (life_.phase() == Lifecycle::Phase::Halting) machine.Halt();
 }
 
-void TerminalHost::Beep(unsigned hz, unsigned ms) {
-  out_.Code(renderer_.codes().BellTone(hz, ms));
-  out_.Code(renderer_.codes().bell);
-}
-
-void TerminalHost::Bell(pc::Machine& machine) {
-  pacer_.BeforeSound(machine);
-  Beep(pc::Machine::BellHz, static_cast<unsigned>(pc::Machine::BellToneMs));
-  Flush(machine);
-}
-
-// A terminal bell has no off: a tone sounds for as long as the last one
-// lasted (the program plays one kind of tone), which the Linux console can be told.
-void TerminalHost::Speaker(pc::Machine& machine, unsigned hz) {
-  if (hz == 0) {
-    const std::uint64_t ms = (machine.NowNs() - toneStartNs_) / 1'000'000;
+void TerminalHost::Sound(pc::Machine& machine, const pacing::Tone& tone) {
+  if (tone.hz == 0) {
+    const std::uint64_t ms = (tone.atNs - toneStartNs_) / 1'000'000;
     lastToneMs_ = static_cast<unsigned>(std::clamp<std::uint64_t>(ms, 20, 2000));
     return;
   }
-  pacer_.BeforeSound(machine);
-  toneStartNs_ = machine.NowNs();
-  Beep(hz, lastToneMs_);
+  if (!tone.untilNs) toneStartNs_ = tone.atNs;
+  const unsigned ms = tone.untilNs ? static_cast<unsigned>((*tone.untilNs - tone.atNs) / 1'000'000) : lastToneMs_;
+  out_.Code(renderer_.codes().BellTone(tone.hz, ms));
+  out_.Code(renderer_.codes().bell);
   Flush(machine);
-}
-
-void TerminalHost::ProgramEnded(pc::Machine& machine, int) {
-  finalFrame_ = true;
-  Present(machine);
 }
 
 void TerminalHost::Leave(const pc::Machine& machine) {
@@ -273,9 +245,7 @@ void TerminalHost::Leave(const pc::Machine& machine) {
     out_.Code(code);
 }
 
-void TerminalHost::Finish(pc::Machine& machine) {
-  finalFrame_ = true;
-  Present(machine);
+void TerminalHost::Close(pc::Machine& machine, const pacing::Ending&) {
   if (life_.Writes()) {
     Leave(machine);
     out_.Code(renderer_.codes().BellToneReset());

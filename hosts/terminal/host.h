@@ -30,32 +30,30 @@ class TerminalHost final : public pacing::RealTimeHost {
  public:
   TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, HostOptions options);
 
-  // Raw mode, the signal handlers, a cleared screen, before machine runs.
-  // False if the terminal cannot be set up.
-  bool Start(pc::Machine& machine);
-  // Shows the last screen, leaves it readable with the cursor below the
-  // program's last line, and puts the terminal back as it was found.
-  void Finish(pc::Machine& machine);
-
-  void Bell(pc::Machine& machine) override;
-  void Speaker(pc::Machine& machine, unsigned hz) override;
-  void ProgramEnded(pc::Machine& machine, int exitCode) override;
-
  private:
-  // --- pacing::PacedHost ---
+  // --- pacing::RealTimeHost ---
   std::uint64_t RealNs() const override;
-  // Waits for input, a signal or untilNs (real time), whichever is first,
-  // and acts on what came; no longer than a pending Esc or the grace allow.
-  // Stops the machine when the life cycle says so.
-  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  // Waits for input or a signal and acts on what came; stops the machine
+  // when the life cycle says so.
+  void AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) override;
   void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
   pacing::Blinking Blinks() const override;
+  // A terminal bell has no off: a tone sounds for as long as it lasts, or
+  // for as long as the last one lasted (the program plays one kind of
+  // tone), which the Linux console can be told.
+  void Sound(pc::Machine& machine, const pacing::Tone& tone) override;
+  // Raw mode, the signal handlers, a cleared screen. False if the terminal
+  // cannot be set up.
+  bool Open(pc::Machine& machine) override;
+  // Leaves the last screen readable with the cursor below the program's
+  // last line, and puts the terminal back as it was found.
+  void Close(pc::Machine& machine, const pacing::Ending& ending) override;
+  // A pending Esc's end and, once the program was asked to end, its grace.
+  std::optional<std::uint64_t> OwnDeadlineNs() const override;
   // While the window is too small the program does not run, and its
   // clock stands still; keys typed meanwhile wait in the keyboard buffer.
   bool Holds(const pc::Machine& machine) const override;
   void KeyWanted(pc::Machine& machine) override;
-
-  void Present(pc::Machine& machine) { pacer_.Present(machine); }
   // Sends what is waiting, for as long as the terminal takes to accept it;
   // signals are noted meanwhile, and once the program was asked to end the
   // wait lasts no longer than its grace.
@@ -65,10 +63,9 @@ class TerminalHost final : public pacing::RealTimeHost {
   void NoteSignals(pc::Machine& machine);
   void ActOnSignals(pc::Machine& machine);
   void TerminalGone(pc::Machine& machine);
-  void Tell(pc::Machine& machine);
+  void PassOnRequests(pc::Machine& machine);
   void Resize(pc::Machine& machine);
   void Suspend(pc::Machine& machine);
-  void Beep(unsigned hz, unsigned ms);
   // Leaves the screen readable and the cursor below the program's last line.
   void Leave(const pc::Machine& machine);
 
@@ -84,7 +81,6 @@ class TerminalHost final : public pacing::RealTimeHost {
 
   TerminalSize size_{};
   bool fits_ = true;
-  bool finalFrame_ = false;
   std::uint64_t lastInputNs_ = 0;
   std::uint64_t toneStartNs_ = 0;
   unsigned lastToneMs_ = 200;

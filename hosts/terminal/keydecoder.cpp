@@ -247,7 +247,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<pc::Stroke>& out) {
       skipping_ = false;
       if (IsFinal(c)) continue;
     }
-    if (string_ && !InString(c)) continue;
+    if (string_ && !InString(*string_, c)) continue;
     pending_.push_back(c);
     while (!pending_.empty()) {
       const std::size_t used = DecodeOne(out, false);
@@ -265,8 +265,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<pc::Stroke>& out) {
 // A byte inside a terminal's string: BEL or ST (ESC \) ends it, and so
 // does any other control code or ESC sequence, which is then decoded.
 // Returns whether c is to be decoded.
-bool KeyDecoder::InString(char c) {
-  String& string = *string_;
+bool KeyDecoder::InString(String& string, char c) {
   if (string.escape) {
     string_.reset();
     if (c == '\\') return false;

@@ -107,7 +107,7 @@ class KeyDecoder {
     bool escape = false;  // the last byte was ESC: ST, or the string ends
     std::size_t length = 0;
   };
-  bool InString(char c);
+  bool InString(String& string, char c);
 
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropping to its end

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "hosts/adapter/monochrome.h"
+#include "hosts/adapter/styles.h"
 
 namespace hosts::terminal {
 
@@ -50,38 +51,14 @@ int NearestXterm256(Rgb colour) {
 
 namespace {
 
-// Without colours, the game's colours become the styles a terminal has:
-// a background stands for a kind of place, a foreground on the grey of a
-// painted cell for a player, as the colours do.
-struct Styles {
-  bool reverse, bold, underline;
-};
-// black: the field; green, red: the pop-ups and their titles; grey: painted cells and names
-constexpr Styles OnBackground[8] = {
-    {false, false, false}, {true, false, false}, {true, false, false}, {true, false, false},
-    {true, true, false},   {true, false, false}, {true, false, false}, {true, false, false},
-};
-// On grey: player 1 blue, player 2 red, player 3 green; bright or not.
-constexpr Styles OnGrey[8] = {
-    {true, false, false}, {true, false, true},  {true, true, true},   {true, false, false},
-    {true, true, false},  {true, false, false}, {true, false, false}, {true, false, false},
-};
-
 CellStyle ColourlessStyleOf(std::uint8_t attribute) {
-  const int fore = attribute & 0x0F;
-  const int back = (attribute >> 4) & 0x07;
+  const ColourlessLook look = ColourlessLookOf(attribute);
   CellStyle style;
-  const Styles styles = back == 7 ? OnGrey[fore & 7] : OnBackground[back];
-  style.reverse = styles.reverse;
-  style.bold = styles.bold;
-  style.underline = styles.underline;
-  if (back == 0) {
-    // On black as the monochrome adapter shows it, dark grey dim.
-    style.invisible = fore == 0;
-    style.dim = fore == 8;
-    style.bold = fore > 8;
-    style.underline = (fore & 7) == 1;
-  }
+  style.invisible = look.invisible;
+  style.reverse = look.reverse;
+  style.bold = look.bold;
+  style.underline = look.underline;
+  style.dim = look.dim;
   return style;
 }
 

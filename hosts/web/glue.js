@@ -233,8 +233,8 @@
       takeKey: () => (state.keys.length > 0 && !state.over ? state.keys.shift() : -1),
       // Read once, as the run starts: which computer a lone player meets.
       strongComputer: () => strongComputer.checked,
-      // Read once too: the adapter's look (0 colour, 1 CGA, 2 monochrome) and the colours.
-      look: () => Math.max(0, ['colour', 'cga', 'monochrome'].indexOf(lookChoice.value)),
+      // Read once too: the adapter's look (0 colour, 1 CGA, 2 monochrome, 3 monochrome with styles) and the colours.
+      look: () => Math.max(0, ['colour', 'cga', 'monochrome', 'monochrome-styles'].indexOf(lookChoice.value)),
       colourBlind: () => colourBlind.checked,
       screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight, monitorHeight) => {
         if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;

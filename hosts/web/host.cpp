@@ -44,63 +44,42 @@ void WebHost::Draw(const pixels::Changes& changes) {
   PageDraw(rgba_.data(), image.width, image.height, changes.bounds);
 }
 
-void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) {
+void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) {
   const pc::ScreenSnapshot screen = machine.Snapshot();
-  Draw(renderer_.Render(screen, finalFrame_ ? pacing::BlinkPhase{} : phase));
-  // Only the blink's phase moved on: nothing new to show the observers.
-  if (shown_ && *shown_ == screen && keyWanted == shownKeyWanted_) return;
+  Draw(renderer_.Render(screen, Ended() ? pacing::BlinkPhase{} : phase));
   blinks_ = pacing::WhatBlinks(screen);
-  for (pc::Observer* observer : observers_) observer->Shown(screen, keyWanted, machine.NowNs());
-  shown_ = screen;
-  shownKeyWanted_ = keyWanted;
 }
 
 void WebHost::Deliver(pc::Machine& machine) {
   // The keys that came since the last look are one batch.
   std::vector<pc::Stroke> strokes;
-  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
-    const pc::Stroke stroke = UnpackStroke(packed);
-    for (pc::Observer* observer : observers_) {
-      if (stroke.kind == pc::Stroke::Kind::Break) observer->BreakDelivered(machine.NowNs());
-      if (stroke.kind == pc::Stroke::Kind::Key || stroke.kind == pc::Stroke::Kind::Text) {
-        observer->KeyDelivered(stroke.key, machine.NowNs());
-      }
-    }
-    strokes.push_back(stroke);
-  }
-  machine.Deliver(strokes);
+  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) strokes.push_back(UnpackStroke(packed));
+  HandOver(machine, strokes);
 }
 
-void WebHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) {
-  double ms = -1;
-  if (untilNs) {
-    const std::uint64_t now = RealNs();
-    ms = *untilNs > now ? static_cast<double>(*untilNs - now) / 1e6 : 0;
-  }
-  PageWait(ms, keyEnds);
+void WebHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
+  PageWait(wait.timeoutNs ? static_cast<double>(*wait.timeoutNs) / 1e6 : -1, wait.keyEnds);
   Deliver(machine);
 }
 
-void WebHost::Bell(pc::Machine& machine) {
-  pacer_.BeforeSound(machine);
-  PageBeep(pc::Machine::BellHz, static_cast<unsigned>(pc::Machine::BellToneMs));
+// The page's beep plays the bell's whole tone; its speaker holds a tone
+// until told otherwise.
+void WebHost::Sound(pc::Machine&, const pacing::Tone& tone) {
+  if (tone.untilNs) {
+    PageBeep(tone.hz, static_cast<unsigned>((*tone.untilNs - tone.atNs) / 1'000'000));
+  } else {
+    PageTone(tone.hz);
+  }
 }
 
-void WebHost::Speaker(pc::Machine& machine, unsigned hz) {
-  if (hz != 0) pacer_.BeforeSound(machine);
-  PageTone(hz);
+bool WebHost::Open(pc::Machine&) {
+  startMs_ = PageNowMs();
+  return true;
 }
 
-void WebHost::ProgramEnded(pc::Machine& machine, int) {
-  finalFrame_ = true;
-  pacer_.Present(machine);
-}
-
-void WebHost::Finish(pc::Machine& machine, int exitCode, const std::string& report) {
-  finalFrame_ = true;
-  pacer_.Present(machine);
+void WebHost::Close(pc::Machine&, const pacing::Ending& ending) {
   PageTone(0);
-  PageEnded(exitCode, report);
+  PageEnded(ending.exitCode, ending.report);
 }
 
 }  // namespace hosts::web

@@ -12,13 +12,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "hosts/pacing/pacer.h"
 #include "hosts/pixels/pixels.h"
 #include "pc/host.h"
-#include "pc/observer.h"
 
 namespace hosts::web {
 
@@ -26,25 +24,17 @@ class WebHost final : public pacing::RealTimeHost {
  public:
   explicit WebHost(pixels::Appearance appearance = {});
 
-  // observer sees every screen shown (not a blink's phase alone), every key
-  // wait and every key delivered; it outlives the host.
-  void Watch(pc::Observer& observer) { observers_.push_back(&observer); }
-
-  void Bell(pc::Machine& machine) override;
-  void Speaker(pc::Machine& machine, unsigned hz) override;
-  void ProgramEnded(pc::Machine& machine, int exitCode) override;
-
-  // After the run: the last screen stays, and the page says how it ended
-  // (report is the exit report's line, or empty).
-  void Finish(pc::Machine& machine, int exitCode, const std::string& report);
-
  private:
-  // --- pacing::PacedHost ---
+  // --- pacing::RealTimeHost ---
   std::uint64_t RealNs() const override;
-  // Lets the page run until untilNs (real time) or, when keyEnds, the next key.
-  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
+  // Lets the page run until the wait's end or, when it says so, the next key.
+  void AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) override;
   void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
-  pacing::Blinking Blinks() const override { return finalFrame_ ? pacing::Blinking::Nothing : blinks_; }
+  pacing::Blinking Blinks() const override { return Ended() ? pacing::Blinking::Nothing : blinks_; }
+  void Sound(pc::Machine& machine, const pacing::Tone& tone) override;
+  bool Open(pc::Machine& machine) override;
+  // The last screen stays, and the page says how the run ended.
+  void Close(pc::Machine& machine, const pacing::Ending& ending) override;
 
   void Draw(const pixels::Changes& changes);
   void Deliver(pc::Machine& machine);
@@ -52,11 +42,7 @@ class WebHost final : public pacing::RealTimeHost {
   double startMs_ = 0;
   pixels::Renderer renderer_;
   std::vector<std::uint8_t> rgba_;
-  std::vector<pc::Observer*> observers_;
-  std::optional<pc::ScreenSnapshot> shown_;  // the screen as last shown to them
-  bool shownKeyWanted_ = false;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
-  bool finalFrame_ = false;
 };
 
 }  // namespace hosts::web

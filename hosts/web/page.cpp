@@ -62,12 +62,13 @@ void PageWait(double ms, bool keyWakes) { JsWait(ms, keyWakes ? 1 : 0); }
 int PageTakeKey() { return JsTakeKey(); }
 bool PageStrongComputer() { return JsStrongComputer() != 0; }
 pixels::Appearance PageAppearance() {
-  // The page's look control: 0 the colour adapter, 1 the CGA, 2 the monochrome adapter.
+  // The page's look control: 0 the colour adapter, 1 the CGA, 2 the
+  // monochrome adapter, 3 the monochrome adapter with styles.
   const int look = JsLook();
-  return {look == 2   ? pixels::Look::Monochrome
+  return {look >= 2   ? pixels::Look::Monochrome
           : look == 1 ? pixels::Look::Cga
                       : pixels::Look::Colour,
-          JsColourBlind() != 0};
+          JsColourBlind() != 0, look == 3};
 }
 void PageScreen(const pixels::Geometry& geometry) {
   JsScreen(geometry.width, geometry.height, geometry.cellWidth, geometry.cellHeight, geometry.monitorHeight);

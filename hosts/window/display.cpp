@@ -35,7 +35,7 @@ int LostExitCode = 0;
 }
 
 int OnIoError(Display* /*display*/) {
-  EndLost("the connection to the display \"" + Escaped(DisplayName) + "\" was lost");
+  EndLost("the connection to the display \"" + Escaped(DisplayName, EchoLimit) + "\" was lost");
 }
 
 // A window or drawable that is no longer there: another client destroyed

@@ -38,7 +38,7 @@ bool NothingListens(int error) { return error == ENOENT || error == ECONNREFUSED
 // Built by appending: GCC 12 misjudges a literal put in front of a string (-Wrestrict).
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
-  quoted += Escaped(text);
+  quoted += Escaped(text, EchoLimit);
   quoted += '"';
   return quoted;
 }

@@ -58,10 +58,11 @@ bool IsModifierKey(SDL_Scancode code) { return code >= SDL_SCANCODE_LCTRL && cod
 
 }  // namespace
 
-WindowHost::WindowHost(const Options& options)
-    : options_(options), start_(std::chrono::steady_clock::now()), pixels_(options.appearance) {
-  if (const auto dir = Probe::DirFromEnvironment()) probe_.emplace(*dir, options.appearance);
-}
+WindowHost::WindowHost(const Options& options, pacing::Ending lostDisplay)
+    : options_(options),
+      start_(std::chrono::steady_clock::now()),
+      pixels_(options.appearance),
+      lostDisplay_(std::move(lostDisplay)) {}
 
 WindowHost::~WindowHost() {
   audio_.Close();
@@ -76,12 +77,7 @@ std::uint64_t WindowHost::RealNs() const {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
-void WindowHost::EndOnLostDisplay(int exitCode, std::string report) {
-  lostExitCode_ = exitCode;
-  lostReport_ = std::move(report);
-}
-
-bool WindowHost::Start() {
+bool WindowHost::Open(pc::Machine&) {
   // The close button is the player's Ctrl-Break, not a quit: only a signal
   // from outside (SIGINT, SIGTERM) comes as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -107,7 +103,7 @@ bool WindowHost::Start() {
     return false;
   }
   TreatHangupAndQuitAsTerminate();
-  EndWhenXDisplayLost(window_, lostReport_, lostExitCode_);
+  EndWhenXDisplayLost(window_, lostDisplay_.report, lostDisplay_.exitCode);
   audio_.Open();
   start_ = std::chrono::steady_clock::now();
   return true;
@@ -165,10 +161,7 @@ void WindowHost::Draw(const pc::Machine& machine, pacing::BlinkPhase phase) {
   blinks_ = pacing::WhatBlinks(screen);
   const pixels::Changes& changes = pixels_.Render(screen, phase);
   if (!useRenderer_) {
-    if (!changes.Empty() || redraw_) {
-      DrawOnSurface(changes);
-      if (probe_) probe_->FrameShown(screen);
-    }
+    if (!changes.Empty() || redraw_) DrawOnSurface(changes);
     return;
   }
   if (!changes.Empty()) {
@@ -189,7 +182,6 @@ void WindowHost::Draw(const pc::Machine& machine, pacing::BlinkPhase phase) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
-  if (probe_) probe_->FrameShown(screen);
 }
 
 // Scales the image's changed rectangle (all of it after redraw_) into the
@@ -280,71 +272,47 @@ void WindowHost::Handle(const SDL_Event& event) {
   }
 }
 
-void WindowHost::WaitForEvents(std::optional<std::uint64_t> untilNs) {
-  std::optional<std::uint64_t> wakeNs = untilNs;
-  if (const auto repeat = keys_.NextRepeatNs()) wakeNs = std::min(wakeNs.value_or(*repeat), *repeat);
+void WindowHost::WaitForEvents(const pacing::EventWait& wait) {
   SDL_Event event;
-  bool came = false;
-  if (!wakeNs) {
-    came = SDL_WaitEvent(&event) != 0;
-  } else {
-    // SDL waits in whole milliseconds: round up, so a deadline is never woken for early and spun on.
-    const std::uint64_t now = RealNs();
-    const std::uint64_t left = *wakeNs > now ? *wakeNs - now : 0;
-    came = SDL_WaitEventTimeout(&event, static_cast<int>((left + 999'999) / 1'000'000)) != 0;
-  }
-  if (came) {
+  const int timeoutMs = wait.TimeoutMs();
+  if (timeoutMs < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
     Handle(event);
     while (SDL_PollEvent(&event) != 0) Handle(event);
   }
   keys_.Repeat(RealNs());
 }
 
-void WindowHost::AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool) {
-  WaitForEvents(untilNs);
+void WindowHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
+  WaitForEvents(wait);
   Deliver(machine);
-  if (redraw_) Draw(machine, pacer_.Phase());
+  if (redraw_) Draw(machine, Phase());
 }
 
 void WindowHost::Deliver(pc::Machine& machine) {
-  std::vector<pc::Stroke> strokes = keys_.Take();
-  if (probe_ && !strokes.empty()) probe_->KeysDelivered();
-  machine.Deliver(strokes);
+  HandOver(machine, keys_.Take());
   keyDown_ = false;
   for (; closes_ > 0; --closes_) machine.RequestEnd();  // closing the window asks the program to end
 }
 
-void WindowHost::KeyWanted(pc::Machine& machine) {
-  if (probe_) probe_->KeyWait(machine.Snapshot());
+void WindowHost::Sound(pc::Machine&, const pacing::Tone& tone) {
+  audio_.Set(tone.hz, tone.atNs);
+  if (tone.untilNs) audio_.Set(0, *tone.untilNs);
 }
 
-void WindowHost::Bell(pc::Machine& machine) {
-  pacer_.BeforeSound(machine);
-  audio_.Set(pc::Machine::BellHz, machine.NowNs());
-  audio_.Set(0, machine.NowNs() + pc::Machine::BellToneMs * 1'000'000);
-}
-
-void WindowHost::Speaker(pc::Machine& machine, unsigned hz) {
-  pacer_.BeforeSound(machine);
-  audio_.Set(hz, machine.NowNs());
-}
-
-void WindowHost::ProgramEnded(pc::Machine& machine, int exitCode) {
-  pacer_.Present(machine);
-  if (probe_) probe_->ProgramEnded(machine.Snapshot(), exitCode);
-}
-
-void WindowHost::Linger(const pc::Machine& machine) {
-  if (machine.Halted() || toldToQuit_) return;
+void WindowHost::Close(pc::Machine& machine, const pacing::Ending& ending) {
+  if (!ending.keepShown || machine.Halted() || toldToQuit_) return;
   SDL_SetWindowTitle(window_, EndedTitle);
   keys_.Take();
   keyDown_ = false;
   closes_ = 0;
-  Draw(machine, pacer_.Phase());
+  Draw(machine, Phase());
   while (!keyDown_ && closes_ == 0) {
-    WaitForEvents(pacing::NextChangeNs(RealNs(), blinks_));
+    const std::optional<std::uint64_t> repeat = keys_.NextRepeatNs();
+    std::optional<std::uint64_t> wake = pacing::NextChangeNs(RealNs(), blinks_);
+    if (repeat) wake = std::min(wake.value_or(*repeat), *repeat);
+    WaitForEvents(pacing::EventWait::Until(wake, RealNs()));
     keys_.Take();
-    Draw(machine, pacer_.Phase());
+    Draw(machine, Phase());
   }
 }
 

@@ -6,6 +6,11 @@
 // wave on the machine's clock. The waits are the pacing's
 // (hosts/pacing/pacer.h), in SDL's event wait: every wait wakes for the
 // next event, delay end, key repeat or change of what blinks, never more often.
+//
+//   pc::window::WindowHost host(options, {255, ExitReportLine(255) + "\n"});
+//   pc::Machine machine(host, config);
+//   if (!host.Start(machine)) return 2;
+//   ... host.Finish(machine, {code, report, code != 0});
 #pragma once
 
 #include <SDL.h>
@@ -20,51 +25,46 @@
 #include "hosts/window/audio.h"
 #include "hosts/window/keyinput.h"
 #include "hosts/window/options.h"
-#include "hosts/window/probe.h"
 #include "pc/host.h"
 
 namespace hosts::window {
 
 class WindowHost final : public pacing::RealTimeHost {
  public:
-  explicit WindowHost(const Options& options);
+  // lostDisplay: how the program ends when the display goes away under
+  // it, for which the program itself can do nothing more (its exit code,
+  // and the exit report's line for standard error).
+  WindowHost(const Options& options, pacing::Ending lostDisplay);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // How the program ends when the display goes away under it, for which
-  // the program itself can do nothing more: its exit code and the exit
-  // report's line for standard error. Given before Start.
-  void EndOnLostDisplay(int exitCode, std::string report);
+ private:
+  // --- pacing::RealTimeHost ---
+  std::uint64_t RealNs() const override;
+  void AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) override;
+  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
+  pacing::Blinking Blinks() const override { return blinks_; }
+  // The square wave, on the machine's clock.
+  void Sound(pc::Machine& machine, const pacing::Tone& tone) override;
   // Opens the window and the audio device. False, said on standard error,
   // if there is no display to open a window on; the message says which
   // display and why.
-  bool Start();
-  // After the program's end with an error to report: its last screen
-  // stays, under a title that says so, until a key or the close button
-  // (not when a signal from outside ended it, nor when the machine was
-  // stopped because the program did not end).
-  void Linger(const pc::Machine& machine);
-
-  void Bell(pc::Machine& machine) override;
-  void Speaker(pc::Machine& machine, unsigned hz) override;
-  void ProgramEnded(pc::Machine& machine, int exitCode) override;
-
- private:
-  // --- pacing::PacedHost ---
-  std::uint64_t RealNs() const override;
-  void AwaitEvents(pc::Machine& machine, std::optional<std::uint64_t> untilNs, bool keyEnds) override;
-  void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
-  pacing::Blinking Blinks() const override { return blinks_; }
-  void KeyWanted(pc::Machine& machine) override;
+  bool Open(pc::Machine& machine) override;
+  // With ending.keepShown the last screen stays, under a title that says
+  // so, until a key or the close button (not when a signal from outside
+  // ended it, nor when the machine was stopped because the program did not
+  // end).
+  void Close(pc::Machine& machine, const pacing::Ending& ending) override;
+  // The held key's next repeat.
+  std::optional<std::uint64_t> OwnDeadlineNs() const override { return keys_.NextRepeatNs(); }
 
   // SDL and the window: an empty text, or what went wrong.
   std::string OpenWindow();
   void Draw(const pc::Machine& machine, pacing::BlinkPhase phase);
   void DrawOnSurface(const pixels::Changes& changes);
-  // Sleeps in the event wait until an event, untilNs (real time) or the
-  // next key repeat, and acts on what came.
-  void WaitForEvents(std::optional<std::uint64_t> untilNs);
+  // Sleeps in the event wait until an event or the end of the wait, and acts on what came.
+  void WaitForEvents(const pacing::EventWait& wait);
   void Handle(const SDL_Event& event);
   // Hands the strokes that came, and the requests to end, to the machine.
   void Deliver(pc::Machine& machine);
@@ -88,10 +88,7 @@ class WindowHost final : public pacing::RealTimeHost {
   bool secondPress_ = false;  // the X event behind the next key-down is a press after a release
   pacing::Blinking blinks_ = pacing::Blinking::Cursor;
 
-  int lostExitCode_ = 0;
-  std::string lostReport_;
-
-  std::optional<Probe> probe_;  // for tests and the benchmark
+  pacing::Ending lostDisplay_;
 };
 
 }  // namespace hosts::window

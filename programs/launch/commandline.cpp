@@ -144,6 +144,7 @@ Given GivenIn(std::span<const char* const> args, const std::vector<HostOption>& 
   names.reserve(all.size());
   for (const HostOption& option : all) names.emplace_back(WithoutDashes(option.name));
   std::vector<option> table;
+  table.reserve(names.size() + 1);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool takesArgument = !all[i].argument.empty() && !all[i].TakesOperands();
     table.push_back(

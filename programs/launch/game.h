@@ -2,9 +2,9 @@
 // around its run. The program builds its host, then
 //
 //   launch::Session session(host, adapter, launch::GameOptionsOf(args));
-//   host.Start(session.Machine());
+//   if (!host.Start(session.Machine())) return 2;
 //   const launch::Ended end = session.Run();
-//   host.Finish(session.Machine());
+//   host.Finish(session.Machine(), {end.exitCode, end.report});
 //   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
 //   return end.exitCode;
 #pragma once

@@ -33,8 +33,9 @@ int main() {
   const launch::GameOptions options{.strongComputer = hosts::web::PageStrongComputer()};
   launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options,
                           static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()));
+  host.Start(session.Machine());
   const launch::Ended end = session.Run();
   // The page repeats the line the exit report wrote on the screen.
-  host.Finish(session.Machine(), end.exitCode, end.report);
+  host.Finish(session.Machine(), {end.exitCode, end.report, true});
   return 0;
 }

@@ -33,22 +33,21 @@ int main(int argc, char** argv) {
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
   const char* mono = std::getenv("VELN_MONOCHROME");
   const hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
-  hosts::window::WindowHost host(options);
   // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
-  host.EndOnLostDisplay(pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n");
-  if (!host.Start()) return 2;
-
+  hosts::window::WindowHost host(options, {pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n", false});
   const bool monochrome = options.appearance.look == hosts::pixels::Look::Monochrome;
   launch::Session session(keeping.HostOn(host),
                           keeping.AdapterOr(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour),
                           keeping.Options(), keeping.ClockMs());
   keeping.Attach(session.Machine());
+  if (!host.Start(session.Machine())) return 2;
+
   const launch::Ended end = session.Run();
   launch::Tell(end, "veln-window", launch::Report::ToStandardError);
   std::fputs(keeping.Note().c_str(), stderr);
   // A normal end and Ctrl-Break close the window; an error report stays to be read.
-  if (end.how == launch::RunEnd::How::Ended && end.exitCode != 0 && end.exitCode != pc::BreakExitCode) {
-    host.Linger(session.Machine());
-  }
+  const bool keepShown =
+      end.how == launch::RunEnd::How::Ended && end.exitCode != 0 && end.exitCode != pc::BreakExitCode;
+  host.Finish(session.Machine(), {end.exitCode, end.report, keepShown});
   return end.exitCode;
 }

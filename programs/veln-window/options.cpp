@@ -6,7 +6,8 @@ hosts::window::Options OptionsOf(std::span<const char* const> args, bool monochr
   hosts::window::Options options;
   options.squarePixels = launch::HasOption(args, SquarePixelsOption);
   options.appearance.colourBlind = launch::HasOption(args, ColourBlindOption);
-  if (monochromeWanted || launch::HasOption(args, MonochromeOption)) {
+  options.appearance.styles = launch::HasOption(args, MonochromeStylesOption);
+  if (options.appearance.styles || monochromeWanted || launch::HasOption(args, MonochromeOption)) {
     options.appearance.look = hosts::pixels::Look::Monochrome;
   } else if (launch::HasOption(args, CgaOption)) {
     options.appearance.look = hosts::pixels::Look::Cga;

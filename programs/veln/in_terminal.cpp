@@ -26,7 +26,7 @@ int RunInThisTerminal(const std::function<void()>& program, const launch::GameOp
     return 2;
   }
   const launch::Ended end = session.Run(program);
-  terminal.Host().Finish(session.Machine());
+  terminal.Host().Finish(session.Machine(), {end.exitCode, end.report, false});
   // The report's line is on the last screen, which stays readable.
   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
   if (end.how != launch::RunEnd::How::Failed) std::fputs(terminal.Note().c_str(), stderr);

@@ -28,8 +28,14 @@ CASES = {  # name: (keys a write, seconds between writes, seconds held)
 MOST_BELLS = 16  # the one sounding at the release and the buffer's 15
 BOUND_S = 4.0
 # The program's own pace is the bells'; the move prompt must follow the
-# last of them at once, which even a loaded machine does within this.
+# last of them at once. A loaded machine may hold the program back: the
+# bounds grow by the time it waited for a CPU.
 PROMPT_AFTER_BELLS_S = 1.5
+
+
+def waited_for_cpu_s(pid):
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[1]) / 1e9
 
 
 def run(path, name):
@@ -53,22 +59,24 @@ def run(path, name):
         veln.pump(every)
         veln.type(keys)
     released = time.monotonic()
+    waited = waited_for_cpu_s(veln.pid)
     veln.type("\r\r")
     shown = veln.wait_for(tb.prompt_of(veln, FULL), limit=120)
+    held_back = waited_for_cpu_s(veln.pid) - waited
     after = [t for t in bells if t > released]
     last = after[-1] if after else released
     print(f"{name}: {len(after)} bells after the release, the last {last - released:.2f} s after it; "
-          f"the move prompt {shown - released:.2f} s after it")
+          f"the move prompt {shown - released:.2f} s after it (the program held back {held_back * 1000:.0f} ms)")
     veln.process.kill()
     veln.process.wait()
     failed = False
     if len(after) > MOST_BELLS:
         print(f"FAIL: {name}: more than {MOST_BELLS} bells after the release")
         failed = True
-    if shown - released > BOUND_S:
+    if shown - released > BOUND_S + held_back:
         print(f"FAIL: {name}: the move prompt came more than {BOUND_S} s after the release")
         failed = True
-    if shown - last > PROMPT_AFTER_BELLS_S:
+    if shown - last > PROMPT_AFTER_BELLS_S + held_back:
         print(f"FAIL: {name}: the move prompt came {shown - last:.2f} s after the last bell")
         failed = True
     return failed

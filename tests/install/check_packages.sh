@@ -74,16 +74,22 @@ for deb in "${debs[@]}"; do
       built_using=$(dpkg-deb -f "$deb" Built-Using)
       [ "$built_using" = "fonts-pc (= $fonts)" ] || fail "veln-window has Built-Using: '$built_using', not fonts-pc $fonts"
       ;;
-    *) fail "unexpected package $package" ;;
+    *) ;;  # a package that is neither program: the checks that follow
   esac
   dpkg-deb -x "$deb" "$root/unpacked"
-  # The program's debug symbols, where the debugger looks them up.
+  # Each program's or library's debug symbols, where the debugger looks them up.
   dbgsym=$out/${package}-dbgsym_${version}_$(dpkg-deb -f "$deb" Architecture).deb
-  id=$(readelf -n "$root/unpacked/usr/games/$package" | sed -n 's/.*Build ID: //p')
-  [ -n "$id" ] || fail "$package's program has no build ID"
   debug=$(dpkg-deb -c "$dbgsym")
-  grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" <<<"$debug" ||
-    fail "$(basename "$dbgsym") has no debug symbols for build ID $id"
+  binaries=0
+  while IFS= read -r file; do
+    [ "$(head -c 4 "$root/unpacked/$file" | od -A n -t x1 | tr -d ' ')" = 7f454c46 ] || continue
+    binaries=$((binaries + 1))
+    id=$(readelf -n "$root/unpacked/$file" | sed -n 's/.*Build ID: //p')
+    [ -n "$id" ] || fail "$package's $file has no build ID"
+    grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" <<<"$debug" ||
+      fail "$(basename "$dbgsym") has no debug symbols for $file (build ID $id)"
+  done < <(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $6 }')
+  [ "$binaries" -gt 0 ] || fail "$package holds no program or library"
 done
 
 /usr/bin/python3 - "$root"/unpacked/usr/share/doc/*/copyright <<'PY' || fail "a copyright file is not machine-readable"
@@ -126,6 +132,9 @@ gone() {  # gone HOW
 install_packages
 for package in "${controlled[@]}"; do
   program=/usr/games/$package
+  if [ ! -x "$program" ]; then
+    case "$package" in veln | veln-window) fail "installed $package has no $program" ;; *) continue ;; esac
+  fi
   answer=$("$program" --version </dev/null | head -n 1)
   [ "$answer" = "$package $version" ] || fail "installed $package --version answered \"$answer\""
   "$program" --help </dev/null >/dev/null || fail "installed $package --help failed"

@@ -4,7 +4,8 @@
 //
 //   veln_web_expected DIR  -> DIR/start-cursor-on.ppm, DIR/start-cursor-off.ppm, DIR/start-rows.txt,
 //                             and the same pictures in the page's other looks:
-//                             DIR/start-LOOK-cursor-on.ppm, ... for LOOK cga, monochrome, colour-blind
+//                             DIR/start-LOOK-cursor-on.ppm, ... for LOOK cga, monochrome, colour-blind,
+//                             monochrome-styles
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   };
   const Other others[] = {{"cga", {hosts::pixels::Look::Cga, false}},
                           {"monochrome", {hosts::pixels::Look::Monochrome, false}},
-                          {"colour-blind", {hosts::pixels::Look::Colour, true}}};
+                          {"colour-blind", {hosts::pixels::Look::Colour, true}},
+                          {"monochrome-styles", {hosts::pixels::Look::Monochrome, false, true}}};
   for (const Other& other : others) {
     const bool monochrome = other.appearance.look == hosts::pixels::Look::Monochrome;
     hosts::HeadlessPc otherHost(pc::ShippedConfig(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour));

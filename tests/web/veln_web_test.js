@@ -38,6 +38,12 @@
 //                 ends with Ctrl-\ at the move prompt, which is no call
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
+// held_key_one, held_key_two, held_key_three, paste
+//                 a key held on a full name field (one, two or three key
+//                 events every 33, 66 or 100 ms for 8 s), or 80 characters
+//                 pasted into it: at most 16 beeps after the release (the
+//                 PC's 15 keys and the one sounding), and the Enter typed then
+//                 is taken as they end
 'use strict';
 const assert = require('assert/strict');
 const {execFileSync} = require('child_process');
@@ -156,6 +162,7 @@ async function looks(page) {
     {name: 'cga', look: 'cga', size: [640, 400]},
     {name: 'monochrome', look: 'monochrome', size: [720, 350]},
     {name: 'colour-blind', look: 'colour', colourBlind: true, size: [640, 400]},
+    {name: 'monochrome-styles', look: 'monochrome-styles', size: [720, 350]},
   ];
   for (const {name, look, colourBlind = false, size} of cases) {
     const before = (await said(page)).length;
@@ -823,6 +830,53 @@ async function blindGame(page) {
   assert.deepEqual((await said(page)).slice(prompt + 1, end), ['7'], 'nothing but the echo between the prompt and the end');
 }
 
+// --- Keys faster than the field editor takes them ---
+
+// On a full name field, keys(page) holds a key or pastes; the beeps of
+// the keys refused after the release are no more than the PC's 15 and the
+// one sounding, and two Enters then bring the move prompt at once.
+async function beepsAfterRelease(page, keys) {
+  const name = 'abcdefghijklmnopqrst';
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type(name);
+  await page.waitForFunction((full) => document.querySelectorAll('#text > div')[6].textContent.includes(full), name);
+  await page.evaluate(() => {
+    const tones = window.veln.tones;
+    const push = tones.push.bind(tones);
+    window.veln.beeps = [];
+    tones.push = (hz) => {
+      if (hz === 220) window.veln.beeps.push(performance.now());
+      return push(hz);
+    };
+  });
+  await keys(page);
+  const released = await page.evaluate(() => performance.now());
+  const before = (await said(page)).length;
+  await press(page, 'Enter', 2);
+  const turn = await heard(page, /^It's your turn, /, before, 60 * Second);
+  const prompt = await page.evaluate((index) => window.veln.said[index].at, turn);
+  const beeps = await page.evaluate((from) => window.veln.beeps.filter((at) => at > from), released);
+  const last = beeps.length > 0 ? beeps[beeps.length - 1] + 200 : released;
+  console.log(`${beeps.length} beeps after the release, ending ${((last - released) / Second).toFixed(2)} s after it; ` +
+      `the move prompt ${((prompt - released) / Second).toFixed(2)} s after it`);
+  assert.ok(beeps.length <= 16, `${beeps.length} beeps after the release`);
+  // The beeps keep the program's own pace; the prompt must follow the last at once.
+  assert.ok(prompt - last <= 1.5 * Second, `the move prompt came ${((prompt - last) / Second).toFixed(2)} s after the last beep`);
+}
+
+// A key held for 8 s: `events` key events every `everyMs`, as the browser's auto-repeat sends them.
+const heldKey = (events, everyMs) => (page) =>
+  beepsAfterRelease(page, async () => {
+    const end = Date.now() + 8 * Second;
+    while (Date.now() < end) {
+      for (let i = 0; i < events; i++) await page.keyboard.down('b');
+      await new Promise((resolve) => setTimeout(resolve, everyMs));
+    }
+    await page.keyboard.up('b');
+  });
+
+const paste = (page) => beepsAfterRelease(page, () => page.keyboard.insertText('pack my box with five dozen liquor jugs, '.repeat(2).slice(0, 80)));
+
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
@@ -836,7 +890,12 @@ const Scenarios = {
   lighthouse: lighthouseChecks,
   even_rows: evenRows,
   blind_game: blindGame,
-  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab};
+  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab,
+  held_key_one: heldKey(1, 33),
+  held_key_two: heldKey(2, 66),
+  held_key_three: heldKey(3, 100),
+  paste,
+};
 
 if (pageDir === '--list') {
   console.log(Object.keys(Scenarios).join('\n'));

@@ -1,8 +1,10 @@
 """A desktop for veln-window in tests and the benchmark: an Xvfb server of
 its own (the server picks a free display number, so runs side by side do
 not collide), optionally the openbox window manager, keys typed by xdotool,
-screenshots taken by xwd, and the window host's trace folder
-(VELN_WINDOW_TRACE) to see what the game shows.
+screenshots taken by xwd, and the run's trace (VELN_TRACE, written by the
+pacing every real-time host shares: hosts/pacing/trace.h) to see what the
+game shows; window_screen_images renders a traced screen as the window
+must show it.
 
 A test's folder lies beside VELN_TEST_KEEP, in the build tree, where no
 cleaning of the shared temporary folder (rm -rf /tmp/veln-window-*) can
@@ -17,7 +19,6 @@ and the log names where."""
 
 import contextlib
 import ctypes
-import glob
 import os
 import re
 import select
@@ -29,6 +30,7 @@ import tempfile
 import time
 
 COMMAND_LIMIT = 20.0  # seconds for any one X tool; they answer in well under one
+SCREEN_IMAGES = None  # the window_screen_images program, as the test driver was given it
 
 
 class Failure(Exception):
@@ -184,15 +186,65 @@ class Desktop:
         print("the failed run's trace, standard error and screenshot are kept in %s" % (keep or self.folder))
 
 
-class VelnWindow:
-    """veln-window on a desktop, with its trace folder and its standard error."""
+class Trace:
+    """The records of a run's trace, read as the file grows: each a dict
+    with "kind" ("wait", "shown", "tone" or "ended") and, for a screen, its
+    "rows" (25 texts), "cells" (character and attribute bytes), "cursor"
+    (its line as written) and "monotonic" ns; for a tone "hz" and "machine" ns; for the end "code"."""
 
-    def __init__(self, desktop, program, args=(), env=None):
+    SCREEN_LINES = 1 + 1 + 25  # the record's own line, the cursor, the rows
+
+    def __init__(self, path):
+        self.path = path
+        self.records = []
+        self.lines = []  # read, not yet a whole record
+        self.partial = b""
+        self.offset = 0
+
+    def update(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                data = f.read()
+        except FileNotFoundError:
+            return self.records
+        self.offset += len(data)
+        *whole, self.partial = (self.partial + data).split(b"\n")
+        self.lines += [line.decode("ascii") for line in whole]
+        while self.lines:
+            fields = self.lines[0].split()
+            if fields[0] in ("wait", "shown"):
+                if len(self.lines) < self.SCREEN_LINES:
+                    break
+                cells = bytes.fromhex("".join(self.lines[2:self.SCREEN_LINES]))
+                rows = [cells[r * 160:(r + 1) * 160:2].decode("cp437") for r in range(25)]
+                self.records.append({"kind": fields[0], "machine": int(fields[1]), "monotonic": int(fields[2]),
+                                     "cursor": self.lines[1], "cells": cells, "rows": rows})
+                del self.lines[:self.SCREEN_LINES]
+            elif fields[0] == "tone":
+                self.records.append({"kind": "tone", "hz": int(fields[1]), "machine": int(fields[2]),
+                                     "monotonic": int(fields[3])})
+                del self.lines[0]
+            else:
+                self.records.append({"kind": "ended", "code": int(fields[1])})
+                del self.lines[0]
+        return self.records
+
+    def waits(self):
+        return [r for r in self.update() if r["kind"] == "wait"]
+
+
+class VelnWindow:
+    """veln-window on a desktop, with its trace (unless not traced, as
+    players run it) and its standard error."""
+
+    def __init__(self, desktop, program, args=(), env=None, traced=True):
         self.desktop = desktop
-        self.trace = os.path.join(desktop.folder, "trace")
-        os.makedirs(self.trace, exist_ok=True)
+        self.args = list(args)
+        self.trace_path = os.path.join(desktop.folder, "trace.log")
+        self.trace = Trace(self.trace_path)
         self.stderr_path = os.path.join(desktop.folder, "stderr.txt")
-        run_env = dict(desktop.env, VELN_WINDOW_TRACE=self.trace)
+        run_env = dict(desktop.env, VELN_TRACE=self.trace_path) if traced else dict(desktop.env)
         run_env.update(env or {})
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([program, *args], env=run_env, stdin=subprocess.DEVNULL,
@@ -207,6 +259,7 @@ class VelnWindow:
         except Failure as failure:
             raise Failure("%s (window %s; the keyboard is on %r)" % (failure, self.window, self.keyboard_on))
         self.seen = 0  # key waits already looked at
+        self.seen_shown = 0  # screens (waits and sounds) already looked at
 
     def find_window(self):
         if self.process.poll() is not None:
@@ -235,66 +288,62 @@ class VelnWindow:
         self.desktop.run(["xdotool", "type", "--delay", "40", text])
 
     def waits(self):
-        return len(glob.glob(os.path.join(self.trace, "screen-*.txt")))
+        return len(self.trace.waits())
 
     def screen(self, index):
-        with open(os.path.join(self.trace, "screen-%d.txt" % index), "rb") as f:
-            return f.read().decode("cp437").split("\n")
+        return self.trace.waits()[index]["rows"]
+
+    def shown_at(self, index):
+        """The monotonic time (ns) at which key wait index was traced."""
+        return self.trace.waits()[index]["monotonic"]
 
     def wait_screen(self, test, what, limit=30.0):
         """The first key wait after the last one looked at whose screen passes
         test; its index. Key waits in between are passed over."""
         def look():
-            while self.seen < self.waits():
+            waits = self.trace.waits()
+            while self.seen < len(waits):
                 index = self.seen
                 self.seen += 1
-                if test(self.screen(index)):
+                if test(waits[index]["rows"]):
                     return index + 1  # 0 would read as not found
             if self.process.poll() is not None:
                 raise Failure("veln-window ended with %d while waiting for %s" % (self.process.returncode, what))
             return None
         return self.desktop.wait_for(look, what, limit) - 1
 
+    def wait_shown(self, test, what, limit=30.0):
+        """The first screen traced, at a key wait or as a sound starts, after
+        the last one looked at, that passes test (what shows only while
+        the program sounds, such as "Dummy!")."""
+        def look():
+            screens = [r for r in self.trace.update() if r["kind"] in ("wait", "shown")]
+            while self.seen_shown < len(screens):
+                self.seen_shown += 1
+                if test(screens[self.seen_shown - 1]["rows"]):
+                    return True
+            return None
+        self.desktop.wait_for(look, what, limit)
+
     def expected(self, index):
         """The renderer's images of key wait index, one for each blink phase."""
+        folder = os.path.join(self.desktop.folder, "expected")
+        os.makedirs(folder, exist_ok=True)
+        self.desktop.run([SCREEN_IMAGES, self.trace_path, str(index), folder, *self.args])
         pictures = []
         for phase in range(4):
-            with open(os.path.join(self.trace, "screen-%d-%d.ppm" % (index, phase)), "rb") as f:
+            with open(os.path.join(folder, "screen-%d-%d.ppm" % (index, phase)), "rb") as f:
                 pictures.append(read_ppm(f.read()))
         return pictures
 
     def screenshot(self):
         return self.desktop.screenshot(self.window)
 
-    def frames(self):
-        """(monotonic ns, row 23, row 24) for every frame shown so far."""
-        with open(os.path.join(self.trace, "frames.log"), "rb") as f:
-            data = f.read()
-        out = []
-        at = 0
-        while True:  # the rows may hold any byte but a line end ends each frame after them
-            blank = data.find(b" ", at)
-            if blank < 0 or len(data) < blank + 1 + 160 + 1:
-                return out
-            rows = data[blank + 1:blank + 161].decode("cp437")
-            out.append((int(data[at:blank]), rows[:80], rows[80:]))
-            at = blank + 162
-
-    def wait_frame(self, test, what, start=0, limit=30.0):
-        """The first frame from the start-th on whose rows 23 and 24 pass test: its time in ns."""
-        def look():
-            for ns, row23, row24 in self.frames()[start:]:
-                if test(row23, row24):
-                    return ns
-            return None
-        return self.desktop.wait_for(look, what, limit)
-
     def wait_ended(self, limit=20.0):
-        """The program's exit code, once it has ended (the window stays)."""
-        path = os.path.join(self.trace, "ended")
-        self.desktop.wait_for(lambda: os.path.exists(path), "the program's end", limit)
-        with open(path) as f:
-            return int(f.read())
+        """The program's exit code, once it has ended (the window may stay)."""
+        ended = self.desktop.wait_for(lambda: [r for r in self.trace.update() if r["kind"] == "ended"],
+                                      "the program's end", limit)
+        return ended[0]["code"]
 
     def close_button(self):
         self.desktop.run(["wmctrl", "-c", "Veln"])

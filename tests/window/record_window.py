@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A record made in the terminal, replayed by veln-window on an Xvfb desktop
-of its own: it ends on the same last screen as veln-export's headless
-replay prints, with the run's exit code; a refused record leaves no window.
+of its own: its last key wait shows the screen that veln-export's headless
+replay prints for it (the window closes after Ctrl-Break, so the trace's
+last key wait is its last screen to hold), and it ends with the run's exit
+code; a refused record leaves no window.
 
 Usage: record_window.py VELN_WINDOW VELN_EXPORT RECORD"""
 
@@ -21,20 +23,21 @@ GLYPHS[0x7F] = "⌂"
 
 def main():
     window_program, export, record = sys.argv[1:4]
-    headless = subprocess.run([export, "screen", record], capture_output=True, check=True).stdout.decode()
+    headless = subprocess.run([export, "wait-screen", record], capture_output=True, check=True).stdout.decode()
     expected = [line.rstrip() for line in headless.split("\n")][:25]
     desktop = Desktop()
     try:
         window = VelnWindow(desktop, window_program, ["--replay", record], env={"SDL_AUDIODRIVER": "dummy"})
         code = window.wait_exit(limit=90)
-        ended = os.path.join(window.trace, "ended")
-        if not os.path.exists(ended):
+        records = window.trace.update()
+        if not any(r["kind"] == "ended" for r in records):
             raise Failure("the window's replay told no end")
-        last = max(int(name[len("screen-"):-len(".txt")]) for name in os.listdir(window.trace)
-                   if name.startswith("screen-") and name.endswith(".txt"))
-        shown = ["".join(GLYPHS.get(ord(c), c) for c in line).rstrip() for line in window.screen(last)][:25]
+        screens = [r for r in records if r["kind"] == "wait"]
+        if not screens:
+            raise Failure("the window's replay told no key wait")
+        shown = ["".join(GLYPHS.get(ord(c), c) for c in line).rstrip() for line in screens[-1]["rows"]][:25]
         if shown != expected:
-            raise Failure("the window's last screen differs from the headless replay's:\n%s\n---\n%s"
+            raise Failure("the window's last key wait differs from the headless replay's:\n%s\n---\n%s"
                           % ("\n".join(shown), "\n".join(expected)))
         if code != 255:
             raise Failure("exit code %d, expected the run's 255" % code)
@@ -51,7 +54,7 @@ def main():
             raise Failure("a window opened for a refused record")
     finally:
         desktop.close()
-    print("ok: the window's replay ends on the headless replay's last screen")
+    print("ok: the window's replay waits last on the headless replay's screen")
 
 
 if __name__ == "__main__":

@@ -1,26 +1,29 @@
 #!/usr/bin/env python3
 """End-to-end tests of veln-window on an Xvfb desktop of its own.
 
-Usage: window_e2e.py VELN_WINDOW SCENARIO, or window_e2e.py --list for the
-scenarios, one a line
+Usage: window_e2e.py VELN_WINDOW SCENARIO WINDOW_SCREEN_IMAGES, or
+window_e2e.py --list for the scenarios, one a line
 
 Keys come from the X server through xdotool; the window's pixels from
-screenshots; the speaker from SDL's disk audio driver, which writes the
-samples in real time; the screens the game waits on from the host's trace
-folder (see hosts/window/probe.h)."""
+screenshots, held against the pixel renderer's images of the screen
+(window_screen_images); the speaker from SDL's disk audio driver, which
+writes the samples in real time; the screens the game waits on from the
+run's trace (hosts/pacing/trace.h). How fast the cursor blinks and how long
+a tone lasts on the machine's clock are the pacing's and the square wave's
+unit tests; here the window shows them."""
 
 import ctypes
 import os
 import re
 import shutil
 import signal
-import statistics
 import struct
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop as desktop_module  # noqa: E402
 from desktop import Desktop, Failure, VelnWindow, row  # noqa: E402
 
 DESKTOP_ENTRY = "io.github.veln.veln.desktop"
@@ -131,7 +134,8 @@ def scenario_aspect(program):
 def scenario_looks(program):
     """Each adapter's look with square pixels: the window equals the
     renderer's image in that look, at the look's own size."""
-    looks = [(["--cga"], (640, 400)), (["--monochrome"], (720, 350)), (["--colour-blind"], (640, 400))]
+    looks = [(["--cga"], (640, 400)), (["--monochrome"], (720, 350)), (["--colour-blind"], (640, 400)),
+             (["--mono-styles"], (720, 350))]
     for options, size in looks:
         desktop = Desktop()
         window = None
@@ -294,7 +298,7 @@ def scenario_game(program):
         held = cpu_wait_since(window)
         window.type("x")
         window.keys("Return")
-        window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\"")
+        window.wait_shown(lambda s: "Dummy!" in row(s, 24), "\"Dummy!\"")
         tones = wait_tones(desktop, path, 2)
         # A bell asked for late, by a program held back by the machine's
         # load, sounds late and whole: the gap before it may grow as much.
@@ -568,7 +572,7 @@ def scenario_no_audio(program):
         window = at_first_turn(desktop, program, {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "veln-no-such-device"})
         window.type("x")
         window.keys("Return")
-        window.wait_frame(lambda _, row24: "Dummy!" in row24, "\"Dummy!\" without sound")
+        window.wait_shown(lambda s: "Dummy!" in row(s, 24), "\"Dummy!\" without sound")
         window.wait_screen(human_prompt("Ann"), "Ann's turn again")
         window.keys("ctrl+backslash")
         code = window.wait_exit()
@@ -653,42 +657,39 @@ def cpu_wait_since(window):
     return lambda: waited_for_cpu_ms(window.process.pid) - start
 
 
-def blinks_for(window, seconds, what):
-    """The window shows a frame for each turn of the cursor (8 frames of the
-    adapter, 133.5 ms) for seconds: most frames one turn apart (the pace),
-    and no stretch without one, from the start to the end, of four turns
-    or more. A loaded machine may hold the program back for two turns now
-    and then, and for longer only while the program or its X server waits
-    for a CPU; never for the seconds a stopped blink takes."""
-    turn = 133.5
-    held = lambda: waited_for_cpu_ms(window.process.pid) + waited_for_cpu_ms(window.desktop.server.pid)  # noqa: E731
-    start, held_before, began = len(window.frames()), held(), time.monotonic_ns()
-    time.sleep(seconds)
-    ended, held_back = time.monotonic_ns(), held() - held_before
-    times = [ns for ns, _, _ in window.frames()[start:] if ns <= ended]
-    gaps = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
-    stretches = [(b - a) / 1e6 for a, b in zip([began] + times, times + [ended])]
-    pace = statistics.median(gaps) if gaps else 0
-    check(abs(pace - turn) < 0.1 * turn and max(stretches) < 4 * turn + held_back,
-          "%s: %d frames in %.1f s, %.0f ms apart as a rule, the longest stretch without one %.0f ms, the program and "
-          "its X server held back %.0f ms" % (what, len(times), seconds, pace, max(stretches), held_back))
-    print("%s: %d frames in %.1f s, gaps %.0f-%.0f ms (median %.0f), held back %.0f ms"
-          % (what, len(times), seconds, min(gaps), max(gaps), pace, held_back))
+def blinks_for(window, index, what):
+    """The window shows key wait index with the cursor blinking: its
+    screenshots, taken one after another, are the renderer's images of it
+    with the cursor shown and hidden, turn after turn. (The pace, 8 frames
+    of the adapter a turn, is the pacing's unit test on its virtual clock.)"""
+    expected = window.expected(index)
+    shown, hidden = expected[0], expected[1]  # the text shown; the cursor shown, then hidden
+    check(shown != hidden, "%s: the screen shows no cursor to blink" % what)
+    turns, last, shots = 0, None, 0
+    end = time.monotonic() + 10
+    while turns < 4 and time.monotonic() < end:
+        shot = window.screenshot()
+        shots += 1
+        phase = "shown" if shot == shown else "hidden" if shot == hidden else None
+        check(phase is not None or shot[:2] != shown[:2], "%s: the window shows neither phase of the cursor" % what)
+        if phase is not None and last is not None and phase != last:
+            turns += 1
+        last = phase or last
+    check(turns >= 4, "%s: the cursor turned %d times in %d screenshots over 10 s" % (what, turns, shots))
+    print("%s: the cursor turned %d times in %d screenshots" % (what, turns, shots))
 
 
 def scenario_blink(program):
-    """The cursor blinks from the first frame on: at the name pop-up and at
-    the move prompt, a frame every 133 ms."""
+    """The cursor blinks in the window from the first frame on: at the name
+    pop-up and at the move prompt."""
     desktop = Desktop()
     window = None
     try:
         window = VelnWindow(desktop, program, ["--square-pixels"], {"SDL_AUDIODRIVER": "dummy"})
-        window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
-        blinks_for(window, 2.2, "the name pop-up")
+        blinks_for(window, window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up"), "the name pop-up")
         window.type("Ann")
         window.keys("Return", "Return")
-        window.wait_screen(human_prompt("Ann"), "Ann's first turn")
-        blinks_for(window, 2.2, "the move prompt")
+        blinks_for(window, window.wait_screen(human_prompt("Ann"), "Ann's first turn"), "the move prompt")
     finally:
         if window is not None:
             window.kill()
@@ -767,9 +768,8 @@ def scenario_held_key(program):
         window.wait_screen(lambda s: any(name in line for line in s), "the full name field")
         desktop.run(["xdotool", "keydown", "b", "sleep", "10", "keyup", "b"])
         released = time.monotonic_ns()
-        start = len(window.frames())
         window.keys("Return", "Return")
-        shown = window.wait_frame(lambda row23, _: "It's your turn" in row23, "the move prompt", start=start)
+        shown = window.shown_at(window.wait_screen(lambda s: "It's your turn" in row(s, 23), "the move prompt"))
         took = (shown - released) / 1e9
         check(took <= 4, "the move prompt came %.2f s after the release" % took)
         print("the move prompt came %.2f s after the release" % took)
@@ -797,9 +797,8 @@ def beeps_after_release(program, press):
         released_at = len(recording(path))  # the recording runs in real time
         released = time.monotonic_ns()
         held = cpu_wait_since(window)
-        start = len(window.frames())
         window.keys("Return", "Return")
-        shown = window.wait_frame(lambda row23, _: "It's your turn" in row23, "the move prompt", start=start)
+        shown = window.shown_at(window.wait_screen(lambda s: "It's your turn" in row(s, 23), "the move prompt"))
         time.sleep(0.3)  # the recording passes the prompt
         held_back = held()
         tones = bursts(path)
@@ -887,10 +886,12 @@ def main():
     if sys.argv[1:] == ["--list"]:
         print("\n".join(SCENARIOS))
         return 0
-    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
-        print("usage: window_e2e.py VELN_WINDOW {%s}, or --list" % "|".join(SCENARIOS), file=sys.stderr)
+    if len(sys.argv) != 4 or sys.argv[2] not in SCENARIOS:
+        print("usage: window_e2e.py VELN_WINDOW {%s} WINDOW_SCREEN_IMAGES, or --list" % "|".join(SCENARIOS),
+              file=sys.stderr)
         return 2
     program, scenario = sys.argv[1], sys.argv[2]
+    desktop_module.SCREEN_IMAGES = os.path.abspath(sys.argv[3])
     # A scenario that overruns VELN_TEST_DEADLINE fails as any other
     # failure does, its evidence kept, before CTest's timeout would kill it.
     deadline = int(os.environ.get("VELN_TEST_DEADLINE", "0"))

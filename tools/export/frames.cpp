@@ -12,9 +12,12 @@ namespace {
 class Screens final : public pc::Observer {
  public:
   explicit Screens(Frames& frames) : frames_(frames) {}
-  void Shown(const pc::ScreenSnapshot& screen, bool, std::uint64_t atNs) override {
-    if (!frames_.frames.empty() && frames_.frames.back().screen == screen) return;
-    frames_.frames.push_back({screen, atNs});
+  void Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override {
+    if (!frames_.frames.empty() && frames_.frames.back().screen == screen) {
+      frames_.frames.back().keyWanted = frames_.frames.back().keyWanted || keyWanted;
+      return;
+    }
+    frames_.frames.push_back({screen, atNs, keyWanted});
   }
 
  private:

@@ -14,6 +14,7 @@ namespace record_export {
 struct Frame {
   pc::ScreenSnapshot screen;
   std::uint64_t atNs = 0;  // machine time it was first shown
+  bool keyWanted = false;  // the program waited for a key on it
 };
 
 struct Frames {

@@ -5,12 +5,14 @@
 //   veln-export cast RECORD OUT.cast   an asciicast v2 file for asciinema play,
 //                                      by the terminal's renderer
 //   veln-export screen RECORD          the run's last screen, as text
+//   veln-export wait-screen RECORD     the screen of its last key wait, as text
 //
 // The record is replayed headless; every screen it showed is a frame, for
 // as long as the run showed it. In the animation a wait longer than
 // IdleLimitMs is cut to it (the cast leaves that to asciinema, through its
 // idle_time_limit), and screens shown for less than MinFrameMs (the marking
 // sweep's steps) go by in the next frame, as browsers show no shorter one.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -100,9 +102,11 @@ void WriteCast(const record::Run& run, const Frames& frames, const std::string& 
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void PrintScreen(const Frames& frames) {
-  if (frames.frames.empty()) return;
-  const pc::ScreenSnapshot& screen = frames.frames.back().screen;
+void PrintScreen(const Frames& frames, bool atKeyWait) {
+  const auto last = std::find_if(frames.frames.rbegin(), frames.frames.rend(),
+                                 [&](const record_export::Frame& frame) { return !atKeyWait || frame.keyWanted; });
+  if (last == frames.frames.rend()) return;
+  const pc::ScreenSnapshot& screen = last->screen;
   for (int row = 0; row < pc::ScreenRows; ++row) {
     std::string line;
     for (int column = 0; column < pc::ScreenColumns; ++column)
@@ -116,7 +120,7 @@ void PrintScreen(const Frames& frames) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const bool screen = args.size() == 2 && args[0] == "screen";
+  const bool screen = args.size() == 2 && (args[0] == "screen" || args[0] == "wait-screen");
   if (!screen && (args.size() != 3 || (args[0] != "apng" && args[0] != "cast"))) {
     std::fputs(Usage, stderr);
     return 2;
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
   const Frames frames = record_export::FramesOf(run);
   try {
     if (screen) {
-      PrintScreen(frames);
+      PrintScreen(frames, args[0] == "wait-screen");
     } else if (args[0] == "apng") {
       WriteAnimation(run, frames, args[2]);
     } else {
