@@ -124,7 +124,7 @@ void Replays(const std::string& text, int replays) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int replays = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  const int replays = argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 200;
   std::printf("machine: %s, %u cores, load %s\n", CpuModel().c_str(), std::thread::hardware_concurrency(),
               Load().c_str());
   for (const bool computer : {false, true}) {

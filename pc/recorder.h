@@ -32,7 +32,8 @@ struct Input {
   };
   Kind kind = Kind::Strokes;
   std::uint64_t call = 0;  // the host call it came in: HostCalls() then
-  std::span<const Stroke> strokes = {};
+  // GCC asks for every member of a brace initialisation without one of its own.
+  std::span<const Stroke> strokes = {};  // NOLINT(readability-redundant-member-init)
   std::uint64_t fromNs = 0, toNs = 0;
   int code = 0;
 };

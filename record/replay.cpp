@@ -1,5 +1,6 @@
 #include "record/replay.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -51,9 +52,9 @@ std::uint64_t Player::ClockStep(std::uint64_t call) const {
 }
 
 std::uint64_t Player::LastCall() const {
-  for (auto event = run_.events.rbegin(); event != run_.events.rend(); ++event)
-    if (event->kind != Kind::End) return event->call;
-  return 0;
+  const auto last = std::find_if(run_.events.rbegin(), run_.events.rend(),
+                                 [](const Event& event) { return event.kind != Kind::End; });
+  return last == run_.events.rend() ? 0 : last->call;
 }
 
 ReplayPc::ReplayPc(const record::Run& run, bool keepEvents)

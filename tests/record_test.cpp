@@ -403,8 +403,9 @@ TEST(RecordResults, CountEachPlayersGamesWinsTiesAndBoards) {
   EXPECT_EQ(first.wins, annBoards == bobBoards ? 0 : 2);
   EXPECT_EQ(first.ties, annBoards == bobBoards ? 2 : 0);
   const std::string table = launch::ResultsTable(results);
-  EXPECT_EQ(table.substr(0, table.find('\n')), "Player                 Games  Wins  Ties  Boards");
-  EXPECT_NE(table.find(first.name + std::string(21 - first.name.size(), ' ') + "     2"), std::string::npos) << table;
+  EXPECT_EQ(table.substr(0, table.find('\n')), "Player                Games  Wins  Ties  Boards");
+  EXPECT_NE(table.find("\n" + first.name + std::string(20 - first.name.size(), ' ') + "      2"), std::string::npos)
+      << table;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct HostOption {
   std::string_view help;  // what it does, for --help
   // What it takes: nothing, an argument ("FILE": --record FILE or
   // --record=FILE), or the operands after the options, at least one ("FILE...").
-  std::string_view argument = {};
+  // GCC asks for every member of a brace initialisation without one of its own.
+  std::string_view argument = {};  // NOLINT(readability-redundant-member-init)
   bool TakesOperands() const { return argument.ends_with("..."); }
 };
 

@@ -28,6 +28,7 @@ namespace launch {
 namespace {
 
 constexpr std::string_view RecordExtension = ".vrec";
+constexpr std::size_t NameColumns = 20;  // a player's name at its longest
 
 std::string Refused(std::string_view program, const std::string& path, int line, const std::string& what) {
   std::string text = std::string(program) + ": " + hosts::Escaped(path);
@@ -96,10 +97,10 @@ std::size_t Columns(std::string_view text) {
   return columns;
 }
 
-std::string Right(int value, std::size_t width) {
-  const std::string text = std::to_string(value);
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+std::string Right(std::string_view text, std::size_t width) {
+  return std::string(width > Columns(text) ? width - Columns(text) : 0, ' ') + std::string(text);
 }
+std::string Right(int value, std::size_t width) { return Right(std::to_string(value), width); }
 
 }  // namespace
 
@@ -193,7 +194,7 @@ std::optional<std::uint64_t> Keeping::ClockMs() const {
 void Keeping::Attach(pc::Machine& machine) {
   if (replay_) {
     replay_->Attach(machine);
-  } else if (!options_.record.empty() && fd_ >= 0) {
+  } else if (!options_.record.empty() && fd_ >= 0 && run_) {
     writer_ = std::make_unique<record::Writer>(fd_, *run_);
     machine.SetRecorder(writer_.get());
   }
@@ -231,12 +232,15 @@ std::vector<Result> ResultsOf(const std::vector<record::Run>& runs) {
 
 std::string ResultsTable(const std::vector<Result>& results) {
   if (results.empty()) return "No game in these records was played to its end.\n";
-  constexpr std::size_t NameColumns = 20;
-  std::string table = "Player                 Games  Wins  Ties  Boards\n";
+  // A name is at most NameColumns characters; the numbers right-aligned under their headings.
+  const auto name = [](std::string_view text) {
+    return std::string(text) + std::string(NameColumns - std::min(Columns(text), NameColumns), ' ');
+  };
+  std::string table =
+      name("Player") + Right("Games", 7) + Right("Wins", 6) + Right("Ties", 6) + Right("Boards", 8) + "\n";
   for (const Result& result : results) {
-    const std::string name = result.name.empty() ? "(no name)" : result.name;
-    table += name + std::string(NameColumns + 1 - std::min(Columns(name), NameColumns), ' ') + Right(result.games, 6) +
-             Right(result.wins, 6) + Right(result.ties, 6) + Right(result.boards, 8) + "\n";
+    table += name(result.name.empty() ? "(no name)" : result.name) + Right(result.games, 7) + Right(result.wins, 6) +
+             Right(result.ties, 6) + Right(result.boards, 8) + "\n";
   }
   return table;
 }
