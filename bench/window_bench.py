@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Benchmark of veln-window on an Xvfb desktop of its own, for each renderer
 named, run as players run it: no trace, nothing written but what the window
-shows. A first run with the trace (VELN_TRACE) only learns the move
-prompt's screen: where the echo goes and how it is drawn.
+shows. A first run with the trace (VELN_TRACE) only learns the screens it
+waits for, the name pop-up and Ann's move prompt: where the echo goes and
+how each is drawn; the runs measured tell them by the window's pixels.
 
   - idle: CPU time of the whole process (every thread: SDL's audio thread
     and the renderer's) while the game waits at the move prompt for 5 s with
@@ -67,11 +68,11 @@ BEEPS = 8
 NAME_FIELD = 20  # characters
 SAMPLE_RATE = 48000
 AUDIO_BUFFER_BYTES = SAMPLE_RATE // 100 * 2  # the host's 10 ms buffer of 16-bit mono samples
+NAME_POPUP = "Enter the name of player,"
 HUMAN_TURN = re.compile(r"\s*It's your turn, Ann\. Which number do you choose\?\s*")
 IMAGE = (640, 400)  # the colour adapter's picture
 CELL = (8, 16)
 WINDOW = (640, 480)  # that picture on the 4:3 monitor, at scale 1 on the bench's desktop
-BLINK_QUIET = 1.0  # seconds with no change but the cursor's: the program waits at a prompt
 
 
 def cpu_seconds(pid):
@@ -87,42 +88,48 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
-class Prompt:
-    """The move prompt for Ann as the window draws it, learnt from one run
-    with the trace: where the echo goes, and each cell's pixels as the
-    renderer draws them."""
+class Screens:
+    """The screens the benchmark waits for, as the window draws them, learnt
+    from one run with the trace: the name pop-up, and Ann's move prompt with
+    where its echo goes. A screen is told by its cells' pixels as the pixel
+    renderer draws them, on the 4:3 monitor."""
 
     def __init__(self, program, images):
         self.images = images
+        self.folder = tempfile.mkdtemp(prefix="veln-window-bench-")
         desktop = Desktop()
         window = VelnWindow(desktop, program, [], {"SDL_AUDIODRIVER": "dummy"})
         try:
-            window.wait_screen(lambda s: "Enter the name of player," in row(s, 5), "the name pop-up")
+            index = window.wait_screen(lambda s: NAME_POPUP in row(s, 5), "the name pop-up")
+            popup = window.trace.waits()[index]
             window.type("Ann")
             window.keys("Return", "Return")
-            record = window.trace.waits()[window.wait_screen(lambda s: HUMAN_TURN.fullmatch(row(s, 23)),
-                                                             "Ann's turn")]
+            index = window.wait_screen(lambda s: HUMAN_TURN.fullmatch(row(s, 23)), "Ann's turn")
+            prompt = window.trace.waits()[index]
         finally:
             window.kill()
             desktop.close()
-        self.cursor = [int(field) for field in record["cursor"].split()]
-        self.cells = bytearray(record["cells"])
-        self.column, self.row = self.cursor[0], self.cursor[1]  # 0-based: the echo's cell
-        self.name_column = row(record["rows"], 23).index("Ann")
-        self.folder = tempfile.mkdtemp(prefix="veln-window-bench-")
-        self.ann = self.expected_cells(self.cells, self.name_column, 3)
-        self.digits = {}
-        for digit in "0123456789":
-            cells = bytearray(self.cells)
-            at = 2 * (self.row * 80 + self.column)
-            cells[at] = ord(digit)
-            self.digits[digit] = self.expected_cells(cells, self.column, 1, cursor_moved=True)
+        self.popup = self.cells_of(popup, 4, row(popup["rows"], 5).index(NAME_POPUP), len(NAME_POPUP))
+        field = [int(field) for field in popup["cursor"].split()]
+        self.full_field = self.cells_of(popup, field[1], field[0], NAME_FIELD - 1, text="b" * (NAME_FIELD - 1))
+        cursor = [int(field) for field in prompt["cursor"].split()]
+        self.echo_column, self.echo_row = cursor[0], cursor[1]  # 0-based: the echo's cell
+        self.ann = self.cells_of(prompt, 22, row(prompt["rows"], 23).index("Ann"), 3)
+        self.digits = {digit: self.cells_of(prompt, self.echo_row, self.echo_column, 1, text=digit)
+                       for digit in "0123456789"}
 
-    def expected_cells(self, cells, column, count, cursor_moved=False):
-        """The window's pixels of count cells of the prompt's row from column, for that screen."""
-        cursor = list(self.cursor)
-        if cursor_moved:
-            cursor[0] += 1
+    def cells_of(self, record, row_index, column, count, text=None):
+        """(rectangle, the pixels it may show) for count cells of a traced
+        screen's row from column, with text written there (the cursor moved
+        past it). The picture's rows are stretched to the monitor's by the
+        host's own drawing or by one of SDL's renderers, which pick the
+        source row each in its own way: any of them counts."""
+        cells = bytearray(record["cells"])
+        cursor = [int(field) for field in record["cursor"].split()]
+        if text is not None:
+            for i, ch in enumerate(text):
+                cells[2 * (row_index * 80 + column + i)] = ord(ch)
+            cursor[0], cursor[1] = column + len(text), row_index
         path = os.path.join(self.folder, "trace.log")
         with open(path, "w") as f:
             f.write("wait 0 0\n%s\n" % " ".join(map(str, cursor)))
@@ -130,45 +137,43 @@ class Prompt:
                 f.write(bytes(cells[r * 160:(r + 1) * 160]).hex() + "\n")
         subprocess.run([self.images, path, "0", self.folder], check=True, timeout=20)
         with open(os.path.join(self.folder, "screen-0-0.ppm"), "rb") as f:
-            width, height, rgb = read_ppm(f.read())
-        x, y, w, h = self.window_rect(column, count)
-        out = bytearray()
-        for wy in range(y, y + h):
-            iy = wy * IMAGE[1] // WINDOW[1]
-            out += rgb[(iy * width + x) * 3:(iy * width + x + w) * 3]
-        return bytes(out)
+            width, _, rgb = read_ppm(f.read())
+        top = -(-row_index * CELL[1] * WINDOW[1] // IMAGE[1])
+        bottom = -(-(row_index + 1) * CELL[1] * WINDOW[1] // IMAGE[1])
+        rect = (column * CELL[0], top, count * CELL[0], bottom - top)
+        x, y, w, h = rect
+        mappings = (lambda wy: wy * IMAGE[1] // WINDOW[1],  # the host's own
+                    lambda wy: (2 * wy + 1) * IMAGE[1] // (2 * WINDOW[1]),  # a pixel's centre
+                    lambda wy: wy * ((IMAGE[1] << 16) // WINDOW[1]) >> 16)  # SDL's software stretch
+        looks = set()
+        for source_row in mappings:
+            out = bytearray()
+            for wy in range(y, y + h):
+                iy = min(source_row(wy), row_index * CELL[1] + CELL[1] - 1)
+                out += rgb[(iy * width + x) * 3:(iy * width + x + w) * 3]
+            looks.add(bytes(out))
+        return rect, looks
 
-    def window_rect(self, column, count):
-        """The window's rectangle showing count cells of the prompt's row from column."""
-        top = -(-self.row * CELL[1] * WINDOW[1] // IMAGE[1])
-        bottom = -(-(self.row + 1) * CELL[1] * WINDOW[1] // IMAGE[1])
-        return column * CELL[0], top, count * CELL[0], bottom - top
 
-    def shows(self, client, column, count, expected):
-        return client.pixels(*self.window_rect(column, count)) == expected
+def shows(client, cells):
+    rect, looks = cells
+    return client.pixels(*rect) in looks
 
 
-def settle_at_prompt(client, what):
-    """Until the window has shown nothing but the cursor's blink for BLINK_QUIET seconds."""
-    cursor_area = CELL[0] * 3 * CELL[1] * 2
-    end = time.monotonic() + 30
-    quiet_since = time.monotonic()
-    while time.monotonic() - quiet_since < BLINK_QUIET:
+def wait_shows(client, cells, what, limit=30.0):
+    end = time.monotonic() + limit
+    while not shows(client, cells):
         if time.monotonic() > end:
-            raise Failure("the window did not settle at " + what)
-        if client.next_change(BLINK_QUIET) is not None:
-            x, y, w, h = client.last_area
-            if w * h > cursor_area:
-                quiet_since = time.monotonic()
+            raise Failure("the window did not show " + what)
+        client.next_change(0.2)
 
 
-def to_move_prompt(window, client, prompt):
-    settle_at_prompt(client, "the name pop-up")
+def to_move_prompt(window, client, screens):
+    wait_shows(client, screens.popup, "the name pop-up")
+    time.sleep(0.3)  # the program goes on to read the name
     window.type("Ann")
     window.keys("Return", "Return")
-    settle_at_prompt(client, "Ann's turn")
-    if not prompt.shows(client, prompt.name_column, 3, prompt.ann):
-        raise Failure("the window does not show Ann's prompt where the traced run did")
+    wait_shows(client, screens.ann, "Ann's turn")
 
 
 def idle_figures(desktop, window):
@@ -183,7 +188,7 @@ def idle_figures(desktop, window):
             "rss_mb": int(status["VmRSS"].split()[0]) / 1024, "threads": int(status["Threads"])}
 
 
-def key_to_pixel(client, prompt):
+def key_to_pixel(client, screens):
     """Key to pixel in ms for each digit, and how many changes came first that were not its echo."""
     pixel, others = [], 0
     for i in range(KEY_TRIALS):
@@ -198,21 +203,21 @@ def key_to_pixel(client, prompt):
             changed = client.next_change(1.0)
             if changed is None:
                 raise Failure("the window did not show the echo of the key %s" % digit)
-            if prompt.shows(client, prompt.column, 1, prompt.digits[digit]):
+            if shows(client, screens.digits[digit]):
                 break
             others += 1
         client.release(digit)
         pixel.append((changed - sent) / 1e6)
         client.tap("BackSpace")
         end = time.monotonic() + 5
-        while prompt.shows(client, prompt.column, 1, prompt.digits[digit]):
+        while shows(client, screens.digits[digit]):
             if time.monotonic() > end:
                 raise Failure("the digit %s was not erased" % digit)
             client.next_change(0.2)
     return pixel, others
 
 
-def sweep_ms(client, prompt):
+def sweep_ms(client, screens):
     """From the Enter after the reply 1 to the change that shows the computer's name where Ann's was."""
     client.tap("1")
     time.sleep(0.2)
@@ -224,15 +229,15 @@ def sweep_ms(client, prompt):
         if changed is None:
             raise Failure("the computer's prompt did not come")
         x, y, w, h = client.last_area
-        top = prompt.window_rect(0, 1)[1]
-        if y > top + CELL[1] or y + h <= top:
+        (_, top, _, height), ann = screens.ann
+        if y >= top + height or y + h <= top:
             continue
-        name = client.pixels(*prompt.window_rect(prompt.name_column, 3))
-        if name != prompt.ann and len({name[i:i + 3] for i in range(0, len(name), 3)}) > 1:  # another name, drawn
+        name = client.pixels(*screens.ann[0])
+        if name not in ann and len({name[i:i + 3] for i in range(0, len(name), 3)}) > 1:  # another name, drawn
             return (changed - sent) / 1e6
 
 
-def measure(program, driver, prompt):
+def measure(program, driver, screens):
     desktop = Desktop()
     env = {"SDL_AUDIODRIVER": "dummy"}
     if driver:
@@ -243,14 +248,14 @@ def measure(program, driver, prompt):
         client = XClient(desktop.display, window.window)
         if client.size() != WINDOW:
             raise Failure("the window is %dx%d, not %dx%d" % (client.size() + WINDOW))
-        to_move_prompt(window, client, prompt)
+        to_move_prompt(window, client, screens)
         client.close()  # it would hear every blink meanwhile
         client = None
         time.sleep(0.5)
         figures = idle_figures(desktop, window)
         client = XClient(desktop.display, window.window)
-        figures["pixel"], figures["others"] = key_to_pixel(client, prompt)
-        figures["sweep"] = sweep_ms(client, prompt)
+        figures["pixel"], figures["others"] = key_to_pixel(client, screens)
+        figures["sweep"] = sweep_ms(client, screens)
         return figures
     finally:
         if client is not None:
@@ -259,7 +264,7 @@ def measure(program, driver, prompt):
         desktop.close()
 
 
-def audio_onsets(program):
+def audio_onsets(program, screens):
     """ms from each refused key to its tone's first sample handed to the driver."""
     desktop = Desktop()
     fifo = AudioFifo(os.path.join(desktop.folder, "audio.raw"), AUDIO_BUFFER_BYTES)
@@ -268,9 +273,11 @@ def audio_onsets(program):
     client = None
     try:
         client = XClient(desktop.display, window.window)
-        settle_at_prompt(client, "the name pop-up")
+        wait_shows(client, screens.popup, "the name pop-up")
+        time.sleep(0.3)  # the program goes on to read the name
         window.type("b" * NAME_FIELD)
-        settle_at_prompt(client, "a full name field")
+        wait_shows(client, screens.full_field, "a full name field")
+        time.sleep(0.2)
         keys = []
         for _ in range(BEEPS):
             keys.append(client.tap("b"))  # refused in the full field, with a beep
@@ -297,8 +304,8 @@ def main():
     drivers = sys.argv[2:] or [None]
     images = os.environ.get("VELN_SCREEN_IMAGES") or os.path.join(os.path.dirname(program), "tests", "window",
                                                                    "window_screen_images")
-    prompt = Prompt(program, images)
-    columns = [(driver or "host's own", measure(program, driver, prompt)) for driver in drivers]
+    screens = Screens(program, images)
+    columns = [(driver or "host's own", measure(program, driver, screens)) for driver in drivers]
     lines = [
         ("idle CPU, the program (< 0.5%)", lambda f: "%.3f%%" % (100 * f["idle"])),
         ("idle CPU, the X server", lambda f: "%.3f%%" % (100 * f["x_idle"])),
@@ -314,7 +321,7 @@ def main():
     print("%-*s  %s" % (width, "renderer", "  ".join("%-*s" % (column_width, name) for name, _ in columns)))
     for (label, _), texts in zip(lines, cells):
         print("%-*s  %s" % (width, label, "  ".join("%-*s" % (column_width, text) for text in texts)))
-    print("%-*s  %s" % (width, "audio onset (host's own)", spread(audio_onsets(program))))
+    print("%-*s  %s" % (width, "audio onset (host's own)", spread(audio_onsets(program, screens))))
     print("median (least-most) of %d keys: XTEST key sent to the DAMAGE event of the change that shows its echo,"
           % KEY_TRIALS)
     print("its cell's pixels as the renderer draws them; of %d beeps: key sent to the tone's first sample handed"

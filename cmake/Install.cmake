@@ -1,7 +1,8 @@
 # Where `cmake --install` puts Veln (under CMAKE_INSTALL_PREFIX, and DESTDIR
 # when set); debian/rules installs the same way and splits the files into
 # the packages (debian/*.install). Component "terminal" is the terminal
-# game, "window" the windowed one where it is built. Whatever a build made
+# game, "window" the windowed one where it is built, "libretro" the core
+# where it is built. Whatever a build made
 # (a preset that builds one program, or none), the install works: the
 # programs are installed where built, each with its menu entry and metainfo,
 # and the rest is made at configure time.
@@ -71,6 +72,17 @@ if(TARGET veln-window)
   list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/veln-window ${CMAKE_INSTALL_MANDIR}/man6/veln-window.6.gz
        ${CMAKE_INSTALL_DATADIR}/applications/io.github.veln.veln.desktop
        ${CMAKE_INSTALL_DATADIR}/metainfo/io.github.veln.veln.metainfo.xml)
+endif()
+
+# The libretro core where it is built, where Debian's frontends look for
+# cores, with the information file that names it to them.
+if(TARGET veln_libretro)
+  install(TARGETS veln_libretro LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/libretro COMPONENT libretro OPTIONAL)
+  configure_file(packaging/veln_libretro.info.in ${CMAKE_CURRENT_BINARY_DIR}/veln_libretro.info @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/veln_libretro.info DESTINATION ${CMAKE_INSTALL_DATADIR}/libretro/info
+          COMPONENT libretro)
+  list(APPEND VELN_INSTALLED_FILES ${CMAKE_INSTALL_LIBDIR}/libretro/veln_libretro.so
+       ${CMAKE_INSTALL_DATADIR}/libretro/info/veln_libretro.info)
 endif()
 
 if(VELN_TESTS)

@@ -24,10 +24,17 @@ function(veln_target_settings target)
   endif()
   target_compile_options(${target} PRIVATE ${VELN_WARNINGS} $<$<BOOL:${VELN_WERROR}>:-Werror>)
   if(EMSCRIPTEN)
-    # The program's end unwinds through its waits as a C++ exception.
-    target_compile_options(${target} PRIVATE -fexceptions)
+    # The program's end unwinds through its waits as a C++ exception, which
+    # only the functions that catch it need to see: the machine's run of a
+    # program, the launcher's and main, into which LTO may inline them.
+    # Elsewhere a throw passes by without catching or cleaning up (nothing
+    # on that path cleans up more than memory, which the page drops with
+    # the module), and none of it costs code or Asyncify's instrumentation.
+    set(catching
+        "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2pc7Machine5State10RunProgramERKNSt3__28functionIFvvEEE,_ZN2pc7Machine5State3RunERKNSt3__28functionIFvvEEE,_ZN2pc7Machine3RunERKNSt3__28functionIFvvEEE,_ZN6launch10RunProgramERN2pc7MachineERKNSt3__28functionIFvvEEE,main]")
+    target_compile_options(${target} PRIVATE ${catching})
     if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
-      target_link_options(${target} PRIVATE -fexceptions)
+      target_link_options(${target} PRIVATE ${catching})
     endif()
   endif()
   if(VELN_FUZZ)

@@ -9,10 +9,10 @@
 // and end (Open, Close). A program puts a host and the game together
 // through the launch unit (programs/launch/game.h), which sets the clock
 // from the local time of day and runs the program so that a halt ends it
-// with 255:
+// with BreakExitCode:
 //
 //   MyHost host;  // final : public hosts::pacing::RealTimeHost
-//   launch::Session session(host, pc::Adapter::Colour, launch::GameOptionsOf(args));
+//   launch::Session session(host, pc::Adapter::Colour, launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
 //   if (!host.Start(session.Machine())) return 2;
 //   const launch::Ended end = session.Run();
 //   host.Finish(session.Machine(), {end.exitCode, end.report});
@@ -21,6 +21,17 @@
 // The host hands what its keyboard gives to the machine as strokes, one
 // batch for each look at its events (RealTimeHost::HandOver, which also
 // tells the run's observers).
+//
+// A host that owns its loop (a frontend that calls it once a frame) runs
+// the program in steps instead, on a fiber of the machine's own:
+//
+//   machine.Start(VelnMain);
+//   for (;;) {  // each frame
+//     machine.Deliver(strokes);
+//     const pc::Step step = machine.RunUntil(frameEndNs);
+//     if (step.kind == pc::Step::Kind::Key) machine.CatchUp(frameEndNs);
+//     if (step.kind == pc::Step::Kind::Ended) break;
+//   }
 #pragma once
 
 #include <cstddef>
@@ -66,6 +77,19 @@ struct Stroke {
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
+// Where a step of the program (Machine::RunUntil) left it.
+struct Step {
+  enum class Kind : std::uint8_t {
+    Time,   // it waits until untilNs: a delay, or a busy program whose clock passed the step's end
+    Key,    // it waits for a key or a break
+    Ended,  // it has ended, or was stopped; exitCode
+  };
+  Kind kind = Kind::Time;
+  std::uint64_t untilNs = 0;
+  int exitCode = 0;
+  friend bool operator==(const Step&, const Step&) = default;
+};
+
 class Machine;
 class Recorder;  // pc/recorder.h
 
@@ -104,6 +128,28 @@ class Machine {
   // the exit chain, then the platform's own report of an error place left
   // set. Returns the exit code.
   int Run(const std::function<void()>& entry);
+
+  // --- in steps ---
+  // The program runs on a fiber of its own, a step at a time. Its waits do
+  // not call the host's WaitUntil, KeyTestFoundNothing, WaitForKey or
+  // SyncPoint: the machine keeps them itself, a delay by its clock and a
+  // key wait until a key is delivered. The sounds and the end still call
+  // the host, from the program's fiber. Not in the Emscripten build, whose
+  // page runs the program with Run. One machine's program runs at a time.
+  void Start(std::function<void()> entry);
+  // Runs the program until its clock reaches ns, or it waits for a key, or
+  // it ends, and says which (untilNs: where a key wait or the end left the
+  // clock). While it waits for a key the clock stands still; a host that
+  // keeps to real time moves it on with CatchUp, as time passes while a
+  // player thinks. A program that does nothing but test for a key waits
+  // for one. Something other than the
+  // program's end that leaves the program (an internal error) is thrown
+  // here, once the fiber has ended.
+  Step RunUntil(std::uint64_t ns);
+  // Stops a program between steps as Halt does from inside a host call: it
+  // ends where it stands, no exit handler runs, and its fiber is unwound
+  // before this returns. Destroying the machine stops it too.
+  void Stop();
 
   // --- keyboard ---
   // A key or text goes into the keyboard buffer; beyond KeyBufferCapacity

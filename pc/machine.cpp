@@ -1,8 +1,10 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace pc {
 
@@ -50,12 +52,15 @@ Machine::State& Internals(Machine& machine) { return *machine.state_; }
 // --- the host's side ---
 
 Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_unique<State>(*this, host, config)) {}
-Machine::~Machine() = default;
+// A program still running is stopped; an internal error as it unwinds has nobody left to tell.
+Machine::~Machine() { state_->Stop(); }
 
-int Machine::Run(const std::function<void()>& entry) {
-  const int code = state_->Run(entry);
-  if (state_->recorder != nullptr) state_->recorder->Ended(code, state_->halted, state_->hostCalls);
-  return code;
+int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
+void Machine::Start(std::function<void()> entry) { state_->Start(std::move(entry)); }
+Step Machine::RunUntil(std::uint64_t ns) { return state_->RunUntil(ns); }
+void Machine::Stop() {
+  state_->Stop();
+  if (state_->failure) std::rethrow_exception(std::exchange(state_->failure, nullptr));
 }
 void Machine::Deliver(const Stroke& stroke) { Deliver(std::span<const Stroke>(&stroke, 1)); }
 void Machine::Deliver(std::span<const Stroke> strokes) {
@@ -192,7 +197,10 @@ std::uint8_t Machine::State::ReadPort(std::uint16_t port) {
   nowNs += PortReadNs;
   const std::uint8_t value = port == 0x3DA ? CrtStatus() : 0xFF;
   if (config.logPortReads) Record({EventKind::PortRead, nowNs, value, port});
-  if (nowNs - lastBusySyncNs >= BusySyncNs) {
+  if (Stepped()) {
+    // A busy program hands over once its clock passes the step's end.
+    if (nowNs >= stepEndNs) PauseFor(Pause::Busy);
+  } else if (nowNs - lastBusySyncNs >= BusySyncNs) {
     lastBusySyncNs = nowNs;
     host.SyncPoint(owner);
     AfterHostCall();
@@ -207,7 +215,11 @@ void Machine::State::SetInterrupts(bool enabled) {
 
 void Machine::State::WaitForKey() {
   while (keys.empty() && !breakRequested) {
-    host.WaitForKey(owner);
+    if (Stepped()) {
+      PauseFor(Pause::Key);
+    } else {
+      host.WaitForKey(owner);
+    }
     AfterHostCall();
   }
 }
@@ -280,18 +292,29 @@ Key Machine::State::TakeKey() {
   if (keys.empty()) return {};
   const Key key = keys.front().key;
   keys.pop_front();
+  lastKeyTestNs = ~std::uint64_t{0};  // a program that takes keys is not only testing for one
   return key;
 }
 
 void Machine::State::PollKeys() {
-  host.KeyTestFoundNothing(owner);
+  if (Stepped()) {
+    // Nothing moved the clock since the last key test: the program does nothing but test.
+    if (nowNs == lastKeyTestNs) PauseFor(Pause::Key);
+    lastKeyTestNs = nowNs;
+  } else {
+    host.KeyTestFoundNothing(owner);
+  }
   AfterHostCall();
 }
 
 void Machine::State::Wait(std::uint64_t ms) {
   nowNs += ms * 1'000'000;
   lastBusySyncNs = nowNs;
-  host.WaitUntil(owner, nowNs);
+  if (Stepped()) {
+    if (nowNs > stepEndNs) PauseFor(Pause::Time, nowNs);
+  } else {
+    host.WaitUntil(owner, nowNs);
+  }
   AfterHostCall();
 }
 
@@ -365,6 +388,12 @@ int Machine::State::Run(const std::function<void()>& entry) {
 }
 
 int Machine::State::RunProgram(const std::function<void()>& entry) {
+  const int code = RunToEnd(entry);
+  if (recorder != nullptr) recorder->Ended(code, halted, hostCalls);
+  return code;
+}
+
+int Machine::State::RunToEnd(const std::function<void()>& entry) {
   try {
     entry();
   } catch (const ProgramUnwind& unwind) {
@@ -385,6 +414,85 @@ int Machine::State::RunProgram(const std::function<void()>& entry) {
   host.ProgramEnded(owner, exitCode);
   return exitCode;
 }
+
+// --- in steps ---
+
+#ifdef __EMSCRIPTEN__
+
+// The page has no fibers: it runs the program with Run, and none of this
+// is linked into it.
+void Machine::State::Start(std::function<void()>) { std::abort(); }
+void Machine::State::PauseFor(Pause, std::uint64_t) { std::abort(); }
+Step Machine::State::RunUntil(std::uint64_t) { return {Step::Kind::Ended, nowNs, exitCode}; }
+void Machine::State::Stop() {}
+
+#else
+
+void Machine::State::Start(std::function<void()> entry) {
+  fiber = std::make_unique<Fiber>([this, program = std::move(entry)] {
+    try {
+      exitCode = RunProgram(program);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    fiberEnded = true;
+  });
+  pause = Pause::Time;
+  pauseUntilNs = nowNs;
+}
+
+void Machine::State::PauseFor(Pause what, std::uint64_t untilNs) {
+  if (haltDue) Halt();
+  pause = what;
+  pauseUntilNs = untilNs;
+  fiber->Yield();
+  // The host may have stopped the program meanwhile.
+  if (haltDue) Halt();
+}
+
+bool Machine::State::MayResume() const {
+  if (haltDue) return true;
+  switch (pause) {
+    case Pause::Time: return pauseUntilNs <= stepEndNs;
+    case Pause::Key: return !keys.empty() || breakRequested;
+    case Pause::Busy: return nowNs < stepEndNs;
+  }
+  return false;
+}
+
+Step Machine::State::RunUntil(std::uint64_t ns) {
+  if (fiber == nullptr) return {Step::Kind::Ended, nowNs, exitCode};
+  stepEndNs = ns;
+  ResumeWhileDue();
+  if (fiberEnded) {
+    if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+    return {Step::Kind::Ended, nowNs, exitCode};
+  }
+  switch (pause) {
+    case Pause::Key: return {Step::Kind::Key, nowNs, 0};
+    case Pause::Time: return {Step::Kind::Time, pauseUntilNs, 0};
+    case Pause::Busy: break;
+  }
+  return {Step::Kind::Time, nowNs, 0};
+}
+
+void Machine::State::ResumeWhileDue() {
+  while (!fiberEnded && MayResume()) {
+    State* const outer = running;
+    running = this;
+    fiber->Resume();
+    running = outer;
+  }
+}
+
+// The program halts where it waits; what else left it stays in failure.
+void Machine::State::Stop() {
+  if (fiber == nullptr || fiberEnded) return;
+  haltDue = true;
+  ResumeWhileDue();
+}
+
+#endif
 
 // The platform's own line for an error place that no exit handler cleared.
 void Machine::State::PlatformReport() {

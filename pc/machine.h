@@ -12,12 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "pc/events.h"
+#include "pc/fiber.h"
 #include "pc/host.h"
 #include "pc/recorder.h"
 #include "pc/types.h"
@@ -90,6 +93,16 @@ struct Machine::State {
   bool Tell(const Input& input);
   int Run(const std::function<void()>& entry);
 
+  // --- in steps ---
+  void Start(std::function<void()> entry);
+  Step RunUntil(std::uint64_t ns);
+  void Stop();
+#ifdef __EMSCRIPTEN__
+  static constexpr bool Stepped() { return false; }  // the page runs the program with Run alone
+#else
+  bool Stepped() const { return fiber != nullptr; }
+#endif
+
   void Record(const Event& event) {
     if (config.recordEvents) log.Add(event);
   }
@@ -135,9 +148,24 @@ struct Machine::State {
   std::vector<std::uint8_t> heap;
   std::size_t heapTop = 0;
 
+  // What the program's fiber waits for while the host runs.
+  enum class Pause : std::uint8_t { Time, Key, Busy };
+  std::unique_ptr<Fiber> fiber;  // the program's, when it runs in steps
+  std::uint64_t stepEndNs = 0;   // the moment the running step goes to
+  Pause pause = Pause::Time;
+  std::uint64_t pauseUntilNs = 0;
+  std::uint64_t lastKeyTestNs = ~std::uint64_t{0};  // the clock at the last key test that found nothing
+  bool fiberEnded = false;
+  std::exception_ptr failure;  // what left the program other than its end
+
  private:
+  // From the program's fiber: back to the host until it resumes the program.
+  void PauseFor(Pause what, std::uint64_t untilNs = 0);
+  bool MayResume() const;
+  void ResumeWhileDue();  // the program's fiber runs for as long as the step allows
   void Wait(std::uint64_t ms);
-  int RunProgram(const std::function<void()>& entry);
+  int RunProgram(const std::function<void()>& entry);  // RunToEnd, told to the recorder
+  int RunToEnd(const std::function<void()>& entry);
   void PlatformReport();
   void TeletypeWrite(char c);
 };

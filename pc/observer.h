@@ -32,6 +32,8 @@ class Observer {
     (void)hz;
     (void)atNs;
   }
+  // The program has ended with exitCode; its last screen was shown.
+  virtual void Ended(int exitCode) { (void)exitCode; }
 };
 
 }  // namespace pc

@@ -6,4 +6,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset web >/dev/null
-cmake --build --preset web
+cmake --build --preset web -j 6

@@ -34,9 +34,9 @@ PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${PACKAGING_
 # The README's pictures: apngasm assembles the animated one, apngdis takes it
 # apart again for the check that it still shows what the code draws.
 PICTURE_PACKAGES=("${BUILD_PACKAGES[@]}" apngasm apngdis)
-# The web page: Emscripten builds it (its tools run on node); Python serves it
-# on localhost.
-WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs python3)
+# The web page: Emscripten builds it (its tools run on node), terser minifies
+# its scripts; Python serves it on localhost.
+WEB_PACKAGES=("${BUILD_PACKAGES[@]}" emscripten nodejs node-terser python3)
 # Its tests drive Debian's Chromium with playwright-core from npm. A nodejs
 # from another source brings its own npm, which Debian's would conflict with.
 WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
@@ -50,6 +50,10 @@ WINDOW_TEST_PACKAGES=("${WINDOW_PACKAGES[@]}" xvfb openbox wmctrl xdotool x11-ap
 # Debian's Python) presses keys through XTEST and hears through DAMAGE when
 # the window's pixels change.
 WINDOW_BENCH_PACKAGES=("${WINDOW_TEST_PACKAGES[@]}" python3-xlib)
+# The libretro core builds on the API header of retroarch-dev; its tests
+# run Debian's RetroArch on the window tests' desktop, with a session bus
+# of its own (dbus-run-session), without which it aborts.
+LIBRETRO_TEST_PACKAGES=("${WINDOW_TEST_PACKAGES[@]}" retroarch retroarch-dev dbus-daemon)
 # Tests: GoogleTest, python3-debian for the check of the packages' copyright
 # file, an outline font (fonts-dejavu-core) that the font generator must
 # refuse, ccache (the builds of a run share what they compiled with the runs
@@ -60,5 +64,5 @@ WINDOW_BENCH_PACKAGES=("${WINDOW_TEST_PACKAGES[@]}" python3-xlib)
 # that check the packages, the pictures' tools, Google Benchmark for the
 # benchmarks that are built beside the tests, and the web page's and the
 # window's tools (the window benchmark's with them).
-TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_BENCH_PACKAGES[@]}" libgtest-dev python3-debian fonts-dejavu-core
+TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_BENCH_PACKAGES[@]}" "${LIBRETRO_TEST_PACKAGES[@]}" libgtest-dev python3-debian fonts-dejavu-core
   libbenchmark-dev ccache tmux python3 clang-14 libclang-rt-14-dev clang-format clang-tidy-22 "${PACKAGING_TOOLS[@]}")

@@ -26,24 +26,11 @@ using narrator::FieldView;
 using narrator::Stop;
 using Lines = std::vector<std::string>;
 
-// What a listener gets: the lines said, the field as last shown, the rows.
+// What a listener hears.
 struct Heard final : narrator::Listener {
   void Say(const std::string& line) override { said.push_back(line); }
-  void ShowField(const FieldView& shown) override { field = shown; }
-  void ShowRow(int row, const std::string& text) override { rows.at(static_cast<std::size_t>(row)) = text; }
   Lines said;
-  std::optional<FieldView> field;
-  std::array<std::string, pc::ScreenRows> rows;
 };
-
-// The narrator watching a headless PC, as a host feeds an observer.
-void Show(narrator::Narrator& narrator, hosts::HeadlessPc& host, bool keyWanted) {
-  narrator.Shown(host.machine().Snapshot(), keyWanted, host.machine().NowNs());
-}
-void Type(narrator::Narrator& narrator, hosts::HeadlessPc& host, std::string_view keys) {
-  for (const char key : keys) narrator.KeyDelivered({0, static_cast<std::uint8_t>(key)}, host.machine().NowNs());
-  host.Type(keys);
-}
 
 TEST(Narrator, RowsAreUnicodeTextWithoutTrailingBlanks) {
   pc::ScreenSnapshot screen;
@@ -62,25 +49,20 @@ TEST(Narrator, RowsAreUnicodeTextWithoutTrailingBlanks) {
   EXPECT_EQ(narrator::RowText(screen, 3), "");
 }
 
-// One player against the computer on a headless PC, watched by the narrator
-// at every wait as a host feeds it. The player types one key a
+// One player against the computer on a headless PC, which feeds the
+// narrator as every host feeds its observers. The player types one key a
 // wait: at the first turn a reply that wraps into row 24, erased with Ctrl-A,
 // then 5; at the second three rejected replies; then the lowest number free.
-class WatchedGame {
+class WatchedGame final : public narrator::Listener {
  public:
   WatchedGame() : host_(Config()) {
-    host_.WhenDelay([this] { Observe(false); });
-    host_.WhenBell([this] { Observe(false); });
+    host_.Watch(narrator_);
     host_.WhenScriptUsedUp([this] { Next(); });
   }
-  int Run() {
-    const int exitCode = host_.Run(VelnMain);
-    Observe(false);  // the last screen, as a host shows it when the program has ended
-    return exitCode;
-  }
-  const Lines& said() const { return heard_.said; }
+  int Run() { return host_.Run(VelnMain); }
+  const Lines& said() const { return said_; }
   // The rows as the listener was given them, and as the screen shows them.
-  const std::array<std::string, pc::ScreenRows>& rows() const { return heard_.rows; }
+  const std::array<std::string, pc::ScreenRows>& rows() const { return rows_; }
   std::array<std::string, pc::ScreenRows> screenRows() {
     std::array<std::string, pc::ScreenRows> rows;
     for (int row = 0; row < pc::ScreenRows; ++row) {
@@ -102,28 +84,26 @@ class WatchedGame {
     return config;
   }
 
-  void Observe(bool keyWanted) {
-    const Lines& said = heard_.said;
-    const std::size_t heard = said.size();
-    Show(narrator_, host_, keyWanted);
-    if (!strayTyped_ && said.size() > heard && said.back().rfind("It's your turn, Computer", 0) == 0) {
+  // --- narrator::Listener ---
+  void Say(const std::string& line) override {
+    said_.push_back(line);
+    if (!strayTyped_ && line.rfind("It's your turn, Computer", 0) == 0) {
       // While the computer thinks, a stray key and Enter: the next prompt flushes them.
-      for (const char stray : std::string("9\r")) {
-        narrator_.KeyDelivered({0, static_cast<std::uint8_t>(stray)}, host_.machine().NowNs());
-      }
       host_.TypeAt(host_.NowMs(), "9\r");
       strayTyped_ = true;
     }
-    if (std::optional<FieldView> field = std::exchange(heard_.field, std::nullopt)) {
-      calls = field->calls;
-      field->calls.clear();
-      if (fields.empty() || !(fields.back() == *field)) {
-        fields.push_back(*field);
-        expected.push_back(GameField());
-        tallied.push_back(!calls.empty());
-      }
+  }
+  void ShowField(const FieldView& shown) override {
+    FieldView field = shown;
+    calls = field.calls;
+    field.calls.clear();
+    if (fields.empty() || !(fields.back() == field)) {
+      fields.push_back(field);
+      expected.push_back(GameField());
+      tallied.push_back(!calls.empty());
     }
   }
+  void ShowRow(int row, const std::string& text) override { rows_.at(static_cast<std::size_t>(row)) = text; }
 
   // The field as the game holds it.
   static FieldView GameField() {
@@ -157,19 +137,17 @@ class WatchedGame {
   }
 
   void Next() {
-    const Lines& said = heard_.said;
-    const std::size_t heard = said.size();
-    Observe(true);
-    // The prompt and the winner line flush the keys typed before them: this
-    // first test for a key, right after they were written, gets none.
+    // The prompt and the winner line flush the keys typed before them: the
+    // first test for a key after they were said gets none.
     const bool written =
-        std::any_of(said.begin() + static_cast<std::ptrdiff_t>(heard), said.end(), [](const std::string& line) {
+        std::any_of(said_.begin() + static_cast<std::ptrdiff_t>(heard_), said_.end(), [](const std::string& line) {
           return line.rfind("It's your turn, ", 0) == 0 || line.rfind("The winner is ", 0) == 0;
         });
+    heard_ = said_.size();
     if (written) return;
     if (keys_.empty()) Plan();
     if (keys_.empty()) return;  // the machine halts: the run is over
-    Type(narrator_, host_, keys_.substr(0, 1));
+    host_.Type(keys_.substr(0, 1));
     keys_.erase(0, 1);
   }
 
@@ -197,8 +175,10 @@ class WatchedGame {
   }
 
   hosts::HeadlessPc host_;
-  Heard heard_;
-  narrator::Narrator narrator_{heard_};
+  narrator::Narrator narrator_{*this};
+  Lines said_;
+  std::size_t heard_ = 0;  // lines said before the last key wait
+  std::array<std::string, pc::ScreenRows> rows_;
   std::string keys_;
   bool dismissed_ = false;
   bool strayTyped_ = false;
@@ -272,10 +252,10 @@ TEST(Narrator, ThreeNamesAreConfirmed) {
   Heard heard;
   narrator::Narrator narrator(heard);
   std::string keys = "Ann\rBob\rCy\r";
+  host.Watch(narrator);
   host.WhenScriptUsedUp([&] {
-    Show(narrator, host, true);
     if (keys.empty()) return;
-    Type(narrator, host, keys.substr(0, 1));  // one key a wait, as a player types
+    host.Type(keys.substr(0, 1));  // one key a wait, as a player types
     keys.erase(0, 1);
   });
   host.Run(VelnMain);  // it halts at the first prompt
@@ -290,20 +270,16 @@ TEST(Narrator, ABreakIsNoCall) {
   hosts::HeadlessPc host;
   Heard heard;
   narrator::Narrator narrator(heard);
-  Type(narrator, host, "Ann\r\r");
+  host.Watch(narrator).Type("Ann\r\r");
   host.WhenScriptUsedUp([&] {
-    Show(narrator, host, true);
     if (narrator::StopOf(host.machine().Snapshot()) != Stop::MovePrompt) return;
     if (heard.said.back() != "5") {
-      Type(narrator, host, "5");
+      host.Type("5");
     } else {
-      narrator.BreakDelivered(host.machine().NowNs());
       host.Break();
     }
   });
-  host.WhenDelay([&] { Show(narrator, host, false); });
   EXPECT_EQ(host.Run(VelnMain), 255);
-  Show(narrator, host, false);
   EXPECT_EQ(Lines(heard.said.end() - 2, heard.said.end()),
             (Lines{"It's your turn, Ann. Which number do you choose?", "5"}));
   for (const std::string& line : heard.said) EXPECT_EQ(line.find(" calls "), std::string::npos) << line;

@@ -361,7 +361,7 @@ TEST(TerminalSizeNotice, SaysWhatIsNeededAndWhatWasFound) {
   EXPECT_FALSE(Fits({79, 25}));
   EXPECT_FALSE(Fits({80, 24}));
   for (const TerminalSize size : {TerminalSize{60, 20}, TerminalSize{12, 30}, TerminalSize{5, 3}}) {
-    const std::vector<std::string> lines = SizeNotice(size);
+    const std::vector<std::string> lines = SizeNotice("Veln", size);
     std::string all;
     for (const std::string& line : lines) {
       EXPECT_LE(line.size(), static_cast<std::size_t>(size.columns));

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "hosts/keyboard/keytable.h"
+#include "hosts/sound/squarewave.h"
 #include "hosts/window/displayname.h"
 #include "hosts/window/keyinput.h"
 #include "hosts/window/layout.h"
-#include "hosts/window/squarewave.h"
 
 namespace {
 
 using namespace hosts::window;
+using hosts::sound::SquareWave;
 
 TEST(WindowLayout, LargestWholeScaleCentredOrShrunkToFit) {
   using hosts::pixels::Look;
@@ -100,14 +101,13 @@ TEST(WindowDisplay, XAloneWhereOnlyDisplayIsSet) {
 }
 
 TEST(WindowDisplay, TheMessageNamesTheDisplayShownEscaped) {
-  EXPECT_EQ(NoDisplayMessage(nullptr, ""),
-            "veln-window: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n");
+  EXPECT_EQ(NoDisplayMessage(nullptr, ""), "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
   EXPECT_EQ(NoDisplayMessage("\x1b]0;x\a", nullptr),
-            "veln-window: cannot open a window on the X display \"\\e]0;x\\a\": that is not an X display name "
-            "such as :0.\n");
+            "cannot open a window on the X display \"\\e]0;x\\a\": that is not an X display name "
+            "such as :0");
   EXPECT_EQ(NoDisplayMessage("remote:0", nullptr),
-            "veln-window: cannot open a window on the X display \"remote:0\": its X server cannot be reached or "
-            "refused the connection.\n");
+            "cannot open a window on the X display \"remote:0\": its X server cannot be reached or "
+            "refused the connection");
   // A display name of 100 kB is shown by its start.
   const std::string huge(100'000, 'x');
   EXPECT_LT(NoDisplayMessage(huge.c_str(), nullptr).size(), 300U);

@@ -30,4 +30,8 @@ void Observers::Sounded(unsigned hz, std::uint64_t atNs) {
   for (pc::Observer* observer : list_) observer->Sounded(hz, atNs);
 }
 
+void Observers::Ended(int exitCode) {
+  for (pc::Observer* observer : list_) observer->Ended(exitCode);
+}
+
 }  // namespace hosts::pacing

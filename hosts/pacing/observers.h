@@ -23,6 +23,7 @@ class Observers {
   // The host hands the machine these, as one batch.
   void Delivered(const pc::Machine& machine, std::span<const pc::Stroke> strokes);
   void Sounded(unsigned hz, std::uint64_t atNs);
+  void Ended(int exitCode);
 
  private:
   std::vector<pc::Observer*> list_;

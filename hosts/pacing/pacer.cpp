@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "hosts/pacing/trace.h"
-
 namespace hosts::pacing {
 
 int EventWait::TimeoutMs() const {
@@ -19,19 +17,12 @@ EventWait EventWait::Until(std::optional<std::uint64_t> deadlineNs, std::uint64_
 RealTimeHost::RealTimeHost() = default;
 RealTimeHost::~RealTimeHost() = default;
 
-bool RealTimeHost::Start(pc::Machine& machine) {
-  if (!Open(machine)) return false;
-  if (auto trace = Trace::FromEnvironment()) {
-    trace_ = std::move(trace);
-    Watch(*trace_);
-  }
-  return true;
-}
+bool RealTimeHost::Start(pc::Machine& machine) { return Open(machine); }
 
 void RealTimeHost::Finish(pc::Machine& machine, const Ending& ending) {
   ended_ = true;
   Show(machine);
-  if (trace_) trace_->Ended(ending.exitCode);
+  observers_.Ended(ending.exitCode);
   Close(machine, ending);
 }
 

@@ -43,7 +43,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,8 +53,6 @@
 #include "pc/observer.h"
 
 namespace hosts::pacing {
-
-class Trace;
 
 // One wait for the host's events, as the pacer has worked it out.
 struct EventWait {
@@ -96,8 +93,8 @@ class RealTimeHost : public pc::Host {
   ~RealTimeHost() override;
 
   // Sets the host up (Open) before the machine runs; the clock and the
-  // blink start here, and the trace that VELN_TRACE names, if any. False
-  // if the host cannot show the machine (it has said why).
+  // blink start here. False if the host cannot show the machine (it has
+  // said why).
   bool Start(pc::Machine& machine);
   // After the run: the last screen is shown whole, and the host says how
   // the run ended and lets go of what it holds (Close).
@@ -189,7 +186,6 @@ class RealTimeHost : public pc::Host {
   BlinkPhase shownPhase_;                 // the blink as last shown
   bool ended_ = false;
   Observers observers_;
-  std::unique_ptr<Trace> trace_;  // the one VELN_TRACE asks for
 };
 
 }  // namespace hosts::pacing

@@ -31,7 +31,7 @@ class Trace final : public pc::Observer {
 
   void Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override;
   void Sounded(unsigned hz, std::uint64_t atNs) override;
-  void Ended(int exitCode);
+  void Ended(int exitCode) override;
 
  private:
   void Write(const char* kind, const pc::ScreenSnapshot& screen, std::uint64_t atNs);

@@ -112,7 +112,7 @@ void TerminalHost::Resize(pc::Machine& machine) {
   out_.Code(codes.clear);
   renderer_.Invalidate();
   if (!fits_) {
-    const std::vector<std::string> lines = SizeNotice(size_);
+    const std::vector<std::string> lines = SizeNotice(options_.title, size_);
     for (std::size_t row = 0; row < lines.size(); ++row) {
       out_.Code(codes.Move(static_cast<int>(row), 0));
       out_.Text(lines[row]);
@@ -236,7 +236,7 @@ void TerminalHost::Leave(const pc::Machine& machine) {
       }
     }
   } else {
-    lastRow = static_cast<int>(SizeNotice(size_).size()) - 1;
+    lastRow = static_cast<int>(SizeNotice(options_.title, size_).size()) - 1;
   }
   // Below the last line the terminal's own colours come back: the shell's
   // prompt goes there, and the game's black would stay around it.

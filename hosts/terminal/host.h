@@ -24,6 +24,7 @@ namespace hosts::terminal {
 
 struct HostOptions {
   int escapeDelayMs = 30;  // how long a lone Esc waits for the rest of a sequence
+  std::string title;       // the program's name for players, as the size notice names it
 };
 
 class TerminalHost final : public pacing::RealTimeHost {

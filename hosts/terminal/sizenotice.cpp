@@ -8,8 +8,8 @@ namespace hosts::terminal {
 
 bool Fits(TerminalSize size) { return size.columns >= pc::ScreenColumns && size.rows >= pc::ScreenRows; }
 
-std::vector<std::string> SizeNotice(TerminalSize found) {
-  const std::string text = "Veln needs a terminal of at least " + std::to_string(pc::ScreenColumns) + "x" +
+std::vector<std::string> SizeNotice(const std::string& title, TerminalSize found) {
+  const std::string text = title + " needs a terminal of at least " + std::to_string(pc::ScreenColumns) + "x" +
                            std::to_string(pc::ScreenRows) + "; this one is " + std::to_string(found.columns) + "x" +
                            std::to_string(found.rows) + ". Please make it larger.";
   const std::size_t width = found.columns > 0 ? static_cast<std::size_t>(found.columns) : 1;

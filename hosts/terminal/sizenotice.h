@@ -10,8 +10,9 @@ namespace hosts::terminal {
 
 bool Fits(TerminalSize size);
 
-// The notice of the size needed and the size found, wrapped to the
-// terminal's width and cut to its height.
-std::vector<std::string> SizeNotice(TerminalSize found);
+// The notice that title (the program's name for players) needs a larger
+// terminal: the size needed and the size found, wrapped to the terminal's
+// width and cut to its height.
+std::vector<std::string> SizeNotice(const std::string& title, TerminalSize found);
 
 }  // namespace hosts::terminal

@@ -45,7 +45,7 @@ ColourDepth DepthOf(int colours) {
 
 }  // namespace
 
-ThisTerminal::ThisTerminal(std::string_view program) {
+ThisTerminal::ThisTerminal(std::string_view program, std::string_view title) {
   const std::string name(program);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     problem_ = name + ": standard input and output must be a terminal; the game runs in an 80x25 terminal.\n";
@@ -83,6 +83,7 @@ ThisTerminal::ThisTerminal(std::string_view program) {
   const ColourDepth depth = DepthOf(codes.colours);
   HostOptions options;
   options.escapeDelayMs = EscapeDelayMs();
+  options.title = title;
   // Without colours the PC is a monochrome one, whichever look it gets.
   const bool monochrome = depth == ColourDepth::Monochrome || depth == ColourDepth::Colourless;
   adapter_ = monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour;

@@ -15,8 +15,9 @@ namespace hosts::terminal {
 
 class ThisTerminal {
  public:
-  // program names the executable in the messages ("veln").
-  explicit ThisTerminal(std::string_view program);
+  // program names the executable in the messages ("veln"), title the
+  // program for players ("Veln").
+  ThisTerminal(std::string_view program, std::string_view title);
   ThisTerminal(const ThisTerminal&) = delete;
   ThisTerminal& operator=(const ThisTerminal&) = delete;
 

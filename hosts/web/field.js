@@ -8,7 +8,7 @@
 // deal the boards say so.
 (() => {
   'use strict';
-  const hidden = 'position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap';
+  const hidden = 'position:absolute;top:0;left:0;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap';
   const main = document.querySelector('main') || document.body;
 
   // The page's one top heading, for those who move by headings.
@@ -31,7 +31,7 @@
 
   function build() {
     const section = document.createElement('section');
-    section.id = 'field';
+    section.id = 'playing-field';
     section.setAttribute('aria-label', 'The playing field');
     section.style.cssText = hidden;
     const after = document.getElementById('text');

@@ -5,6 +5,9 @@
 // and one module runs at a time.
 (() => {
   'use strict';
+  // Without the scaler (scale.js did not load) there is no page: the first
+  // script has said so.
+  if (typeof VelnScale !== 'object') return;
   // The screen's image and its cells, as the module says (PageScreen):
   // 640x400 in 8x16 cells but for the monochrome adapter's 720x350 in 9x14.
   let Width = 640;
@@ -30,6 +33,40 @@
   const strongComputer = document.getElementById('strong');
   const lookChoice = document.getElementById('look');
   const colourBlind = document.getElementById('colour-blind');
+  const steadyChoice = document.getElementById('steady');
+
+  // --- The options, kept across reloads (where the browser keeps storage).
+  const Options = {sharp: sharpPixels, square: squarePixels, 'show-text': showText, strong: strongComputer,
+    'colour-blind': colourBlind, steady: steadyChoice, look: lookChoice};
+  const Stored = 'veln-options';
+  try {
+    const kept = JSON.parse(localStorage.getItem(Stored) ?? '{}');
+    for (const [name, control] of Object.entries(Options)) {
+      if (!(name in kept)) continue;
+      if (control.type === 'checkbox') control.checked = kept[name] === true;
+      else if ([...control.options].some((option) => option.value === kept[name])) control.value = kept[name];
+    }
+  } catch (error) {
+    // No storage, or what it held is not ours: the options start as they are.
+  }
+  function keepOptions() {
+    const kept = {};
+    for (const [name, control] of Object.entries(Options)) kept[name] = control.type === 'checkbox' ? control.checked : control.value;
+    try {
+      localStorage.setItem(Stored, JSON.stringify(kept));
+    } catch (error) {
+      // Storage refused (private mode, full): the options last this visit.
+    }
+  }
+  for (const control of Object.values(Options)) control.addEventListener('change', keepOptions);
+
+  // Nothing blinks where the player asks for less motion, or ticks the box.
+  const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+  const steady = () => lessMotion.matches || steadyChoice.checked;
+  // A run waiting for a key shows the change at once.
+  const showSteadiness = () => run?.wake?.();
+  lessMotion.addEventListener('change', showSteadiness);
+  steadyChoice.addEventListener('change', showSteadiness);
 
   const rows = [];
   for (let row = 0; row < 25; row++) rows.push(textLayer.appendChild(document.createElement('div')));
@@ -41,6 +78,9 @@
   // as a block of whole device pixels, as near the shape as whole numbers come.
   let image = new Uint8ClampedArray(Width * Height * 4);
   let scaler = null;
+  // Whether the module has drawn into image: until then there is nothing to
+  // scale (a full scale costs tens of milliseconds, at the start too).
+  let drawn = false;
   const makePixels = (width, height) => context.createImageData(width, height);
 
   function shownSize() {
@@ -82,6 +122,38 @@
     context.putImageData(part.pixels, part.x, part.y);
   }
 
+  // The cells that changed since the last paint, one flag each, are scaled
+  // at the next frame, each row of cells in runs of neighbours: the
+  // module's task only copies them, and several changes within a frame are
+  // scaled once. The page paints them sooner before it says something, so
+  // that what it says is on the canvas.
+  let dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
+  let frame = 0;
+  function paintChanged() {
+    if (frame !== 0) cancelAnimationFrame(frame);
+    frame = 0;
+    const columns = Width / CellWidth;
+    try {
+      for (let row = 0; row < Height / CellHeight; row++) {
+        let first = -1;
+        for (let column = 0; column <= columns; column++) {
+          const cell = row * columns + column;
+          if (column < columns && dirty[cell] !== 0) {
+            dirty[cell] = 0;
+            if (first < 0) first = column;
+            continue;
+          }
+          if (first >= 0) paint(first * CellWidth, row * CellHeight, (column - first) * CellWidth, CellHeight);
+          first = -1;
+        }
+      }
+    } catch (error) {
+      dirty.fill(0);
+      // A canvas that cannot draw stops the run.
+      if (run !== null) end(run, `Veln stopped: the page could not draw the screen (${error}).`);
+    }
+  }
+
   function fit() {
     const [width, height, ratio] = shownSize();
     canvas.style.width = `${width / ratio}px`;
@@ -91,7 +163,8 @@
     canvas.height = height;
     scaler = VelnScale.scaler(Width, Height, width, height);
     try {
-      paint(0, 0, Width, Height);
+      dirty.fill(0);
+      if (drawn) paint(0, 0, Width, Height);
     } catch (error) {
       // A canvas that cannot draw stops the run; after one there is nothing to say.
       if (run !== null) end(run, `Veln stopped: the page could not draw the screen (${error}).`);
@@ -101,7 +174,9 @@
   window.addEventListener('resize', fit);
   squarePixels.addEventListener('change', fit);
   sharpPixels.addEventListener('change', fit);
-  showText.addEventListener('change', () => textLayer.classList.toggle('shown', showText.checked));
+  const showTextLayer = () => textLayer.classList.toggle('shown', showText.checked);
+  showText.addEventListener('change', showTextLayer);
+  showTextLayer();
 
   // --- The speaker: a square wave, started with the first key as browsers
   // demand. The audio context runs only while something sounds: a running
@@ -148,6 +223,7 @@
   const refused = [];
   document.addEventListener('securitypolicyviolation', (event) => refused.push(event));
   function whyNotStarted(error) {
+    if (error instanceof MissingFile) return error.message;
     if (window.location.protocol === 'file:') {
       return (
         'this page was opened from a file, and the browser loads no WebAssembly from files. ' +
@@ -162,6 +238,36 @@
       );
     }
     return String(error);
+  }
+
+  // A file of the page that did not come, as the page's first script
+  // (boot.js) says it: named, with what to do next.
+  class MissingFile extends Error {}
+  function missing(file, why) {
+    globalThis.velnTrouble?.(file, why);
+    return new MissingFile(`the page could not load ${file} (${why}). ` +
+      (navigator.onLine === false ? 'The browser is offline: connect and reload the page.'
+        : 'Reload the page; if this stays, the site is missing the file.'));
+  }
+  async function fetchModule(imports) {
+    let response;
+    try {
+      response = await fetch('veln.wasm', {credentials: 'same-origin'});
+    } catch (error) {
+      // A page from a file, or a policy that forbids the fetch (whose
+      // report comes as a task of its own): said as such.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      if (window.location.protocol === 'file:' || refused.length > 0) throw error;
+      throw missing('veln.wasm', navigator.onLine === false ? 'offline' : 'no answer from the network');
+    }
+    if (!response.ok) throw missing('veln.wasm', `HTTP ${response.status}`);
+    try {
+      return (await WebAssembly.instantiateStreaming(response.clone(), imports)).instance;
+    } catch (error) {
+      // A server that sends it with another type: compiled from its bytes.
+      if (!(error instanceof TypeError)) throw error;
+      return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
+    }
   }
 
   // --- One run: its own queue of keys and its own module. A run that is
@@ -222,8 +328,13 @@
           }
           if (ms === 0) {
             // A message, unlike a timer, is not slowed down in a hidden tab.
+            // Its ports are closed after, or the browser keeps them (and
+            // the run they reach) for good.
             const channel = new MessageChannel();
-            channel.port1.onmessage = done;
+            channel.port1.onmessage = () => {
+              channel.port1.close();
+              done();
+            };
             channel.port2.postMessage(null);
           } else if (ms > 0) {
             timer = setTimeout(done, ms);
@@ -236,11 +347,15 @@
       // Read once too: the adapter's look (0 colour, 1 CGA, 2 monochrome, 3 monochrome with styles) and the colours.
       look: () => Math.max(0, ['colour', 'cga', 'monochrome', 'monochrome-styles'].indexOf(lookChoice.value)),
       colourBlind: () => colourBlind.checked,
+      // Asked at every wait: whether the screen shows steady (nothing blinks).
+      steady,
       screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight, monitorHeight) => {
         if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;
         [Width, Height, CellWidth, CellHeight, MonitorHeight] = [width, height, cellWidth, cellHeight, monitorHeight];
         image = new Uint8ClampedArray(Width * Height * 4);
+        dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
         scaler = null;
+        drawn = false;
         fit();
       }),
       bindKeys: guarded(state, 'read the keys', (translate) => {
@@ -251,25 +366,23 @@
       draw: guarded(state, 'draw the screen', (pixels, x, y, width, height) => {
         // The rectangle spans all that changed, often cells far apart (a
         // marking sweep's on twelve boards): only the cells that changed are
-        // scaled again, each row of cells in runs of neighbours.
+        // scaled again.
+        drawn = true;
+        const columns = Width / CellWidth;
         for (let top = y - (y % CellHeight); top < y + height; top += CellHeight) {
-          let first = null;
-          for (let left = x - (x % CellWidth); ; left += CellWidth) {
-            const inside = left < x + width;
-            if (inside && takeCell(pixels, left, top)) {
-              if (first === null) first = left;
-              continue;
-            }
-            if (first !== null) paint(first, top, left - first, CellHeight);
-            first = null;
-            if (!inside) break;
+          for (let left = x - (x % CellWidth); left < x + width; left += CellWidth) {
+            if (takeCell(pixels, left, top)) dirty[(top / CellHeight) * columns + left / CellWidth] = 1;
           }
         }
+        if (frame === 0) frame = requestAnimationFrame(paintChanged);
       }),
       setRow: guarded(state, 'show the screen as text', (row, text) => {
         rows[row].textContent = text;
       }),
-      announce: guarded(state, 'announce', announce),
+      announce: guarded(state, 'announce', (text) => {
+        paintChanged();
+        announce(text);
+      }),
       tone: guarded(state, 'sound the speaker', (hz) => {
         silence();
         if (hz === 0 || audio === null) return;
@@ -282,13 +395,22 @@
         osc.start();
         osc.stop(audio.currentTime + ms / 1000);
       }),
-      ended: (code, line) => end(state, line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`),
+      ended: (code, line) => {
+        paintChanged();
+        end(state, line !== '' ? `Veln has ended: ${line}` : `Veln has ended (exit code ${code}).`);
+      },
     };
     let loaded = false;
     const failedToStart = (error) => end(state, `Veln could not start: ${whyNotStarted(error)}`);
     createVeln({
       page,
       onAbort: (what) => (loaded ? end(state, `Veln stopped: ${what}`) : failedToStart(what)),
+      // The module's WebAssembly, fetched here so that a file that fails to
+      // come is named (the module would only say that it failed).
+      instantiateWasm(imports, receive) {
+        fetchModule(imports).then((instance) => receive(instance), failedToStart);
+        return {};
+      },
     }).then(() => {
       loaded = true;
     }, failedToStart);
@@ -300,6 +422,10 @@
   // rejected promise of the module's resumed stack.
   const failed = (event, error) => {
     if (run === null || run.over) return;
+    // The browser's own notices come as errors with no error in them (a
+    // resize observer that could not deliver everything in one frame): no
+    // failure of the game.
+    if (event instanceof ErrorEvent && event.error == null && /^ResizeObserver loop/.test(event.message)) return;
     end(run, `Veln stopped: ${error}`);
     event.preventDefault(); // said on the page
   };
@@ -440,8 +566,32 @@
 
   // --- Offline: a service worker keeps the page's files, so that the page
   // loads and plays again without the network.
+  // A new version, once its worker has kept all its files, waits for the
+  // player: the notice offers to reload into it.
+  const update = document.getElementById('update');
   if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    let waiting = null;
+    const offer = (worker) => {
+      waiting = worker;
+      update.hidden = false;
+    };
+    navigator.serviceWorker.register('service-worker.js').then((registration) => {
+      if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker?.addEventListener('statechange', () => {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) offer(worker);
+        });
+      });
+    }, () => {});
+    let reloading = false;
+    document.getElementById('reload').addEventListener('click', () => {
+      reloading = true;
+      waiting?.postMessage('take over');
+    });
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (reloading) window.location.reload();
+    });
   }
 
   fit();

@@ -15,7 +15,10 @@ constexpr int RgbaBytes = 4;
 }  // namespace
 
 WebHost::WebHost(pixels::Appearance appearance)
-    : startMs_(PageNowMs()), renderer_(appearance), rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF) {
+    : startMs_(PageNowMs()),
+      renderer_(appearance),
+      rgba_(renderer_.image().rgb.size() / 3 * RgbaBytes, 0xFF),
+      steady_(PageSteady()) {
   const pixels::Geometry geometry = pixels::GeometryOf(appearance.look);
   PageScreen(geometry);
 }
@@ -46,7 +49,8 @@ void WebHost::Draw(const pixels::Changes& changes) {
 
 void WebHost::Present(pc::Machine& machine, pacing::BlinkPhase phase, bool) {
   const pc::ScreenSnapshot screen = machine.Snapshot();
-  Draw(renderer_.Render(screen, Ended() ? pacing::BlinkPhase{} : phase));
+  // The blink's shown half, held, is the steady screen.
+  Draw(renderer_.Render(screen, Ended() || steady_ ? pacing::BlinkPhase{} : phase));
   blinks_ = pacing::WhatBlinks(screen);
 }
 
@@ -59,6 +63,12 @@ void WebHost::Deliver(pc::Machine& machine) {
 
 void WebHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
   PageWait(wait.timeoutNs ? static_cast<double>(*wait.timeoutNs) / 1e6 : -1, wait.keyEnds);
+  // The page may have asked for a steady screen, or for the blink again,
+  // while the program waited: shown at once.
+  if (const bool steady = PageSteady(); steady != steady_) {
+    steady_ = steady;
+    Present(machine, Phase(), false);
+  }
   Deliver(machine);
 }
 

@@ -30,7 +30,8 @@ class WebHost final : public pacing::RealTimeHost {
   // Lets the page run until the wait's end or, when it says so, the next key.
   void AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) override;
   void Present(pc::Machine& machine, pacing::BlinkPhase phase, bool keyWanted) override;
-  pacing::Blinking Blinks() const override { return Ended() ? pacing::Blinking::Nothing : blinks_; }
+  // A steady screen, and the last one, blink nowhere: no timer wakes for them.
+  pacing::Blinking Blinks() const override { return Ended() || steady_ ? pacing::Blinking::Nothing : blinks_; }
   void Sound(pc::Machine& machine, const pacing::Tone& tone) override;
   bool Open(pc::Machine& machine) override;
   // The last screen stays, and the page says how the run ended.
@@ -43,6 +44,7 @@ class WebHost final : public pacing::RealTimeHost {
   pixels::Renderer renderer_;
   std::vector<std::uint8_t> rgba_;
   pacing::Blinking blinks_ = pacing::Blinking::Nothing;  // what it shows that blinks
+  bool steady_ = false;  // the page asks that nothing blink: the cursor and blinking text show steadily
 };
 
 }  // namespace hosts::web

@@ -20,6 +20,7 @@ EM_JS(double, JsTimeOfDayMs, (), {
 EM_ASYNC_JS(void, JsWait, (double ms, int keyWakes), { await Module.page.wait(ms, keyWakes !== 0); });
 EM_JS(int, JsTakeKey, (), { return Module.page.takeKey(); });
 EM_JS(int, JsStrongComputer, (), { return Module.page.strongComputer() ? 1 : 0; });
+EM_JS(int, JsSteady, (), { return Module.page.steady() ? 1 : 0; });
 EM_JS(int, JsLook, (), { return Module.page.look(); });
 EM_JS(int, JsColourBlind, (), { return Module.page.colourBlind() ? 1 : 0; });
 EM_JS(void, JsScreen, (int width, int height, int cellWidth, int cellHeight, int monitorHeight), {
@@ -61,6 +62,7 @@ double PageTimeOfDayMs() { return JsTimeOfDayMs(); }
 void PageWait(double ms, bool keyWakes) { JsWait(ms, keyWakes ? 1 : 0); }
 int PageTakeKey() { return JsTakeKey(); }
 bool PageStrongComputer() { return JsStrongComputer() != 0; }
+bool PageSteady() { return JsSteady() != 0; }
 pixels::Appearance PageAppearance() {
   // The page's look control: 0 the colour adapter, 1 the CGA, 2 the
   // monochrome adapter, 3 the monochrome adapter with styles.

@@ -20,6 +20,10 @@ double PageTimeOfDayMs();
 // stack waits meanwhile.
 void PageWait(double ms, bool keyWakes);
 
+// Whether the page asks for a steady screen: nothing blinks (the player
+// asks for less motion, or ticked the page's box).
+bool PageSteady();
+
 // Whether the page asks for the computer opponent that looks ahead.
 bool PageStrongComputer();
 

@@ -58,6 +58,7 @@ const VelnScale = (() => {
     const columns = packed(width, shownWidth);
     const rows = packed(height, shownHeight);
     let across = new Float32Array(0);
+    let acrossWords = new Uint32Array(0);
     return {
       shownWidth,
       shownHeight,
@@ -92,15 +93,21 @@ const VelnScale = (() => {
         // Each pixel as one little-endian word: red, green, blue, opaque.
         const out = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, wide * high);
         const stride = wide * 3;
+        // The image rows scaled across as words, once each: a shown row
+        // inside one image row (most of them, scaling up) is a copy of one.
+        const words = (lastRow - firstRow + 1) * wide;
+        if (acrossWords.length < words) acrossWords = new Uint32Array(words);
+        for (let q = 0, w = 0; w < words; q += 3) {
+          acrossWords[w++] = 0xff000000 | ((across[q + 2] + 0.5) << 16) | ((across[q + 1] + 0.5) << 8) | (across[q] + 0.5);
+        }
         o = 0;
         for (let sy = top; sy < top + high; sy++) {
           const base = sy * rows.most;
           const start = (rows.first[sy] - firstRow) * stride;
           if (rows.count[sy] === 1) {
-            // A shown row inside one image row.
-            for (let q = start, end = start + stride; q < end; q += 3) {
-              out[o++] = 0xff000000 | ((across[q + 2] + 0.5) << 16) | ((across[q + 1] + 0.5) << 8) | (across[q] + 0.5);
-            }
+            const from = (rows.first[sy] - firstRow) * wide;
+            out.set(acrossWords.subarray(from, from + wide), o);
+            o += wide;
             continue;
           }
           const count = rows.count[sy];

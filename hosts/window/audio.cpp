@@ -50,23 +50,23 @@ Uint32 AudioOut::IdleEvent() {
   return type;
 }
 
-void AudioOut::Open() {
+void AudioOut::Open(const std::string& program) {
   IdleEvent();  // registered here, on the main thread, before the audio thread may push one
   std::optional<QuietStandardError> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     quiet.reset();
-    std::fprintf(stderr, "veln-window: no audio (%s); playing without sound.\n", SDL_GetError());
+    std::fprintf(stderr, "%s: no audio (%s); playing without sound.\n", program.c_str(), SDL_GetError());
     return;
   }
   // SDL converts to what the device takes; the wave is made at the rate asked for.
-  wave_ = std::make_unique<SquareWave>(SampleRate);
+  wave_ = std::make_unique<sound::SquareWave>(SampleRate);
   device_ = OpenDevice();
   // The disk driver (the tests' recording) would start its file afresh at each opening.
   const char* driver = SDL_GetCurrentAudioDriver();
   closesWhenSilent_ = driver == nullptr || std::string_view(driver) != "disk";
   quiet.reset();
   if (device_ == 0) {
-    std::fprintf(stderr, "veln-window: no audio device (%s); playing without sound.\n", SDL_GetError());
+    std::fprintf(stderr, "%s: no audio device (%s); playing without sound.\n", program.c_str(), SDL_GetError());
     wave_.reset();
   } else if (closesWhenSilent_) {
     // There is a device; it is opened again for the first tone.

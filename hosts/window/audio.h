@@ -8,8 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "hosts/window/squarewave.h"
+#include "hosts/sound/squarewave.h"
 
 namespace hosts::window {
 
@@ -21,8 +22,8 @@ class AudioOut {
   AudioOut& operator=(const AudioOut&) = delete;
 
   // Opens the default device. Without one it says so in one line on
-  // standard error and every tone is silent.
-  void Open();
+  // standard error, after program's name, and every tone is silent.
+  void Open(const std::string& program);
   void Close();
   bool Silent() const { return device_ == 0; }
 
@@ -42,7 +43,7 @@ class AudioOut {
   SDL_AudioDeviceID device_ = 0;
   bool closesWhenSilent_ = true;  // closed, not paused, between runs of tones
   bool closed_ = false;           // closed while silent; opened again for the next tone
-  std::unique_ptr<SquareWave> wave_;
+  std::unique_ptr<sound::SquareWave> wave_;
   bool paused_ = true;
 };
 

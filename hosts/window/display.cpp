@@ -18,11 +18,12 @@ namespace {
 
 // Where the display is lost: Xlib's handler must not return, and may only end the process.
 std::string DisplayName;
+std::string Program;
 std::string Report;
 int LostExitCode = 0;
 
 [[noreturn]] void EndLost(const std::string& why) {
-  const std::string lines = "veln-window: " + why + ".\n" + Report;
+  const std::string lines = Program + ": " + why + ".\n" + Report;
   const char* bytes = lines.data();
   std::size_t left = lines.size();
   while (left > 0) {
@@ -70,11 +71,12 @@ QuietStandardError::~QuietStandardError() {
   close(saved_);
 }
 
-bool EndWhenXDisplayLost(SDL_Window* window, std::string report, int exitCode) {
+bool EndWhenXDisplayLost(SDL_Window* window, std::string program, std::string report, int exitCode) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
   DisplayName = DisplayString(info.info.x11.display);
+  Program = std::move(program);
   Report = std::move(report);
   LostExitCode = exitCode;
   XSetIOErrorHandler(OnIoError);

@@ -25,11 +25,12 @@ class QuietStandardError {
 
 // When window is on an X display: once the connection to the display is
 // lost, or another program destroys the window, the process writes a line
-// on what happened and then report on standard error, and ends with
+// on what happened (after program's name) and then report on standard
+// error, and ends with
 // exitCode. Xlib lets nothing go on after a lost connection (its handler
 // must not return), so the program ends there, as a gone terminal ends the
 // terminal game. False on another display system.
-bool EndWhenXDisplayLost(SDL_Window* window, std::string report, int exitCode);
+bool EndWhenXDisplayLost(SDL_Window* window, std::string program, std::string report, int exitCode);
 
 // SIGHUP and SIGQUIT come as SIGTERM, which SDL turns into SDL_QUIT: the
 // program's Ctrl-Break, as in the terminal game.

@@ -95,15 +95,15 @@ std::string WhyXDisplayFailed(std::string_view name) {
 
 std::string NoDisplayMessage(const char* display, const char* waylandDisplay) {
   if (!Set(display) && !Set(waylandDisplay)) {
-    return "veln-window: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n";
+    return "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
   }
-  std::string message = "veln-window: cannot open a window on ";
+  std::string message = "cannot open a window on ";
   if (Set(display)) message += "the X display " + Quoted(display) + ": " + WhyXDisplayFailed(display);
   if (Set(display) && Set(waylandDisplay)) message += "; nor on ";
   if (Set(waylandDisplay)) {
     message += "the Wayland display " + Quoted(waylandDisplay) + ": " + WhyWaylandDisplayFailed(waylandDisplay);
   }
-  return message + ".\n";
+  return message;
 }
 
 }  // namespace hosts::window

@@ -20,8 +20,8 @@ std::optional<XDisplayName> ParseXDisplayName(std::string_view name);
 // cannot be opened is not followed by SDL trying the others.
 std::optional<std::string> ChosenVideoDriver(const char* display, const char* waylandDisplay, const char* videoDriver);
 
-// The message for standard error when no window could be opened on the
-// display the environment names; it says which display and why.
+// Why no window could be opened on the display the environment names, for
+// standard error after the program's name: which display, and why.
 std::string NoDisplayMessage(const char* display, const char* waylandDisplay);
 
 // Why the X display named could not be opened, from a look at its socket:

@@ -21,8 +21,8 @@ namespace hosts::window {
 
 namespace {
 
-constexpr const char* Title = "Veln";
-constexpr const char* EndedTitle = "Veln has ended \xe2\x80\x93 a key or the close button closes this window";
+// After an error the last screen stays under this title, after the program's own.
+constexpr const char* EndedTitle = " has ended \xe2\x80\x93 a key or the close button closes this window";
 
 unsigned ModifiersOf(Uint16 mod) {
   unsigned modifiers = keyboard::NoModifier;
@@ -99,12 +99,12 @@ bool WindowHost::Open(pc::Machine&) {
     problem = OpenWindow();
   }
   if (!problem.empty()) {
-    std::fputs(problem.c_str(), stderr);
+    std::fprintf(stderr, "%s: %s.\n", options_.program.c_str(), problem.c_str());
     return false;
   }
   TreatHangupAndQuitAsTerminate();
-  EndWhenXDisplayLost(window_, lostDisplay_.report, lostDisplay_.exitCode);
-  audio_.Open();
+  EndWhenXDisplayLost(window_, options_.program, lostDisplay_.report, lostDisplay_.exitCode);
+  audio_.Open(options_.program);
   start_ = std::chrono::steady_clock::now();
   return true;
 }
@@ -118,7 +118,7 @@ std::string WindowHost::OpenWindow() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver->c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    return driverChosen ? "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n"
+    return driverChosen ? "cannot open a window (" + std::string(SDL_GetError()) + ")"
                         : NoDisplayMessage(display, waylandDisplay);
   }
   // With no display SDL falls back to drawing nowhere; nobody would see the game.
@@ -130,19 +130,19 @@ std::string WindowHost::OpenWindow() {
   SDL_GetDisplayUsableBounds(0, &usable);
   constexpr int FrameRoom = 64;
   const int scale = std::max(1, LargestScale(shape, {usable.w, usable.h - FrameRoom}));
-  window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width * scale,
-                             shape.height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ =
+      SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.width * scale,
+                       shape.height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr && useRenderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (window_ == nullptr || (!useRenderer_ && SDL_GetWindowSurface(window_) == nullptr))
-    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
+    return "cannot open a window (" + std::string(SDL_GetError()) + ")";
   if (renderer_ != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const pixels::Image& image = pixels_.image();
     texture_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
   }
-  if (useRenderer_ && texture_ == nullptr)
-    return "veln-window: cannot open a window (" + std::string(SDL_GetError()) + ").\n";
+  if (useRenderer_ && texture_ == nullptr) return "cannot open a window (" + std::string(SDL_GetError()) + ")";
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the X events behind a key's "repeat"
   SDL_SetWindowMinimumSize(window_, shape.width / 2, shape.height / 2);
   // SDL copies the icon's pixels; the surface only lends them.
@@ -301,7 +301,7 @@ void WindowHost::Sound(pc::Machine&, const pacing::Tone& tone) {
 
 void WindowHost::Close(pc::Machine& machine, const pacing::Ending& ending) {
   if (!ending.keepShown || machine.Halted() || toldToQuit_) return;
-  SDL_SetWindowTitle(window_, EndedTitle);
+  SDL_SetWindowTitle(window_, (options_.title + EndedTitle).c_str());
   keys_.Take();
   keyDown_ = false;
   closes_ = 0;

@@ -5,15 +5,14 @@
 #include "exitreport/exitreport.h"
 #include "game/lookahead.h"
 #include "game/program.h"
-#include "programs/launch/localclock.h"
 
 namespace launch {
 
 namespace {
 
-pc::MachineConfig ConfigFor(pc::Adapter adapter, std::optional<std::uint64_t> timeOfDayMs) {
+pc::MachineConfig ConfigFor(pc::Adapter adapter, std::uint64_t timeOfDayMs) {
   pc::MachineConfig config = pc::ShippedConfig(adapter);
-  config.timeOfDayStartMs = timeOfDayMs ? *timeOfDayMs : LocalTimeOfDayMs();
+  config.timeOfDayStartMs = timeOfDayMs;
   return config;
 }
 
@@ -45,8 +44,7 @@ KeepOptions KeepOptionsOf(std::span<const char* const> args) {
   return options;
 }
 
-Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options,
-                 std::optional<std::uint64_t> timeOfDayMs)
+Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options, std::uint64_t timeOfDayMs)
     : machine_(host, ConfigFor(adapter, timeOfDayMs)) {
   ChosenComputerStrategy = options.strongComputer ? ComputerStrategy::LookAhead : ComputerStrategy::Random;
 }

@@ -1,7 +1,7 @@
 // Veln on any host: what every program decides for the game and does
 // around its run. The program builds its host, then
 //
-//   launch::Session session(host, adapter, launch::GameOptionsOf(args));
+//   launch::Session session(host, adapter, launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
 //   if (!host.Start(session.Machine())) return 2;
 //   const launch::Ended end = session.Run();
 //   host.Finish(session.Machine(), {end.exitCode, end.report});
@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,11 +61,11 @@ struct Ended {
 
 // One run of Veln on host: the machine set up as the host shows it (its
 // adapter), its clock started at the computer's time of day (the deal is
-// seeded from it), and the game's options in force.
+// seeded from it: launch::LocalTimeOfDayMs, or the page's clock), and the
+// game's options in force.
 class Session {
  public:
-  Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options,
-          std::optional<std::uint64_t> timeOfDayMs = std::nullopt);
+  Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options, std::uint64_t timeOfDayMs);
   pc::Machine& Machine() { return machine_; }
   Ended Run();  // the game
   Ended Run(const std::function<void()>& program);

@@ -5,11 +5,13 @@
 #include <span>
 
 #include "exitreport/exitreport.h"
+#include "hosts/pacing/trace.h"
 #include "hosts/window/host.h"
 #include "pc/types.h"
 #include "programs/launch/commandline.h"
 #include "programs/launch/game.h"
 #include "programs/launch/keeping.h"
+#include "programs/launch/localclock.h"
 #include "programs/veln-window/options.h"
 
 int main(int argc, char** argv) {
@@ -32,15 +34,20 @@ int main(int argc, char** argv) {
   }
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
   const char* mono = std::getenv("VELN_MONOCHROME");
-  const hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
+  hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
+  options.program = "veln-window";
+  options.title = "Veln";
   // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
   hosts::window::WindowHost host(options, {pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n", false});
   const bool monochrome = options.appearance.look == hosts::pixels::Look::Monochrome;
   launch::Session session(keeping.HostOn(host),
                           keeping.AdapterOr(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour),
-                          keeping.Options(), keeping.ClockMs());
+                          keeping.Options(), keeping.ClockMs().value_or(launch::LocalTimeOfDayMs()));
   keeping.Attach(session.Machine());
   if (!host.Start(session.Machine())) return 2;
+  // The trace for tests, where VELN_TRACE names its file.
+  const auto trace = hosts::pacing::Trace::FromEnvironment();
+  if (trace) host.Watch(*trace);
 
   const launch::Ended end = session.Run();
   launch::Tell(end, "veln-window", launch::Report::ToStandardError);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/boards.h"
@@ -91,11 +92,10 @@ std::string DealNow() {
 
 // Ann at the keyboard, one key a wait, as the page's test types; the
 // machine halts at the first deal when dealOnly, else at the winner line.
-class Player {
+class Player final : public narrator::Listener {
  public:
   Player(std::uint64_t startMs, bool dealOnly) : host_(Config(startMs)), dealOnly_(dealOnly) {
-    host_.WhenDelay([this] { Observe(false); });
-    host_.WhenBell([this] { Observe(false); });
+    host_.Watch(narrator_);
     host_.WhenScriptUsedUp([this] { Next(); });
   }
   void Run() { host_.Run(VelnMain); }
@@ -109,24 +109,21 @@ class Player {
     return config;
   }
 
-  // Returns whether a prompt or the winner line was just written.
-  bool Observe(bool keyWanted) {
-    heard_.written = false;
-    narrator_.Shown(host_.machine().Snapshot(), keyWanted, host_.machine().NowNs());
-    if (!heard_.written) return false;
+  // A prompt or the winner line: the field as the game holds it, once a turn.
+  void Say(const std::string& line) override {
+    if (line.rfind("It's your turn, ", 0) != 0 && line.rfind("The winner is ", 0) != 0) return;
+    written_ = true;
     const int taken = static_cast<int>(std::count(NumberTaken.begin(), NumberTaken.end(), true));
     if (taken != taken_ || states.empty()) states.push_back(FieldNow());  // a new turn, not a prompt again
     taken_ = taken;
     if (deal.empty()) deal = DealNow();
-    return true;
   }
 
   void Next() {
     // The prompt and the winner line flush the keys typed before them.
-    if (Observe(true)) return;
+    if (std::exchange(written_, false)) return;
     if (keys_.empty()) Plan();
     if (keys_.empty()) return;
-    narrator_.KeyDelivered({0, static_cast<std::uint8_t>(keys_[0])}, host_.machine().NowNs());
     host_.Type(keys_.substr(0, 1));
     keys_.erase(0, 1);
   }
@@ -152,14 +149,8 @@ class Player {
   }
 
   hosts::HeadlessPc host_;
-  // Whether the narrator said a prompt or the winner line.
-  struct Heard final : narrator::Listener {
-    void Say(const std::string& line) override {
-      written = written || line.rfind("It's your turn, ", 0) == 0 || line.rfind("The winner is ", 0) == 0;
-    }
-    bool written = false;
-  } heard_;
-  narrator::Narrator narrator_{heard_};
+  narrator::Narrator narrator_{*this};
+  bool written_ = false;  // a prompt or the winner line was said since the last key wait
   bool dealOnly_;
   std::string keys_;
   int turns_ = 0;

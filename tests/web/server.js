@@ -14,18 +14,28 @@ const Types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Resolves to {url, close} once the server listens. headers are sent
-// with every file (a Content-Security-Policy, say).
+// Resolves to {url, close, failing, replaced} once the server listens.
+// headers are sent with every file (a Content-Security-Policy, say);
+// failing maps a file's path ('/veln.css') to the HTTP status it answers
+// with instead, and replaced to the text it sends instead, as long as
+// they are there.
 function serve(folder, {headers = {}} = {}) {
   const root = path.resolve(folder);
+  const failing = new Map();
+  const replaced = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (failing.has(name)) {
+      response.writeHead(failing.get(name), {'Content-Type': 'text/plain'}).end('failing on purpose');
+      return;
+    }
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, data) => {
+    const read = replaced.has(name) ? (_, done) => done(null, replaced.get(name)) : fs.readFile;
+    read(file, (error, data) => {
       if (error) {
         response.writeHead(404).end();
         return;
@@ -39,6 +49,8 @@ function serve(folder, {headers = {}} = {}) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
+        failing,
+        replaced,
         close: () =>
           new Promise((done) => {
             server.close(done);

@@ -16,6 +16,19 @@
 // failures        a failing canvas, a trap and a failed wait end the run visibly
 // composed_keys   dead keys and input methods type the composed character or nothing
 // offline         a reload with the server gone plays a turn
+// file_failures   a 404 of veln.css, scale.js, veln.js or veln.wasm names the file in
+//                 one line with what to do; without the style sheet the game plays
+// cached_copy     every file answering 500 once the worker kept them: the kept copies
+//                 answer and the page looks and plays as ever
+// zoom            1280x800 at 200, 300, 400% and phones: the field whole in view, at least
+//                 80% of its limiting side, the panel beside or below, no page scroll,
+//                 the text layer shown in view
+// motion          less motion asked for, or the box: nothing blinks, the cursor shown
+//                 steadily; the options kept across a reload and asked for
+// small_things    a whole focus ring, axe-core's WCAG 2.2 AA rules (target size too),
+//                 an ended run said over the field, a phone's help and 44 px keys
+// update_notice   a new worker version, one optional file missing, is kept beside the
+//                 old; the notice's reload brings it in, and it alone is kept
 // phone           844x390 with touch: a tap, text without key events, on-screen keys
 // lighthouse      Lighthouse's installable checks and accessibility 100
 // even_rows       the page's scaling keeps every row and column's weight (no page)
@@ -830,6 +843,264 @@ async function blindGame(page) {
   assert.deepEqual((await said(page)).slice(prompt + 1, end), ['7'], 'nothing but the echo between the prompt and the end');
 }
 
+// --- The page's files failing, and its worker ---
+
+// Waits until a service worker controls the page.
+const controlled = (page) =>
+  page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 50));
+  });
+
+// The page with no worker and nothing kept, as on a first visit.
+async function forgetWorker(page) {
+  await page.evaluate(async () => {
+    for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+    for (const name of await caches.keys()) await caches.delete(name);
+  });
+}
+
+async function fileFailures(page, browser) {
+  const cases = [
+    // The game plays on unstyled; the browser's resize notices end nothing.
+    {file: 'veln.css', plays: true},
+    {file: 'scale.js', plays: false},
+    {file: 'veln.js', plays: false},
+    {file: 'veln.wasm', plays: false, report: /^Veln could not start: the page could not load veln\.wasm \(HTTP 404\)\. Reload the page/},
+  ];
+  for (const {file, plays, report} of cases) {
+    await forgetWorker(page);
+    browser.server.failing.set(`/${file}`, 404);
+    await page.reload();
+    const line = await page.locator('#trouble').innerText({timeout: 10 * Second});
+    assert.match(line, new RegExp(`^The page could not load ${file.replace('.', '\\.')}.*\\. Reload the page`), file);
+    assert.equal(line.split('\n').length, 1, `${file}: one line`);
+    if (plays) {
+      await heard(page, /^Player 1$/);
+      await page.locator('#game').focus();
+      await page.keyboard.type('Ann');
+      await press(page, 'Enter', 2);
+      await heard(page, /^It's your turn, Ann\./);
+      assert.equal(await page.locator('#ended').isHidden(), true, `${file}: the run goes on`);
+    }
+    if (report) assert.match(await page.locator('#report').innerText(), report, file);
+    browser.server.failing.delete(`/${file}`);
+  }
+}
+
+// Every file of the page answering with a server error after the worker
+// kept them: the kept copies answer, the page looks and plays as ever.
+async function cachedCopy(page, browser) {
+  await heard(page, /^Player 1$/);
+  await controlled(page);
+  for (const file of ['/', '/index.html', '/boot.js', '/veln.css', '/scale.js', '/veln.js', '/veln.wasm']) {
+    browser.server.failing.set(file, 500);
+  }
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.equal(await page.locator('#trouble').count(), 0, 'no file is missing');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('panel')).fontSize), '14px', 'styled');
+  await page.locator('#game').focus();
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  await heard(page, /^It's your turn, Ann\./);
+}
+
+// A new version of the worker is kept beside the running one; the page
+// offers to reload, and the reload brings it in.
+async function updateNotice(page, browser) {
+  await heard(page, /^Player 1$/);
+  await controlled(page);
+  const kept = await page.evaluate(() => caches.keys());
+  assert.equal(kept.length, 1, 'one version kept');
+  assert.equal(await page.locator('#update').isHidden(), true, 'no notice for the first version');
+  const worker = fs.readFileSync(path.join(pageDir, 'service-worker.js'), 'utf8');
+  assert.match(worker, /const Version = '[0-9a-f]{12}';/, 'a built version');
+  browser.server.replaced.set('/service-worker.js', worker.replace(/const Version = '[0-9a-f]+';/, "const Version = 'next';"));
+  // An optional file that the network lacks costs the new version nothing.
+  browser.server.failing.set('/CC-BY-SA-4.0.txt', 404);
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.locator('#update').waitFor({state: 'visible', timeout: 20 * Second});
+  assert.match(await page.locator('#update').innerText(), /A new version of Veln is ready/);
+  await Promise.all([page.waitForEvent('load', {timeout: 20 * Second}), page.locator('#reload').click()]);
+  await heard(page, /^Player 1$/);
+  assert.deepEqual(await page.evaluate(() => caches.keys()), ['veln-next'], 'the new version alone');
+  assert.equal(await page.locator('#update').isHidden(), true, 'the notice is gone');
+}
+
+// --- Zoom, motion and the options ---
+
+// The page's layout as it stands: the field's box, the panel's, the
+// viewport, and how far the page itself could scroll.
+const layout = (page) =>
+  page.evaluate(() => {
+    const rect = (id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return {left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, height: box.height};
+    };
+    const scroller = document.scrollingElement;
+    return {field: rect('screen'), panel: rect('panel'), viewport: [window.innerWidth, window.innerHeight],
+      scroll: [scroller.scrollWidth - scroller.clientWidth, scroller.scrollHeight - scroller.clientHeight]};
+  });
+
+// axe-core's WCAG 2.2 A and AA rules, target size included, on the page as it stands.
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) {
+    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  }
+  return page.evaluate(async () => {
+    const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+    const result = await window.axe.run(document, {runOnly: {type: 'tag', values: tags}, rules: {'target-size': {enabled: true}}});
+    return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+  });
+}
+
+// A 1280x800 window zoomed to 200, 300 and 400% (its CSS viewport shrinks
+// and its pixel ratio grows), and other sizes: the field stays whole in
+// view, fills at least 80% of the side that limits it, the panel lies
+// beside or below it, in view, and the page never scrolls.
+async function zoom(page, browser) {
+  const cases = [
+    {label: '1280x800 at 200%', viewport: [640, 400], ratio: 2},
+    {label: '1280x800 at 300%', viewport: [427, 267], ratio: 3},
+    {label: '1280x800 at 400%', viewport: [320, 200], ratio: 4},
+    {label: '1280x800', viewport: [1280, 800], ratio: 1},
+    {label: 'a phone upright', viewport: [390, 844], ratio: 3},
+    {label: 'a phone on its side', viewport: [844, 390], ratio: 3},
+  ];
+  const chromium = page.context().browser();
+  for (const {label, viewport, ratio} of cases) {
+    const context = await chromium.newContext({viewport: {width: viewport[0], height: viewport[1]}, deviceScaleFactor: ratio});
+    const zoomed = await context.newPage();
+    const errors = [];
+    zoomed.on('pageerror', (error) => errors.push(error.message));
+    await zoomed.goto(browser.server.url);
+    await zoomed.waitForFunction(() => document.querySelectorAll('#text > div')[0]?.textContent.includes('Veln'));
+    await zoomed.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const {field, panel, scroll} = await layout(zoomed);
+    const inView = (box) => box.left >= 0 && box.top >= 0 && box.right <= viewport[0] + 0.5 && box.bottom <= viewport[1] + 0.5;
+    assert.ok(inView(field), `${label}: the field is out of view: ${JSON.stringify(field)}`);
+    const limiting = viewport[0] / viewport[1] > 4 / 3 ? [field.height, viewport[1]] : [field.width, viewport[0]];
+    assert.ok(limiting[0] >= 0.8 * limiting[1], `${label}: the field fills ${limiting[0]} of ${limiting[1]}`);
+    assert.ok(inView(panel) && panel.height > 0, `${label}: the panel is out of view: ${JSON.stringify(panel)}`);
+    assert.ok(panel.top >= field.bottom - 0.5 || panel.left >= field.right - 0.5, `${label}: the panel covers the field`);
+    assert.deepEqual(scroll, [0, 0], `${label}: the page scrolls`);
+    // The options shown over the field where asked (the text layer) do not scroll the page either.
+    await zoomed.locator('#show-text').check();
+    const text = await zoomed.locator('#text').boundingBox();
+    assert.ok(text.y >= 0 && text.y + text.height <= viewport[1] + 0.5 && text.height > 20, `${label}: the text layer is out of view`);
+    assert.deepEqual((await layout(zoomed)).scroll, [0, 0], `${label}: the page scrolls with the text shown`);
+    assert.deepEqual(errors, [], label);
+    await context.close();
+  }
+}
+
+// The canvas's picture now, as a short digest.
+const picture = (page) =>
+  page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 0;
+    for (let i = 0; i < data.length; i += 4) hash = (Math.imul(hash, 31) + data[i] + (data[i + 1] << 8) + (data[i + 2] << 16)) | 0;
+    return hash;
+  });
+
+// The pictures of 10 readings 50 ms apart (the cursor blinks every 133 ms).
+async function pictures(page) {
+  const seen = new Set();
+  for (let i = 0; i < 10; i++) {
+    seen.add(await picture(page));
+    await page.waitForTimeout(50);
+  }
+  return seen;
+}
+
+// With less motion asked for nothing blinks, and the cursor shows steadily;
+// the box stops the blink for anyone, and brings it back. The options are
+// kept across a reload, and shown.
+async function motion(page) {
+  await heard(page, /^Player 1$/);
+  const blinking = await pictures(page);
+  assert.equal(blinking.size, 2, 'the cursor blinks');
+  // Steady is one of the blink's two pictures (the cursor's shown half, as the host draws it).
+  await page.locator('#steady').check();
+  await page.locator('#game').focus();
+  let steady = await pictures(page);
+  assert.equal(steady.size, 1, 'the box: nothing blinks');
+  const shown = [...steady.keys()][0];
+  assert.ok(blinking.has(shown), 'the box: the cursor as the blink shows it');
+  await page.locator('#steady').uncheck();
+  assert.equal((await pictures(page)).size, 2, 'the blink again');
+  // Less motion, from the start of a run.
+  await page.emulateMedia({reducedMotion: 'reduce'});
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  steady = await pictures(page);
+  assert.deepEqual([...steady], [shown], 'less motion: a steady cursor, shown');
+  assert.equal(await page.locator('#steady').isChecked(), false);
+  await page.emulateMedia({reducedMotion: 'no-preference'});
+  assert.equal((await pictures(page)).size, 2, 'the blink once more motion is fine');
+  // The options across a reload.
+  await page.locator('#strong').check();
+  await heard(page, /^Player 1$/, (await said(page)).length - 1);
+  await page.locator('#look').selectOption('cga');
+  await page.locator('#steady').check();
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.equal(await page.locator('#strong').isChecked(), true, 'the strong computer kept');
+  assert.equal(await page.locator('#look').inputValue(), 'cga', 'the look kept');
+  assert.equal(await page.locator('#steady').isChecked(), true, 'no blinking kept');
+  assert.equal(await page.evaluate(() => window.modules.at(-1).page.strongComputer()), true, 'and asked for');
+  assert.equal((await pictures(page)).size, 1, 'steady after the reload');
+  await page.evaluate(() => localStorage.clear());
+}
+
+// The focus ring whole around the field; axe-core's WCAG 2.2 AA rules pass;
+// a phone gets help for its taps and keys of a finger's size; an ended run
+// says so in the field's place.
+async function smallThings(page, browser) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Shift+Tab');
+  const ring = await page.evaluate(() => {
+    const game = document.getElementById('game');
+    const style = getComputedStyle(game);
+    const box = game.getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const offset = parseFloat(style.outlineOffset);
+    const width = parseFloat(style.outlineWidth);
+    // The ring's outer edge, within what the stage shows.
+    return {style: style.outlineStyle, inside: box.top - offset - width >= stage.top - 0.5 && box.bottom + offset + width <= stage.bottom + 0.5 &&
+      box.left - offset - width >= stage.left - 0.5 && box.right + offset + width <= stage.right + 0.5};
+  });
+  assert.equal(ring.style, 'solid', 'a focus ring');
+  assert.ok(ring.inside, 'the stage cuts none of the focus ring off');
+  assert.deepEqual(await axeViolations(page), [], 'axe-core, WCAG 2.2 AA');
+  // Ctrl-\ ends the run: the field's place says so.
+  await page.locator('#game').focus();
+  await page.keyboard.press('Control+Backslash');
+  await page.locator('#ended').waitFor({state: 'visible'});
+  const [ended, field] = await Promise.all([page.locator('#ended').boundingBox(), page.locator('#screen').boundingBox()]);
+  assert.ok(ended.x >= field.x && ended.y >= field.y && ended.x + ended.width <= field.x + field.width &&
+    ended.y + ended.height <= field.y + field.height, 'the end is said over the field');
+  assert.deepEqual(await axeViolations(page), [], 'axe-core after the end');
+  // A phone.
+  const chromium = page.context().browser();
+  const context = await chromium.newContext({viewport: {width: 844, height: 390}, isMobile: true, hasTouch: true});
+  const phone = await context.newPage();
+  await phone.goto(browser.server.url);
+  await phone.waitForFunction(() => document.querySelectorAll('#text > div')[0]?.textContent.includes('Veln'));
+  const help = await phone.locator('#keys').innerText();
+  assert.doesNotMatch(help, /F10|Ctrl|Alt/, 'no keys a phone lacks in its help');
+  assert.match(help, /Tap/);
+  for (const button of await phone.locator('#touch-keys button').all()) {
+    const box = await button.boundingBox();
+    assert.ok(box.width >= 44 && box.height >= 44, `a ${box.width}x${box.height} touch key`);
+  }
+  assert.deepEqual(await axeViolations(phone), [], 'axe-core on a phone');
+  await context.close();
+}
+
 // --- Keys faster than the field editor takes them ---
 
 // On a full name field, keys(page) holds a key or pastes; the beeps of
@@ -891,6 +1162,8 @@ const Scenarios = {
   even_rows: evenRows,
   blind_game: blindGame,
   start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab,
+  file_failures: fileFailures, cached_copy: cachedCopy, update_notice: updateNotice, zoom, motion,
+  small_things: smallThings,
   held_key_one: heldKey(1, 33),
   held_key_two: heldKey(2, 66),
   held_key_three: heldKey(3, 100),

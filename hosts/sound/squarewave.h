@@ -1,7 +1,8 @@
-// The PC speaker as a square wave: the machine turns it on and off at
-// moments of its own clock, and the audio thread turns those events into
-// samples, so a tone lasts exactly as long in sound as in machine time
-// however the audio is chunked. Tones start at the wave's zero phase and
+// The PC speaker as a square wave, for every host that plays samples: the
+// machine turns it on and off at moments of its own clock, and the audio
+// thread (or the host's own loop, after each step of the machine) turns
+// those events into samples, so a tone lasts exactly as long in sound as in
+// machine time however the audio is chunked. Tones start at the wave's zero phase and
 // fade in and out over a millisecond, so their edges do not click.
 //
 //   SquareWave wave(48000);
@@ -15,7 +16,7 @@
 #include <deque>
 #include <mutex>
 
-namespace hosts::window {
+namespace hosts::sound {
 
 class SquareWave {
  public:
@@ -77,4 +78,4 @@ class SquareWave {
   std::uint64_t silentSamples_ = 0;
 };
 
-}  // namespace hosts::window
+}  // namespace hosts::sound

@@ -1,8 +1,8 @@
-#include "hosts/window/squarewave.h"
+#include "hosts/sound/squarewave.h"
 
 #include <algorithm>
 
-namespace hosts::window {
+namespace hosts::sound {
 
 SquareWave::SquareWave(int sampleRate)
     : rate_(sampleRate),
@@ -71,4 +71,4 @@ bool SquareWave::Fill(std::int16_t* out, std::size_t count) {
   return !wasIdle && IdleLocked();
 }
 
-}  // namespace hosts::window
+}  // namespace hosts::sound
