@@ -55,7 +55,11 @@ Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_uni
 // A program still running is stopped; an internal error as it unwinds has nobody left to tell.
 Machine::~Machine() { state_->Stop(); }
 
-int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
+int Machine::Run(const std::function<void()>& entry) {
+  const int code = state_->Run(entry);
+  if (state_->recorder != nullptr) state_->recorder->Ended(code, state_->halted, state_->hostCalls);
+  return code;
+}
 void Machine::Start(std::function<void()> entry) { state_->Start(std::move(entry)); }
 Step Machine::RunUntil(std::uint64_t ns) { return state_->RunUntil(ns); }
 void Machine::Stop() {
@@ -64,29 +68,28 @@ void Machine::Stop() {
 }
 void Machine::Deliver(const Stroke& stroke) { Deliver(std::span<const Stroke>(&stroke, 1)); }
 void Machine::Deliver(std::span<const Stroke> strokes) {
-  if (state_->Tell({Input::Kind::Strokes, state_->hostCalls, strokes})) state_->DeliverBatch(strokes);
+  if (state_->Tell(Input::Kind::Strokes, strokes)) state_->DeliverBatch(strokes);
 }
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
 void Machine::RequestBreak() {
-  if (state_->Tell({Input::Kind::BreakRequest, state_->hostCalls})) state_->breakRequested = true;
+  if (state_->Tell(Input::Kind::BreakRequest)) state_->breakRequested = true;
 }
 void Machine::RequestEnd() {
-  if (state_->Tell({Input::Kind::EndRequest, state_->hostCalls})) state_->RequestEnd();
+  if (state_->Tell(Input::Kind::EndRequest)) state_->RequestEnd();
 }
 bool Machine::BreakPending() const { return state_->breakRequested; }
 void Machine::ReportOutputFailure(int exitCode) {
-  if (state_->Tell({Input::Kind::OutputFailure, state_->hostCalls, {}, 0, 0, exitCode}))
-    state_->outputFailure = exitCode;
+  if (state_->Tell(Input::Kind::OutputFailure, {}, 0, exitCode)) state_->outputFailure = exitCode;
 }
 void Machine::Halt() {
-  state_->Tell({Input::Kind::Halt, state_->hostCalls});
+  state_->Tell(Input::Kind::Halt);
   state_->Halt();
 }
 bool Machine::Halted() const { return state_->halted; }
 ScreenSnapshot Machine::Snapshot() const { return state_->Snapshot(); }
 std::uint64_t Machine::NowNs() const { return state_->nowNs; }
 void Machine::CatchUp(std::uint64_t ns) {
-  if (ns > state_->nowNs && !state_->Tell({Input::Kind::CatchUp, state_->hostCalls, {}, state_->nowNs, ns})) return;
+  if (ns > state_->nowNs && !state_->Tell(Input::Kind::CatchUp, {}, ns)) return;
   state_->CatchUp(ns);
 }
 const EventLog& Machine::Events() const { return state_->log; }
@@ -283,9 +286,12 @@ void Machine::State::AfterHostCall() {
   ++hostCalls;
 }
 
-bool Machine::State::Tell(const Input& input) {
+bool Machine::State::Tell(Input::Kind kind, std::span<const Stroke> strokes, std::uint64_t toNs, int code) {
   // What comes in once the program has ended changes nothing of the run.
-  return recorder == nullptr || programEnded || recorder->Took(input);
+  if (recorder == nullptr || programEnded) return true;
+  const Input input{kind, hostCalls, strokes, nowNs, toNs, code, clockRead};
+  if (kind == Input::Kind::CatchUp) clockRead = false;
+  return recorder->Took(input);
 }
 
 Key Machine::State::TakeKey() {
@@ -328,7 +334,7 @@ void Machine::State::CatchUp(std::uint64_t ns) {
 }
 
 std::uint64_t Machine::State::TimeOfDayMs() const {
-  if (recorder != nullptr) recorder->ClockRead();
+  clockRead = true;
   return (config.timeOfDayStartMs + nowNs / 1'000'000) % (24ULL * 3600 * 1000);
 }
 
@@ -388,12 +394,6 @@ int Machine::State::Run(const std::function<void()>& entry) {
 }
 
 int Machine::State::RunProgram(const std::function<void()>& entry) {
-  const int code = RunToEnd(entry);
-  if (recorder != nullptr) recorder->Ended(code, halted, hostCalls);
-  return code;
-}
-
-int Machine::State::RunToEnd(const std::function<void()>& entry) {
   try {
     entry();
   } catch (const ProgramUnwind& unwind) {

@@ -89,8 +89,11 @@ struct Machine::State {
   // Every host call returns through this: requests to end that came
   // meanwhile may stop the machine here, where no host code is left to run.
   void AfterHostCall();
-  // Tells the recorder of an input; whether it reaches the machine.
-  bool Tell(const Input& input);
+  // Tells the recorder of an input at this point of the run; whether it
+  // reaches the machine. toNs: where a catch-up moves the clock to.
+  // Kept out of line: seven inputs share it, and the page's module stays small.
+  [[gnu::noinline]] bool Tell(Input::Kind kind, std::span<const Stroke> strokes = {}, std::uint64_t toNs = 0,
+                              int code = 0);
   int Run(const std::function<void()>& entry);
 
   // --- in steps ---
@@ -128,8 +131,9 @@ struct Machine::State {
   int outputFailure = 0;  // set by the host; the console ends the program with it
   EventLog log;
   Recorder* recorder = nullptr;
-  std::uint64_t hostCalls = 0;  // host calls returned: the point of the run
-  bool programEnded = false;    // the program is over; its host shows the end
+  std::uint64_t hostCalls = 0;     // host calls returned: the point of the run
+  bool programEnded = false;       // the program is over; its host shows the end
+  mutable bool clockRead = false;  // the program read the clock since the last catch-up told
 
   std::array<std::uint8_t, ScreenBytes> mono{};
   std::array<std::uint8_t, ScreenBytes> colour{};
@@ -164,8 +168,7 @@ struct Machine::State {
   bool MayResume() const;
   void ResumeWhileDue();  // the program's fiber runs for as long as the step allows
   void Wait(std::uint64_t ms);
-  int RunProgram(const std::function<void()>& entry);  // RunToEnd, told to the recorder
-  int RunToEnd(const std::function<void()>& entry);
+  int RunProgram(const std::function<void()>& entry);
   void PlatformReport();
   void TeletypeWrite(char c);
 };

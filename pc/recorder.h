@@ -36,6 +36,9 @@ struct Input {
   std::span<const Stroke> strokes = {};  // NOLINT(readability-redundant-member-init)
   std::uint64_t fromNs = 0, toNs = 0;
   int code = 0;
+  // CatchUp: the program read the clock (the time of day) since the catch-up
+  // told before; the clock as it stood then decided what it did.
+  bool clockRead = false;
 };
 
 class Recorder {
@@ -45,9 +48,6 @@ class Recorder {
   // keeps it from the machine (a replay, whose inputs are the record's).
   // A halt stops the machine whatever the answer.
   virtual bool Took(const Input& input) = 0;
-  // The program read the clock (the time of day) between host calls: the
-  // clock as it stands now decides what it does.
-  virtual void ClockRead() {}
   // The run is over: the program ended with exitCode, or the machine was
   // stopped (halted), after calls host calls.
   virtual void Ended(int exitCode, bool halted, std::uint64_t calls) = 0;

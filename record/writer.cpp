@@ -49,7 +49,7 @@ bool Writer::Took(const pc::Input& input) {
   if (input.kind == Kind::CatchUp) {
     if (time_ && time_->call == input.call) {
       time_->toNs = input.toNs;
-    } else if (time_ && time_->call + 1 == input.call && time_->toNs == input.fromNs && !timeSeen_) {
+    } else if (time_ && time_->call + 1 == input.call && time_->toNs == input.fromNs && !input.clockRead) {
       // Nothing saw the step in the call before: the two are one.
       time_->call = input.call;
       time_->toNs = input.toNs;
@@ -57,7 +57,6 @@ bool Writer::Took(const pc::Input& input) {
       TimeFor(std::nullopt);
       time_ = input;
     }
-    timeSeen_ = false;
     // A long stretch without strokes (a busy program) is written now and then.
     if (waiting_.size() >= 4096) Write({}, false);
     return true;

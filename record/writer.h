@@ -26,7 +26,6 @@ class Writer final : public pc::Recorder {
   Writer(int fd, std::uint64_t lastCall);
 
   bool Took(const pc::Input& input) override;
-  void ClockRead() override { timeSeen_ = true; }
   void Ended(int exitCode, bool halted, std::uint64_t calls) override;
 
   // Bytes written so far, and whether every write went through.
@@ -47,7 +46,6 @@ class Writer final : public pc::Recorder {
   std::uint64_t written_ = 0;
   bool failed_ = false;
   bool haltWritten_ = false;
-  bool timeSeen_ = false;  // the program read the clock since the pending step
 };
 
 }  // namespace record
