@@ -54,6 +54,7 @@ void Fresh() {
   Record record;
   record.chosen = Chosen();
   record.timeOfDayMs = TheProgram().timeOfDayMs();
+  Running.reset();  // the program's state is the process's: the old run ends first
   Running = std::make_unique<Core>(TheProgram(), std::move(record));
   Typed.clear();
   ShutdownAsked = false;

@@ -12,7 +12,7 @@ TerminalHost::TerminalHost(Tty& tty, Renderer renderer, KeyDecoder decoder, Host
     : tty_(tty),
       renderer_(std::move(renderer)),
       decoder_(std::move(decoder)),
-      options_(options),
+      options_(std::move(options)),
       start_(std::chrono::steady_clock::now()) {}
 
 std::uint64_t TerminalHost::RealNs() const {
@@ -198,7 +198,10 @@ std::optional<std::uint64_t> TerminalHost::OwnDeadlineNs() const {
 void TerminalHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wait) {
   pollfd fds[2] = {{signals::WakeFd(), POLLIN, 0}, {tty_.inFd(), POLLIN, 0}};
   const nfds_t count = life_.Reads() ? 2 : 1;
-  if (poll(fds, count, wait.TimeoutMs()) > 0) {
+  // A resize or a stop noted during a write (its wake-up byte already
+  // read) is acted on now, not after whatever event comes next.
+  const bool noted = signals_.suspend || signals_.resumed || signals_.resized;
+  if (poll(fds, count, noted ? 0 : wait.TimeoutMs()) > 0) {
     if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) ReadInput(machine);
     if (fds[0].revents & POLLIN) NoteSignals(machine);
   }

@@ -125,16 +125,29 @@
   // The cells that changed since the last paint, one flag each, are scaled
   // at the next frame, each row of cells in runs of neighbours: the
   // module's task only copies them, and several changes within a frame are
-  // scaled once. The page paints them sooner before it says something, so
-  // that what it says is on the canvas.
+  // scaled once. A frame scales for about FrameBudgetMs and leaves the rest
+  // to the next, so that a whole screen on a slow phone is no long task.
+  // The page paints all of them before it says something, so that what it
+  // says is on the canvas.
+  const FrameBudgetMs = 8;
   let dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
   let frame = 0;
-  function paintChanged() {
+  let nextRow = 0;  // where the last frame left off
+  const paintNextFrame = () => paintChanged(FrameBudgetMs);
+  function paintChanged(budgetMs = Infinity) {
     if (frame !== 0) cancelAnimationFrame(frame);
     frame = 0;
     const columns = Width / CellWidth;
+    const rowCount = Height / CellHeight;
+    const start = performance.now();
     try {
-      for (let row = 0; row < Height / CellHeight; row++) {
+      for (let done = 0; done < rowCount; done++) {
+        if (performance.now() - start > budgetMs) {
+          frame = requestAnimationFrame(paintNextFrame);
+          return;
+        }
+        const row = nextRow;
+        nextRow = (nextRow + 1) % rowCount;
         let first = -1;
         for (let column = 0; column <= columns; column++) {
           const cell = row * columns + column;
@@ -244,7 +257,9 @@
   // (boot.js) says it: named, with what to do next.
   class MissingFile extends Error {}
   function missing(file, why) {
-    globalThis.velnTrouble?.(file, why);
+    // The first script loads beside this one: what it has not heard yet waits for it.
+    if (typeof globalThis.velnTrouble === 'function') globalThis.velnTrouble(file, why);
+    else (globalThis.velnTroubleQueue ??= []).push([file, why]);
     return new MissingFile(`the page could not load ${file} (${why}). ` +
       (navigator.onLine === false ? 'The browser is offline: connect and reload the page.'
         : 'Reload the page; if this stays, the site is missing the file.'));
@@ -354,6 +369,7 @@
         [Width, Height, CellWidth, CellHeight, MonitorHeight] = [width, height, cellWidth, cellHeight, monitorHeight];
         image = new Uint8ClampedArray(Width * Height * 4);
         dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
+        nextRow = 0;
         scaler = null;
         drawn = false;
         fit();
@@ -374,7 +390,7 @@
             if (takeCell(pixels, left, top)) dirty[(top / CellHeight) * columns + left / CellWidth] = 1;
           }
         }
-        if (frame === 0) frame = requestAnimationFrame(paintChanged);
+        if (frame === 0) frame = requestAnimationFrame(paintNextFrame);
       }),
       setRow: guarded(state, 'show the screen as text', (row, text) => {
         rows[row].textContent = text;

@@ -10,7 +10,6 @@ stalled: a terminal that takes no more output at the move prompt (nothing
 is read from the pty any more, and resizes fill its buffer).
 Either way veln ends with exit code 255 and the terminal's mode restored."""
 import os
-import signal
 import sys
 import time
 
@@ -31,24 +30,24 @@ def main():
         tb.start_one_player(veln, "Ann")
         veln.wait_for(tb.prompt_of(veln, "Ann"))
         fill_the_terminal(veln)
-    if veln.process.poll() is not None:
-        print(f"FAIL: veln ended before Ctrl-\\, exit code {veln.process.returncode}")
+    if veln.poll() is not None:
+        print(f"FAIL: veln ended before Ctrl-\\, exit code {veln.code}")
         sys.exit(1)
 
     typed_at = time.monotonic()
     veln.type("\x1c")
+    # The slow terminal is still read, at its pace; the stalled one is not.
     end = typed_at + 10
-    while veln.process.poll() is None and time.monotonic() < end:
+    while veln.poll() is None and time.monotonic() < end:
         if mode == "slow":
             veln.pump(0.01)
         else:
             time.sleep(0.01)
-    if veln.process.poll() is None:
-        os.kill(veln.pid, signal.SIGKILL)
+    code = veln.poll()
+    if code is None:
         print(f"FAIL: veln still ran 10 s after Ctrl-\\ ({mode} terminal)")
         sys.exit(1)
     took = time.monotonic() - typed_at
-    code = veln.process.returncode
     print(f"veln ended {took:.2f} s after Ctrl-\\ ({mode} terminal), exit code {code}")
     judge_end(veln, code, took, BOUND_S)
 

@@ -6,17 +6,13 @@ be written.
 
     stalled_terminal.py PATH-TO-VELN TERM|INT|QUIT|HUP
 
-veln runs on a pty whose master this script stops reading at the move
-prompt; resizes make veln repaint until the pty's buffer is full.
+veln runs on a pty (not its controlling terminal) whose master this script
+stops reading at the move prompt; resizes make veln repaint until the pty's
+buffer is full.
 """
-import fcntl
 import os
-import pty
 import signal
-import struct
-import subprocess
 import sys
-import termios
 import time
 
 import ptydriver as tb
@@ -24,20 +20,9 @@ import ptydriver as tb
 BOUND_S = 2.5  # the 2 s promised (1.8 s of grace), and a little for the machine under load
 
 
-class StalledVeln(tb.Veln):
+def StalledVeln(path, term="xterm-256color", locale="C.UTF-8"):
     """veln on a pty whose slave this script keeps open, to read its mode afterwards."""
-
-    def __init__(self, path, term="xterm-256color", locale="C.UTF-8"):
-        env = dict(os.environ, TERM=term, LC_ALL=locale)
-        env.pop("NO_COLOR", None)
-        self.fd, self.slave = pty.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", tb.ROWS, tb.COLUMNS, 0, 0))
-        self.mode_before = termios.tcgetattr(self.slave)
-        self.process = subprocess.Popen([path], stdin=self.slave, stdout=self.slave, stderr=subprocess.DEVNULL,
-                                        env=env, start_new_session=True)
-        self.pid = self.process.pid
-        self.screen = tb.Screen()
-        self.bytes = 0
+    return tb.Veln(path, term=term, locale=locale, controlling=False, stderr=False)
 
 
 def fill_the_terminal(veln):
@@ -57,7 +42,7 @@ def judge_end(veln, code, took, bound_s):
         failures.append(f"exit code {code}, not 255")
     if took > bound_s:
         failures.append(f"took {took:.2f} s, more than {bound_s} s")
-    if termios.tcgetattr(veln.slave) != veln.mode_before:
+    if veln.mode_after() != veln.mode_before:
         failures.append("the terminal's mode was not restored")
     for failure in failures:
         print("FAIL:", failure)
@@ -72,16 +57,14 @@ def main():
     veln.wait_for(tb.prompt_of(veln, "Ann"))
 
     fill_the_terminal(veln)
-    if veln.process.poll() is not None:
-        print(f"FAIL: veln ended before the signal, exit code {veln.process.returncode}")
+    if veln.poll() is not None:
+        print(f"FAIL: veln ended before the signal, exit code {veln.code}")
         sys.exit(1)
 
     sent_at = time.monotonic()
     os.kill(veln.pid, sent)
-    try:
-        code = veln.process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        os.kill(veln.pid, signal.SIGKILL)
+    code = veln.wait_exit(limit=10, reading=False)
+    if code is None:
         print(f"FAIL: veln still ran 10 s after {signal.Signals(sent).name} with its terminal stalled")
         sys.exit(1)
     took = time.monotonic() - sent_at

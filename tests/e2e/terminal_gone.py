@@ -5,7 +5,7 @@ whatever it was doing.
     terminal_gone.py PATH-TO-VELN hangup|silent sweep
     terminal_gone.py PATH-TO-WINNER_AT_ONCE hangup|silent winner
 
-Runs the program in a pty (ptydriver.py) and closes the pty's master
+Runs the program on a pty (ptydriver.py) and closes the pty's master
 either at the winner line, where the game keeps testing for a key
 (winner_at_once shows it at once), or in the middle of veln's first
 marking sweep against the computer, with veln in a write to a terminal
@@ -40,16 +40,12 @@ def main():
         veln.wait_for(lambda: winner_shown(veln))
         veln.pump(0.5)
 
-    os.close(veln.fd)
+    veln.close()
     gone_at = time.monotonic()
-    while time.monotonic() - gone_at < 10:
-        pid, status = os.waitpid(veln.pid, os.WNOHANG)
-        if pid:
-            code = os.waitstatus_to_exitcode(status)
-            print(f"veln ended {time.monotonic() - gone_at:.2f} s after the terminal went away, exit code {code}")
-            sys.exit(0 if code == 255 else 1)
-        time.sleep(0.05)
-    os.kill(veln.pid, 9)
+    code = veln.wait_exit(limit=10, reading=False)
+    if code is not None:
+        print(f"veln ended {time.monotonic() - gone_at:.2f} s after the terminal went away, exit code {code}")
+        sys.exit(0 if code == 255 else 1)
     print("FAIL: veln still ran 10 s after the terminal went away")
     sys.exit(1)
 

@@ -1,4 +1,4 @@
-# The tmux set-up the end-to-end scripts share; source it, then call
+# The tmux set-up the end-to-end scripts in tmux share; source it, then call
 # tmux_setup NAME. It gives each run its own tmux server (a socket named
 # after NAME and the process, and its own configuration), a work folder
 # removed at exit, the terminal type to run veln with (TERM_TYPE), the pane

@@ -74,6 +74,12 @@ for deb in "${debs[@]}"; do
       built_using=$(dpkg-deb -f "$deb" Built-Using)
       [ "$built_using" = "fonts-pc (= $fonts)" ] || fail "veln-window has Built-Using: '$built_using', not fonts-pc $fonts"
       ;;
+    libretro-veln)
+      multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
+      for file in "usr/lib/$multiarch/libretro/veln_libretro.so" usr/share/libretro/info/veln_libretro.info; do
+        grep -q -x "./$file" <<<"$contents" || fail "libretro-veln has no /$file"
+      done
+      ;;
     *) ;;  # a package that is neither program: the checks that follow
   esac
   dpkg-deb -x "$deb" "$root/unpacked"

@@ -414,4 +414,18 @@ TEST_F(LoadedCore, AStateSavedAtATurnRestoresIntoAFreshCoreExactly) {
   Unload();
 }
 
+TEST_F(LoadedCore, ARestartMidGameStartsAfresh) {
+  Load();
+  PictureHash = 0;
+  Run("", 0);
+  for (int i = 0; i < 120; ++i) api_.Get<void (*)()>("retro_run")();
+  const std::uint64_t fresh = PictureHash;
+  Run("Ann\r", 30);
+  api_.Get<void (*)()>("retro_reset")();
+  PictureHash = 0;
+  for (int i = 0; i < 120; ++i) api_.Get<void (*)()>("retro_run")();
+  EXPECT_EQ(PictureHash, fresh) << "the restarted core's first frames are not a fresh core's";
+  Unload();
+}
+
 }  // namespace

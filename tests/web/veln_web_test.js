@@ -883,7 +883,10 @@ async function fileFailures(page, browser) {
       await heard(page, /^It's your turn, Ann\./);
       assert.equal(await page.locator('#ended').isHidden(), true, `${file}: the run goes on`);
     }
-    if (report) assert.match(await page.locator('#report').innerText(), report, file);
+    if (report) {
+      await page.locator('#ended').waitFor({state: 'visible', timeout: 10 * Second});
+      assert.match(await page.locator('#report').innerText(), report, file);
+    }
     browser.server.failing.delete(`/${file}`);
   }
 }
@@ -1041,8 +1044,9 @@ async function motion(page) {
   await page.emulateMedia({reducedMotion: 'no-preference'});
   assert.equal((await pictures(page)).size, 2, 'the blink once more motion is fine');
   // The options across a reload.
+  const lines = (await said(page)).length;
   await page.locator('#strong').check();
-  await heard(page, /^Player 1$/, (await said(page)).length - 1);
+  await heard(page, /^Player 1$/, lines);
   await page.locator('#look').selectOption('cga');
   await page.locator('#steady').check();
   await page.reload();
@@ -1060,8 +1064,8 @@ async function motion(page) {
 // says so in the field's place.
 async function smallThings(page, browser) {
   await heard(page, /^Player 1$/);
-  await page.keyboard.press('Tab');
-  await page.keyboard.press('Shift+Tab');
+  // A key makes the focus one the keyboard holds: its ring shows.
+  await page.keyboard.press('Shift');
   const ring = await page.evaluate(() => {
     const game = document.getElementById('game');
     const style = getComputedStyle(game);
