@@ -91,6 +91,7 @@ struct Step {
 };
 
 class Machine;
+class Recorder;  // pc/recorder.h
 
 // What every host implements: the machine calls these while the program runs.
 class Host {
@@ -205,6 +206,12 @@ class Machine {
 
   // What the machine did, when the configuration records events.
   const EventLog& Events() const;
+
+  // --- the run's inputs (pc/recorder.h) ---
+  // recorder is told every input from now on (nullptr: none is).
+  void SetRecorder(Recorder* recorder);
+  // The host calls that have returned so far: the point of the run.
+  std::uint64_t HostCalls() const;
 
   struct State;  // pc/machine.h
 

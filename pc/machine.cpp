@@ -55,7 +55,11 @@ Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_uni
 // A program still running is stopped; an internal error as it unwinds has nobody left to tell.
 Machine::~Machine() { state_->Stop(); }
 
-int Machine::Run(const std::function<void()>& entry) { return state_->Run(entry); }
+int Machine::Run(const std::function<void()>& entry) {
+  const int code = state_->Run(entry);
+  if (state_->recorder != nullptr) state_->recorder->Ended(code, state_->halted, state_->hostCalls);
+  return code;
+}
 void Machine::Start(std::function<void()> entry) { state_->Start(std::move(entry)); }
 Step Machine::RunUntil(std::uint64_t ns) { return state_->RunUntil(ns); }
 void Machine::Stop() {
@@ -63,18 +67,34 @@ void Machine::Stop() {
   if (state_->failure) std::rethrow_exception(std::exchange(state_->failure, nullptr));
 }
 void Machine::Deliver(const Stroke& stroke) { Deliver(std::span<const Stroke>(&stroke, 1)); }
-void Machine::Deliver(std::span<const Stroke> strokes) { state_->DeliverBatch(strokes); }
+void Machine::Deliver(std::span<const Stroke> strokes) {
+  if (state_->Tell(Input::Kind::Strokes, strokes)) state_->DeliverBatch(strokes);
+}
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
-void Machine::RequestBreak() { state_->breakRequested = true; }
-void Machine::RequestEnd() { state_->RequestEnd(); }
+void Machine::RequestBreak() {
+  if (state_->Tell(Input::Kind::BreakRequest)) state_->breakRequested = true;
+}
+void Machine::RequestEnd() {
+  if (state_->Tell(Input::Kind::EndRequest)) state_->RequestEnd();
+}
 bool Machine::BreakPending() const { return state_->breakRequested; }
-void Machine::ReportOutputFailure(int exitCode) { state_->outputFailure = exitCode; }
-void Machine::Halt() { state_->Halt(); }
+void Machine::ReportOutputFailure(int exitCode) {
+  if (state_->Tell(Input::Kind::OutputFailure, {}, 0, exitCode)) state_->outputFailure = exitCode;
+}
+void Machine::Halt() {
+  state_->Tell(Input::Kind::Halt);
+  state_->Halt();
+}
 bool Machine::Halted() const { return state_->halted; }
 ScreenSnapshot Machine::Snapshot() const { return state_->Snapshot(); }
 std::uint64_t Machine::NowNs() const { return state_->nowNs; }
-void Machine::CatchUp(std::uint64_t ns) { state_->CatchUp(ns); }
+void Machine::CatchUp(std::uint64_t ns) {
+  if (ns > state_->nowNs && !state_->Tell(Input::Kind::CatchUp, {}, ns)) return;
+  state_->CatchUp(ns);
+}
 const EventLog& Machine::Events() const { return state_->log; }
+void Machine::SetRecorder(Recorder* recorder) { state_->recorder = recorder; }
+std::uint64_t Machine::HostCalls() const { return state_->hostCalls; }
 
 // --- the inside ---
 
@@ -263,6 +283,15 @@ void Machine::State::RequestEnd() {
 
 void Machine::State::AfterHostCall() {
   if (haltDue) Halt();
+  ++hostCalls;
+}
+
+bool Machine::State::Tell(Input::Kind kind, std::span<const Stroke> strokes, std::uint64_t toNs, int code) {
+  // What comes in once the program has ended changes nothing of the run.
+  if (recorder == nullptr || programEnded) return true;
+  const Input input{kind, hostCalls, strokes, nowNs, toNs, code, clockRead};
+  if (kind == Input::Kind::CatchUp) clockRead = false;
+  return recorder->Took(input);
 }
 
 Key Machine::State::TakeKey() {
@@ -305,6 +334,7 @@ void Machine::State::CatchUp(std::uint64_t ns) {
 }
 
 std::uint64_t Machine::State::TimeOfDayMs() const {
+  clockRead = true;
   return (config.timeOfDayStartMs + nowNs / 1'000'000) % (24ULL * 3600 * 1000);
 }
 
@@ -380,6 +410,7 @@ int Machine::State::RunProgram(const std::function<void()>& entry) {
     }
   }
   if (errorPlace != nullptr) PlatformReport();
+  programEnded = true;
   host.ProgramEnded(owner, exitCode);
   return exitCode;
 }

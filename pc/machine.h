@@ -22,6 +22,7 @@
 #include "pc/events.h"
 #include "pc/fiber.h"
 #include "pc/host.h"
+#include "pc/recorder.h"
 #include "pc/types.h"
 
 namespace pc {
@@ -88,6 +89,11 @@ struct Machine::State {
   // Every host call returns through this: requests to end that came
   // meanwhile may stop the machine here, where no host code is left to run.
   void AfterHostCall();
+  // Tells the recorder of an input at this point of the run; whether it
+  // reaches the machine. toNs: where a catch-up moves the clock to.
+  // Kept out of line: seven inputs share it, and the page's module stays small.
+  [[gnu::noinline]] bool Tell(Input::Kind kind, std::span<const Stroke> strokes = {}, std::uint64_t toNs = 0,
+                              int code = 0);
   int Run(const std::function<void()>& entry);
 
   // --- in steps ---
@@ -124,6 +130,10 @@ struct Machine::State {
   bool halted = false;
   int outputFailure = 0;  // set by the host; the console ends the program with it
   EventLog log;
+  Recorder* recorder = nullptr;
+  std::uint64_t hostCalls = 0;     // host calls returned: the point of the run
+  bool programEnded = false;       // the program is over; its host shows the end
+  mutable bool clockRead = false;  // the program read the clock since the last catch-up told
 
   std::array<std::uint8_t, ScreenBytes> mono{};
   std::array<std::uint8_t, ScreenBytes> colour{};

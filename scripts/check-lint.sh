@@ -43,7 +43,7 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format on ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 # hosts/web/page.cpp and fieldpage.cpp are JavaScript behind Emscripten's macros: only em++ compiles them.
-mapfile -t units < <(git ls-files 'pc/*.cpp' 'hosts/*.cpp' 'programs/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' 'narrator/*.cpp' \
+mapfile -t units < <(git ls-files 'pc/*.cpp' 'hosts/*.cpp' 'programs/*.cpp' 'game/*.cpp' 'players/*.cpp' 'editor/*.cpp' 'screen/*.cpp' 'exitreport/*.cpp' 'narrator/*.cpp' 'record/*.cpp' \
   'tests/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' 'bench/*.cpp' | grep -v -E '^hosts/web/(page|fieldpage)\.cpp$')
 echo "== clang-tidy on ${#units[@]} files"
 # One file a run, so that the runs' lines do not interleave. clang-tidy

@@ -57,8 +57,8 @@ LIBRETRO_TEST_PACKAGES=("${WINDOW_TEST_PACKAGES[@]}" retroarch retroarch-dev dbu
 # Tests: GoogleTest, python3-debian for the check of the packages' copyright
 # file, an outline font (fonts-dejavu-core) that the font generator must
 # refuse, ccache (the builds of a run share what they compiled with the runs
-# before), a terminal emulator (python3-pyte) and tmux
-# for the end-to-end runs, clang with the fuzzer
+# before), a terminal emulator (python3-pyte) and tmux for the end-to-end
+# runs, asciinema to play a record's cast, clang with the fuzzer
 # runtime of its own version (the fuzz preset names clang++-14), clang-format
 # and clang-tidy for the lint checks (clang-tidy 22, which skips the system
 # headers as it matches, takes a third of 14's time), the packaging tools
@@ -66,4 +66,4 @@ LIBRETRO_TEST_PACKAGES=("${WINDOW_TEST_PACKAGES[@]}" retroarch retroarch-dev dbu
 # benchmarks that are built beside the tests, and the web page's and the
 # window's tools (the window benchmark's with them).
 TEST_PACKAGES=("${PICTURE_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${WINDOW_BENCH_PACKAGES[@]}" "${LIBRETRO_TEST_PACKAGES[@]}" libgtest-dev python3-debian fonts-dejavu-core
-  libbenchmark-dev ccache tmux python3 python3-pyte clang-14 libclang-rt-14-dev clang-format clang-tidy-22 "${PACKAGING_TOOLS[@]}")
+  libbenchmark-dev ccache tmux asciinema python3 python3-pyte clang-14 libclang-rt-14-dev clang-format clang-tidy-22 "${PACKAGING_TOOLS[@]}")

@@ -105,6 +105,17 @@ class RealTimeHost : public pc::Host {
   // of the speaker; it outlives the host.
   void Watch(pc::Observer& observer) { observers_.Add(observer); }
 
+  // The machine's view of real time, and a new reading of it from now on,
+  // for a replay that keeps its record's time on this host (a run played
+  // on from its record, a replay paused or skipped ahead): the time held
+  // may then be less than none, and the sums with it wrap as unsigned
+  // numbers do.
+  std::uint64_t MachineClockNs() const { return ClockNs(); }
+  void SetClock(std::uint64_t ns) { heldNs_ = RealNs() - ns; }
+  // A replay's key wait, which its record gives rather than this host: the
+  // screen is shown and the observers hear of the wait.
+  void ShowKeyWait(pc::Machine& machine) { Show(machine, true); }
+
   // --- pc::Host ---
   void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final;
   void KeyTestFoundNothing(pc::Machine& machine) final;

@@ -29,6 +29,13 @@ constexpr std::string_view VersionNotice =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 constexpr std::size_t Columns = 80;
 
+// An option as the help shows it: with what it takes.
+std::string Shown(const HostOption& option) {
+  std::string shown(option.name);
+  if (!option.argument.empty()) shown += " " + std::string(option.argument);
+  return shown;
+}
+
 // A host's options, then --help and --version: the table getopt_long reads.
 std::vector<HostOption> AllOptions(const ProgramInfo& program) {
   std::vector<HostOption> all(program.options.begin(), program.options.end());
@@ -44,7 +51,7 @@ std::string_view WithoutDashes(std::string_view name) { return name.substr(std::
 // before a word that would pass the terminal's 80 columns.
 void AppendOptionLine(std::string& text, const HostOption& option, std::size_t column) {
   std::string line = "      ";
-  line += option.name;
+  line += Shown(option);
   line.append(column - line.size(), ' ');
   std::string_view rest = option.help;
   while (!rest.empty()) {
@@ -73,7 +80,7 @@ std::string HelpText(const ProgramInfo& program) {
       "veln(6).\n\n";
   const std::vector<HostOption> all = AllOptions(program);
   std::size_t longest = 0;
-  for (const HostOption& option : all) longest = std::max(longest, option.name.size());
+  for (const HostOption& option : all) longest = std::max(longest, Shown(option).size());
   for (const HostOption& option : all) AppendOptionLine(text, option, 6 + longest + 2);
   return text;
 }
@@ -119,10 +126,19 @@ bool WriteAll(std::FILE* stream, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
 }
 
-}  // namespace
+// A run of getopt_long over args with options (and --help, --version):
+// each option given, with its argument, in order, then the operands.
+struct Given {
+  struct Option {
+    const HostOption* option;
+    std::string argument;
+  };
+  std::vector<Option> options;
+  std::vector<std::string> operands;
+  std::optional<std::string> problem;  // what getopt_long refused, in glibc's words
+};
 
-std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program) {
-  const std::vector<HostOption> all = AllOptions(program);
+Given GivenIn(std::span<const char* const> args, const std::vector<HostOption>& all, std::string_view program) {
   // getopt_long's table: each option's name without its dashes.
   std::vector<std::string> names;
   names.reserve(all.size());
@@ -130,35 +146,77 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
   std::vector<option> table;
   table.reserve(names.size() + 1);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    table.push_back({names[i].c_str(), no_argument, nullptr, FirstValue + static_cast<int>(i)});
+    const bool takesArgument = !all[i].argument.empty() && !all[i].TakesOperands();
+    table.push_back(
+        {names[i].c_str(), takesArgument ? required_argument : no_argument, nullptr, FirstValue + static_cast<int>(i)});
   }
   table.push_back({nullptr, 0, nullptr, 0});
   // getopt_long reorders the pointers, never the texts; a copy of the
   // program's name comes first, as in main's argv.
-  std::string self(program.name);
+  std::string self(program);
   std::vector<char*> argv{self.data()};
   for (const char* arg : args) argv.push_back(const_cast<char*>(arg));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   argv.push_back(nullptr);
   const int argc = static_cast<int>(argv.size() - 1);
 
-  const auto refuse = [&](const std::string& problem) {
-    return CommandLineAnswer{UsageErrorCode, "",
-                             self + ": " + problem + "\nTry '" + self + " --help' for more information.\n"};
-  };
+  Given given;
   optind = 0;  // glibc starts afresh, as for a new argv
   opterr = 0;  // the messages are ours, to go into the answer
   for (;;) {
     optopt = 0;
-    const int value = getopt_long(argc, argv.data(), "", table.data(), nullptr);
+    // The leading ':' tells a missing argument (':') from an unknown option ('?').
+    const int value = getopt_long(argc, argv.data(), ":", table.data(), nullptr);
     if (value == -1) break;
-    if (value == '?') return refuse(Problem(argv[static_cast<std::size_t>(optind) - 1], optopt, all));
-    const HostOption& given = all[static_cast<std::size_t>(value - FirstValue)];
-    if (given.name == Help.name) return CommandLineAnswer{0, HelpText(program), ""};
-    if (given.name == Version.name) return CommandLineAnswer{0, VersionText(program), ""};
+    if (value == ':') {
+      given.problem =
+          "option '" + std::string(all[static_cast<std::size_t>(optopt - FirstValue)].name) + "' requires an argument";
+      return given;
+    }
+    if (value == '?') {
+      given.problem = Problem(argv[static_cast<std::size_t>(optind) - 1], optopt, all);
+      return given;
+    }
+    given.options.push_back({&all[static_cast<std::size_t>(value - FirstValue)], optarg != nullptr ? optarg : ""});
   }
-  if (optind < argc)
-    return refuse("extra operand '" + hosts::Escaped(argv[static_cast<std::size_t>(optind)], hosts::EchoLimit) + "'");
+  for (int i = optind; i < argc; ++i) given.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
+  return given;
+}
+
+}  // namespace
+
+std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args, const ProgramInfo& program) {
+  const std::vector<HostOption> all = AllOptions(program);
+  const std::string self(program.name);
+  const auto refuse = [&](const std::string& problem) {
+    return CommandLineAnswer{UsageErrorCode, "",
+                             self + ": " + problem + "\nTry '" + self + " --help' for more information.\n"};
+  };
+  const Given given = GivenIn(args, all, program.name);
+  const HostOption* takesOperands = nullptr;
+  for (const Given::Option& option : given.options) {
+    if (option.option->name == Help.name) return CommandLineAnswer{0, HelpText(program), ""};
+    if (option.option->name == Version.name) return CommandLineAnswer{0, VersionText(program), ""};
+    if (option.option->TakesOperands()) takesOperands = option.option;
+  }
+  if (given.problem) return refuse(*given.problem);
+  if (takesOperands != nullptr && given.operands.empty())
+    return refuse("option '" + std::string(takesOperands->name) + "' requires " + std::string(takesOperands->argument));
+  if (takesOperands == nullptr && !given.operands.empty())
+    return refuse("extra operand '" + hosts::Escaped(given.operands.front(), hosts::EchoLimit) + "'");
   return std::nullopt;
+}
+
+std::vector<std::string> OptionArguments(std::span<const char* const> args, std::span<const HostOption> options,
+                                         const HostOption& option) {
+  const std::vector<HostOption> all(options.begin(), options.end());
+  const Given given = GivenIn(args, all, "veln");
+  std::vector<std::string> found;
+  for (const Given::Option& one : given.options) {
+    if (one.option->name != option.name) continue;
+    if (option.TakesOperands()) return given.operands;
+    found = {one.argument};
+  }
+  return found;
 }
 
 bool HasOption(std::span<const char* const> args, const HostOption& option) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace launch {
 
@@ -16,6 +17,11 @@ namespace launch {
 struct HostOption {
   std::string_view name;  // "--square-pixels"
   std::string_view help;  // what it does, for --help
+  // What it takes: nothing, an argument ("FILE": --record FILE or
+  // --record=FILE), or the operands after the options, at least one ("FILE...").
+  // GCC asks for every member of a brace initialisation without one of its own.
+  std::string_view argument = {};  // NOLINT(readability-redundant-member-init)
+  bool TakesOperands() const { return argument.ends_with("..."); }
 };
 
 // The executable as its usage and version lines name it.
@@ -39,6 +45,12 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
 // Whether args (argv without the program name), which AnswerCommandLine has
 // accepted, name option, whole or by a prefix.
 bool HasOption(std::span<const char* const> args, const HostOption& option);
+
+// What option was given in args, which AnswerCommandLine has accepted for
+// a program with options among them: its argument (the last one given) or
+// the operands it takes; nothing when it was not given.
+std::vector<std::string> OptionArguments(std::span<const char* const> args, std::span<const HostOption> options,
+                                         const HostOption& option);
 
 // Writes answer to out and err; the exit code, which is 1 when standard
 // output could not take it (a full disk, a closed pipe), said on err.

@@ -22,6 +22,28 @@ GameOptions GameOptionsOf(std::span<const char* const> args) {
   return {.strongComputer = HasOption(args, StrongComputerOption)};
 }
 
+KeepOptions KeepOptionsOf(std::span<const char* const> args) {
+  KeepOptions options;
+  const bool strongComputer = HasOption(args, StrongComputerOption);
+  const auto one = [&](const HostOption& option) {
+    const std::vector<std::string> given = OptionArguments(args, GameOptionList, option);
+    return given.empty() ? std::string() : given.front();
+  };
+  options.record = one(RecordOption);
+  options.replay = one(ReplayOption);
+  options.continued = one(ContinueOption);
+  options.results = OptionArguments(args, GameOptionList, ResultsOption);
+  const int records = !options.record.empty() + !options.replay.empty() + !options.continued.empty();
+  if (!options.results.empty() && (records > 0 || strongComputer)) {
+    options.problem = "--results takes no other option";
+  } else if (records > 1) {
+    options.problem = "--record, --replay and --continue go one at a time";
+  } else if (strongComputer && (!options.replay.empty() || !options.continued.empty())) {
+    options.problem = "a kept run plays as its record says: --strong-computer does not go with it";
+  }
+  return options;
+}
+
 Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options, std::uint64_t timeOfDayMs)
     : machine_(host, ConfigFor(adapter, timeOfDayMs)) {
   ChosenComputerStrategy = options.strongComputer ? ComputerStrategy::LookAhead : ComputerStrategy::Random;

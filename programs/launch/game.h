@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "pc/host.h"
 #include "programs/launch/commandline.h"
@@ -25,13 +26,29 @@ struct GameOptions {
   bool strongComputer = false;  // a lone player meets the computer that looks ahead
 };
 
+// What becomes of the run's record (programs/launch/keeping.h): at most one of these.
+struct KeepOptions {
+  std::string record;                // --record FILE: kept as it goes
+  std::string replay;                // --replay FILE: played again
+  std::string continued;             // --continue FILE: played on
+  std::vector<std::string> results;  // --results FILE...: the players' results
+  std::string problem;               // options that do not go together, as a message
+};
+
 inline constexpr HostOption StrongComputerOption{"--strong-computer",
                                                  "the computer opponent looks ahead, not picking at random"};
+inline constexpr HostOption RecordOption{"--record", "keep the run in FILE as it goes", "FILE"};
+inline constexpr HostOption ReplayOption{"--replay", "play the run kept in FILE again, at its own pace", "FILE"};
+inline constexpr HostOption ContinueOption{"--continue", "play the run kept in FILE on from where it stopped", "FILE"};
+inline constexpr HostOption ResultsOption{"--results", "the players' games, wins, ties and boards in the records",
+                                          "FILE..."};
 // What every program's command line offers for the game.
-inline constexpr HostOption GameOptionList[] = {StrongComputerOption};
+inline constexpr HostOption GameOptionList[] = {StrongComputerOption, RecordOption, ReplayOption, ContinueOption,
+                                                ResultsOption};
 
 // The game's options among args (argv without the program name).
 GameOptions GameOptionsOf(std::span<const char* const> args);
+KeepOptions KeepOptionsOf(std::span<const char* const> args);
 
 // How a run ended, as the process reports it.
 struct Ended {

@@ -1,5 +1,6 @@
 // veln-window: the game in a desktop window, with the PC's font, colours,
 // blink and speaker.
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -9,6 +10,7 @@
 #include "pc/types.h"
 #include "programs/launch/commandline.h"
 #include "programs/launch/game.h"
+#include "programs/launch/keeping.h"
 #include "programs/launch/localclock.h"
 #include "programs/veln-window/options.h"
 
@@ -18,6 +20,18 @@ int main(int argc, char** argv) {
   if (const auto code = launch::HandleCommandLine(argc, argv, program)) return *code;
   std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
   if (!args.empty()) args = args.subspan(1);
+  const launch::KeepOptions keep = launch::KeepOptionsOf(args);
+  if (!keep.problem.empty()) {
+    std::fprintf(stderr, "veln-window: %s.\n", keep.problem.c_str());
+    return 2;
+  }
+  if (!keep.results.empty()) return launch::ShowResults(keep.results, "veln-window");
+  // A record is read before the window opens: one it refuses leaves the desktop as it was.
+  launch::Keeping keeping(launch::GameOptionsOf(args), keep, "veln-window");
+  if (!keeping.Problem().empty()) {
+    std::fputs(keeping.Problem().c_str(), stderr);
+    return 2;
+  }
   // VELN_MONOCHROME asks for the monochrome adapter and its monitor's phosphor, as in the terminal.
   const char* mono = std::getenv("VELN_MONOCHROME");
   hosts::window::Options options = window_options::OptionsOf(args, mono != nullptr && *mono != '\0');
@@ -26,8 +40,10 @@ int main(int argc, char** argv) {
   // A display that goes away ends the program as Ctrl-Break, as a terminal that goes away ends veln.
   hosts::window::WindowHost host(options, {pc::BreakExitCode, ExitReportLine(pc::BreakExitCode) + "\n", false});
   const bool monochrome = options.appearance.look == hosts::pixels::Look::Monochrome;
-  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, launch::GameOptionsOf(args),
-                          launch::LocalTimeOfDayMs());
+  launch::Session session(keeping.HostOn(host),
+                          keeping.AdapterOr(monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour),
+                          keeping.Options(), keeping.ClockMs().value_or(launch::LocalTimeOfDayMs()));
+  keeping.Attach(session.Machine());
   if (!host.Start(session.Machine())) return 2;
   // The trace for tests, where VELN_TRACE names its file.
   const auto trace = hosts::pacing::Trace::FromEnvironment();
@@ -35,6 +51,7 @@ int main(int argc, char** argv) {
 
   const launch::Ended end = session.Run();
   launch::Tell(end, "veln-window", launch::Report::ToStandardError);
+  std::fputs(keeping.Note().c_str(), stderr);
   // A normal end and Ctrl-Break close the window; an error report stays to be read.
   const bool keepShown =
       end.how == launch::RunEnd::How::Ended && end.exitCode != 0 && end.exitCode != pc::BreakExitCode;

@@ -18,9 +18,11 @@ inline constexpr launch::HostOption MonochromeOption{"--monochrome",
 inline constexpr launch::HostOption MonochromeStylesOption{"--mono-styles",
                                                            "the monochrome adapter, every player's marks in a style"};
 inline constexpr launch::HostOption ColourBlindOption{"--colour-blind", "colours that colour-blind players tell apart"};
-inline constexpr launch::HostOption WindowOptions[] = {SquarePixelsOption, CgaOption,
-                                                       MonochromeOption,   MonochromeStylesOption,
-                                                       ColourBlindOption,  launch::StrongComputerOption};
+inline constexpr launch::HostOption WindowOptions[] = {SquarePixelsOption,     CgaOption,
+                                                       MonochromeOption,       MonochromeStylesOption,
+                                                       ColourBlindOption,      launch::StrongComputerOption,
+                                                       launch::RecordOption,   launch::ReplayOption,
+                                                       launch::ContinueOption, launch::ResultsOption};
 
 // The window's options among args (argv without the program name), which
 // HandleCommandLine has accepted. The monochrome adapter has no colours:

@@ -8,6 +8,7 @@
 #include "programs/launch/game.h"
 
 // Runs program on the terminal host in this terminal with the game's
-// options; the process's exit code, as veln ends with it (2 when this is
+// options and what becomes of the run's record; the process's exit code, as veln ends with it (2 when this is
 // no terminal veln can use).
-int RunInThisTerminal(const std::function<void()>& program, const launch::GameOptions& options = {});
+int RunInThisTerminal(const std::function<void()>& program, const launch::GameOptions& options = {},
+                      const launch::KeepOptions& keep = {});

@@ -1,0 +1,51 @@
+// A run's record written as the run goes: a pc::Recorder that keeps the
+// machine's inputs in a file, each stroke on disk (written and synced)
+// before the machine takes it, so that a crash or a kill loses at most the
+// stroke being written, and what the file holds always replays.
+//
+//   record::Writer writer(fd, run);   // run: the configuration; writes the header
+//   machine.SetRecorder(&writer);
+//   machine.Run(VelnMain);            // the end is written as the run ends
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pc/recorder.h"
+#include "record/format.h"
+
+namespace record {
+
+class Writer final : public pc::Recorder {
+ public:
+  // A new record on fd (opened for writing, empty), its header written now.
+  Writer(int fd, const Run& run);
+  // A record that goes on: fd is open for appending to a record whose last
+  // input came at host call lastCall.
+  Writer(int fd, std::uint64_t lastCall);
+
+  bool Took(const pc::Input& input) override;
+  void Ended(int exitCode, bool halted, std::uint64_t calls) override;
+
+  // Bytes written so far, and whether every write went through.
+  std::uint64_t BytesWritten() const { return written_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  // Writes what waits and line, and syncs when asked.
+  void Write(const std::string& line, bool sync);
+  // Writes the pending step of the clock as a line of its own, or returns
+  // it as the start of the line of call's strokes when it came in call.
+  std::string TimeFor(std::optional<std::uint64_t> call);
+
+  int fd_;
+  std::uint64_t lastCall_ = 0;     // the call of the last line
+  std::string waiting_;            // lines not yet written: steps of the clock between strokes
+  std::optional<pc::Input> time_;  // the clock's step in the call going on, not yet a line
+  std::uint64_t written_ = 0;
+  bool failed_ = false;
+  bool haltWritten_ = false;
+};
+
+}  // namespace record
