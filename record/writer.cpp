@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace record {
 
@@ -22,11 +23,29 @@ Event::Kind KindOf(Kind kind) {
   return Event::Kind::Strokes;
 }
 
+Writer::Sink FileSink(int fd) {
+  return [fd](std::string_view text, bool sync) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      at += static_cast<std::size_t>(n);
+    }
+    if (sync) ::fdatasync(fd);
+    return true;
+  };
+}
+
 }  // namespace
 
-Writer::Writer(int fd, const Run& run) : fd_(fd) { Write(HeaderText(run), true); }
+Writer::Writer(int fd, const Run& run) : Writer(FileSink(fd), run) {}
 
-Writer::Writer(int fd, std::uint64_t lastCall) : fd_(fd), lastCall_(lastCall) {}
+Writer::Writer(int fd, std::uint64_t lastCall) : Writer(FileSink(fd), lastCall) {}
+
+Writer::Writer(Sink sink, const Run& run) : sink_(std::move(sink)) { Write(HeaderText(run), true); }
+
+Writer::Writer(Sink sink, std::uint64_t lastCall) : sink_(std::move(sink)), lastCall_(lastCall) {}
 
 std::string Writer::TimeFor(std::optional<std::uint64_t> call) {
   if (!time_) return {};
@@ -96,19 +115,11 @@ void Writer::Ended(int exitCode, bool halted, std::uint64_t calls) {
 
 void Writer::Write(const std::string& line, bool sync) {
   waiting_ += line;
-  std::size_t at = 0;
-  while (at < waiting_.size() && !failed_) {
-    const ssize_t n = ::write(fd_, waiting_.data() + at, waiting_.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      break;
-    }
-    at += static_cast<std::size_t>(n);
-    written_ += static_cast<std::uint64_t>(n);
+  if (!failed_ && (!waiting_.empty() || sync)) {
+    failed_ = !sink_(waiting_, sync);
+    if (!failed_) written_ += waiting_.size();
   }
   waiting_.clear();
-  if (sync && !failed_) ::fdatasync(fd_);
 }
 
 }  // namespace record

@@ -6,11 +6,15 @@
 //   record::Writer writer(fd, run);   // run: the configuration; writes the header
 //   machine.SetRecorder(&writer);
 //   machine.Run(VelnMain);            // the end is written as the run ends
+//
+// A host without files (the page) hands the text to a sink of its own.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pc/recorder.h"
 #include "record/format.h"
@@ -24,6 +28,11 @@ class Writer final : public pc::Recorder {
   // A record that goes on: fd is open for appending to a record whose last
   // input came at host call lastCall.
   Writer(int fd, std::uint64_t lastCall);
+  // Where the text goes instead of a file: each piece in order, sync when
+  // it must be kept safe before the machine goes on; false if it was not kept.
+  using Sink = std::function<bool(std::string_view text, bool sync)>;
+  Writer(Sink sink, const Run& run);
+  Writer(Sink sink, std::uint64_t lastCall);
 
   bool Took(const pc::Input& input) override;
   void Ended(int exitCode, bool halted, std::uint64_t calls) override;
@@ -39,7 +48,7 @@ class Writer final : public pc::Recorder {
   // it as the start of the line of call's strokes when it came in call.
   std::string TimeFor(std::optional<std::uint64_t> call);
 
-  int fd_;
+  Sink sink_;
   std::uint64_t lastCall_ = 0;     // the call of the last line
   std::string waiting_;            // lines not yet written: steps of the clock between strokes
   std::optional<pc::Input> time_;  // the clock's step in the call going on, not yet a line
