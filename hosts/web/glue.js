@@ -2,7 +2,9 @@
 // gives it the page's clock, keys, canvas, text layer, live region and
 // speaker (Module.page, called from page.cpp), and offers a new run when
 // one has ended. It keeps no state of the game: a new run is a new module,
-// and one module runs at a time.
+// and one module runs at a time. It keeps the run's record, as the module
+// writes it, in the browser's storage: a run left in the middle (a reload,
+// a closed tab) can go on where it stood.
 (() => {
   'use strict';
   // Without the scaler (scale.js did not load) there is no page: the first
@@ -36,6 +38,7 @@
   const lookChoice = document.getElementById('look');
   const colourBlind = document.getElementById('colour-blind');
   const steadyChoice = document.getElementById('steady');
+  const resume = document.getElementById('resume');
 
   // --- The options, kept across reloads (where the browser keeps storage).
   const Options = {sharp: sharpPixels, square: squarePixels, 'show-text': showText, strong: strongComputer,
@@ -61,6 +64,33 @@
     }
   }
   for (const control of Object.values(Options)) control.addEventListener('change', keepOptions);
+
+  // --- The run's record in storage: the run going on (once it has had a
+  // key), and a link that holds a record.
+  const Current = 'veln-run';
+  const stored = (name) => {
+    try {
+      return localStorage.getItem(name);
+    } catch (error) {
+      return null; // no storage
+    }
+  };
+  const store = (name, text) => {
+    try {
+      if (text === null) localStorage.removeItem(name);
+      else localStorage.setItem(name, text);
+      return true;
+    } catch (error) {
+      return false; // storage refused (private mode, full)
+    }
+  };
+  // A run left in the middle, offered to go on with until the player
+  // declines or plays another.
+  let left = stored(Current);
+  const decline = () => {
+    left = null;
+    resume.hidden = true;
+  };
 
   // Nothing blinks where the player asks for less motion, or ticks the box.
   const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
@@ -316,10 +346,12 @@
   }
 
   // A new run, once the last one is over, or in its place when replacing:
-  // the run it replaces falls silent and never wakes again.
-  function start({replacing = false} = {}) {
+  // the run it replaces falls silent and never wakes again. mode: 'new',
+  // or 'continue' the record text (kept here).
+  function start({replacing = false, mode = 'new', text = ''} = {}) {
     if (run !== null && !run.over && !replacing) return;
-    const state = {keys: [], early: [], wake: null, translate: null, over: false};
+    const state = {keys: [], early: [], wake: null, translate: null, over: false, mode, text,
+      record: mode === 'continue' ? text : '', kept: mode === 'continue'};
     run = state;
     silence();
     ended.hidden = true;
@@ -413,8 +445,28 @@
         osc.start();
         osc.stop(audio.currentTime + ms / 1000);
       }),
+      mode: () => ['new', 'continue', 'watch'].indexOf(state.mode),
+      record: () => state.text,
+      // A piece of the run's record, kept before the machine goes on; once
+      // the run has had a key it is the run kept here, in place of one left before.
+      keep: (piece) => {
+        if (run !== state || state.over) return false;
+        state.record += piece;
+        if (!state.kept && !state.typed) return true;
+        if (!state.kept) {
+          if (left !== null) decline();
+          state.kept = true;
+        }
+        return store(Current, state.record);
+      },
+      refuse: (line, what) => {
+        store(Current, null);
+        end(state, `${Title} cannot play the run kept in this browser: ${line > 0 ? `line ${line}: ` : ''}${what}.`);
+      },
       ended: (code, line) => {
         paintChanged();
+        // A run played to its end is no longer one to go on with.
+        if (state.kept) store(Current, null);
         end(state, line !== '' ? `${Title} has ended: ${line}` : `${Title} has ended (exit code ${code}).`);
       },
     };
@@ -486,6 +538,7 @@
     const stroke = state.translate(key.code, key.modifiers, key.typed);
     if (stroke < 0) return;
     state.keys.push(stroke);
+    state.typed = true;
     if (state.wake !== null) state.wake();
   }
   function deliverText(text) {
@@ -576,6 +629,12 @@
   canvas.addEventListener('pointerdown', () => game.focus());
   stage.addEventListener('pointerdown', () => game.focus());
   again.addEventListener('click', () => start());
+  document.getElementById('continue').addEventListener('click', () => {
+    const text = left;
+    decline();
+    if (text !== null) start({replacing: true, mode: 'continue', text});
+  });
+  document.getElementById('decline').addEventListener('click', decline);
   // Another computer opponent is another run, which replaces the one running.
   strongComputer.addEventListener('change', () => start({replacing: true}));
   // So is another adapter, or other colours.
@@ -613,5 +672,6 @@
   }
 
   fit();
+  resume.hidden = left === null;
   start();
 })();

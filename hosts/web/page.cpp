@@ -33,6 +33,11 @@ EM_JS(void, JsSetRow, (int row, const char* text), { Module.page.setRow(row, UTF
 EM_JS(void, JsAnnounce, (const char* text), { Module.page.announce(UTF8ToString(text)); });
 EM_JS(void, JsTone, (unsigned hz), { Module.page.tone(hz); });
 EM_JS(void, JsBeep, (unsigned hz, unsigned ms), { Module.page.beep(hz, ms); });
+EM_JS(int, JsMode, (), { return Module.page.mode(); });
+EM_JS(int, JsRecordSize, (), { return lengthBytesUTF8(Module.page.record()) + 1; });
+EM_JS(void, JsRecord, (char* to, int size), { stringToUTF8(Module.page.record(), to, size); });
+EM_JS(int, JsKeep, (const char* text, int size), { return Module.page.keep(UTF8ToString(text, size)) ? 1 : 0; });
+EM_JS(void, JsRefuse, (int line, const char* what), { Module.page.refuse(line, UTF8ToString(what)); });
 EM_JS(void, JsEnded, (int code, const char* report), { Module.page.ended(code, UTF8ToString(report)); });
 // The page asks the key table about each key as it comes, while the
 // program's stack waits: a call that does not wait itself is safe then.
@@ -82,6 +87,18 @@ void PageSetRow(int row, const std::string& text) { JsSetRow(row, text.c_str());
 void PageAnnounce(const std::string& text) { JsAnnounce(text.c_str()); }
 void PageTone(unsigned hz) { JsTone(hz); }
 void PageBeep(unsigned hz, unsigned ms) { JsBeep(hz, ms); }
+PageRunMode PageMode() {
+  const int mode = JsMode();
+  return mode == 1 ? PageRunMode::Continue : mode == 2 ? PageRunMode::Watch : PageRunMode::New;
+}
+std::string PageRecord() {
+  std::string text(static_cast<std::size_t>(JsRecordSize()), '\0');
+  JsRecord(text.data(), static_cast<int>(text.size()));
+  text.pop_back();
+  return text;
+}
+bool PageKeep(std::string_view text) { return JsKeep(text.data(), static_cast<int>(text.size())) != 0; }
+void PageRefuse(int line, const std::string& what) { JsRefuse(line, what.c_str()); }
 void PageEnded(int code, const std::string& report) { JsEnded(code, report.c_str()); }
 void PageBindKeys() { JsBindKeys(codeName.data(), static_cast<int>(codeName.size())); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "hosts/pixels/pixels.h"
 
@@ -52,6 +53,17 @@ void PageShowField(const std::string& json);
 
 void PageTone(unsigned hz);  // 0 silences the speaker
 void PageBeep(unsigned hz, unsigned ms);
+
+// The run the page asks for: a new one, one it kept to go on with (a
+// reload came in the middle), or one shared with it to watch; the record's
+// text for the last two. The program keeps the run's record through
+// PageKeep, each piece before the machine goes on, and says why a record
+// cannot be played with PageRefuse, which ends the run before it starts.
+enum class PageRunMode : std::uint8_t { New, Continue, Watch };
+PageRunMode PageMode();
+std::string PageRecord();
+bool PageKeep(std::string_view text);
+void PageRefuse(int line, const std::string& what);
 
 // The program has ended with code; report is its last report line, or empty.
 void PageEnded(int code, const std::string& report);

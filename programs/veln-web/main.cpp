@@ -1,13 +1,24 @@
 // veln in a web page: the game on the virtual PC, its host the page, and
-// the narrator telling the page's screen reader what the screen shows.
+// the narrator telling the page's screen reader what the screen shows. The
+// page keeps the run's record as it goes, so that a run left in the middle
+// goes on where it stood, and plays a record shared with it.
+#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
+#include "game/lookahead.h"
+#include "game/program.h"
 #include "hosts/pixels/pixels.h"
+#include "hosts/replay/paced.h"
 #include "hosts/web/host.h"
 #include "hosts/web/page.h"
 #include "narrator/field.h"
 #include "narrator/narrator.h"
 #include "programs/launch/game.h"
+#include "record/format.h"
+#include "record/replay.h"
+#include "record/writer.h"
 
 namespace {
 
@@ -20,23 +31,78 @@ class PageNarration final : public narrator::Listener {
   void ShowRow(int row, const std::string& text) override { hosts::web::PageSetRow(row, text); }
 };
 
+void PlayAs(const record::Run& run) {
+  ChosenComputerStrategy =
+      run.computer == record::Computer::LookAhead ? ComputerStrategy::LookAhead : ComputerStrategy::Random;
+}
+
+// The record the page gives, read and played through headless: the run,
+// or why it is none of this program's.
+std::variant<record::Run, record::Refusal> Read(const std::string& text) {
+  auto parsed = record::Parse(text);
+  if (auto* run = std::get_if<record::Run>(&parsed)) {
+    PlayAs(*run);
+    if (auto mismatch = record::Check(*run, VelnMain)) return *mismatch;
+  }
+  return parsed;
+}
+
 }  // namespace
 
 int main() {
+  using Mode = hosts::web::PageRunMode;
+  using Replay = hosts::replay::PacedReplay;
   hosts::web::PageBindKeys();
-  const hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
+  const Mode mode = hosts::web::PageMode();
+  std::optional<record::Run> played;
+  if (mode != Mode::New) {
+    auto read = Read(hosts::web::PageRecord());
+    if (const auto* refusal = std::get_if<record::Refusal>(&read)) {
+      hosts::web::PageRefuse(refusal->line, refusal->what);
+      return 0;
+    }
+    played = std::get<record::Run>(std::move(read));
+  }
+  hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
+  const bool monochromeLook = appearance.look == hosts::pixels::Look::Monochrome;
+  // A record is played on the adapter it was made on, in the look nearest the page's.
+  if (played && (played->adapter == pc::Adapter::Monochrome) != monochromeLook) {
+    appearance.look = monochromeLook ? hosts::pixels::Look::Colour : hosts::pixels::Look::Monochrome;
+    appearance.styles = false;
+  }
   hosts::web::WebHost host(appearance);
   PageNarration page;
   narrator::Narrator narrator(page);
   host.Watch(narrator);
-  const bool monochrome = appearance.look == hosts::pixels::Look::Monochrome;
-  // The page's box "Strong computer" is the game's option.
-  const launch::GameOptions options{.strongComputer = hosts::web::PageOptionOn("strong")};
-  launch::Session session(host, monochrome ? pc::Adapter::Monochrome : pc::Adapter::Colour, options,
-                          static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs()));
+  record::Run header;
+  if (played) {
+    header = *played;
+  } else {
+    header.adapter = monochromeLook ? pc::Adapter::Monochrome : pc::Adapter::Colour;
+    // The page's box "Strong computer" is the game's option.
+    header.computer = hosts::web::PageOptionOn("strong") ? record::Computer::LookAhead : record::Computer::Random;
+    header.clockMs = static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs());
+  }
+  const auto keep = [](std::string_view text, bool) { return hosts::web::PageKeep(text); };
+  std::unique_ptr<record::Writer> writer;
+  std::unique_ptr<Replay> replay;
+  if (mode == Mode::New) writer = std::make_unique<record::Writer>(keep, header);
+  if (mode == Mode::Continue) writer = std::make_unique<record::Writer>(keep, record::Player(header).LastCall());
+  if (played)
+    replay = std::make_unique<Replay>(host, header, mode == Mode::Watch ? Replay::Mode::Watch : Replay::Mode::Continue,
+                                      writer.get());
+  const launch::GameOptions options{.strongComputer = header.computer == record::Computer::LookAhead};
+  launch::Session session(replay ? static_cast<pc::Host&>(*replay) : host, header.adapter, options, header.clockMs);
+  if (replay) {
+    replay->Attach(session.Machine());
+  } else {
+    session.Machine().SetRecorder(writer.get());
+  }
   host.Start(session.Machine());
   const launch::Ended end = session.Run();
   // The page repeats the line the exit report wrote on the screen.
-  host.Finish(session.Machine(), {end.exitCode, end.report, true});
+  std::string report = end.report;
+  if (replay && replay->CutShort()) report = "the game shared stops here, before its end.";
+  host.Finish(session.Machine(), {end.exitCode, report, true});
   return 0;
 }

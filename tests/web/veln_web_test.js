@@ -51,6 +51,9 @@
 //                 ends with Ctrl-\ at the move prompt, which is no call
 // hidden_tab      a tab whose timers are slowed as a hidden tab's still ends the
 //                 marking sweep in real time; keys typed after it count once
+// reload_continues a reload in the middle of a game offers to go on with it:
+//                 declined, the new run keeps playing; taken, the record is played
+//                 without waiting to the same screen, and a live turn follows
 // held_key_one, held_key_two, held_key_three, paste
 //                 a key held on a full name field (one, two or three key
 //                 events every 33, 66 or 100 ms for 8 s), or 80 characters
@@ -1152,6 +1155,74 @@ const heldKey = (events, everyMs) => (page) =>
 
 const paste = (page) => beepsAfterRelease(page, () => page.keyboard.insertText('pack my box with five dozen liquor jugs, '.repeat(2).slice(0, 80)));
 
+// --- Keeping a run ---
+
+// Ann against the computer: her call of 5, the computer's, and her turn
+// again; a number nobody has called.
+async function twoTurns(page) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  const first = await heard(page, /^It's your turn, Ann\./);
+  await page.keyboard.type('5');
+  await press(page, 'Enter');
+  const called = await heard(page, /^Ann calls 5$/, first);
+  await heard(page, /^It's your turn, Ann\./, called);
+  const calls = (await said(page)).map((line) => line.match(Called)?.[2]).filter(Boolean).map(Number);
+  return [...Array(27).keys()].map((n) => n + 1).find((n) => !calls.includes(n));
+}
+
+// Waits until the text layer shows rows (the screen as the game shows it).
+async function shows(page, rows, timeout = 30 * Second) {
+  await page.waitForFunction(
+    (wanted) => JSON.stringify([...document.querySelectorAll('#text > div')].map((row) => row.textContent)) === wanted,
+    JSON.stringify(rows), {timeout, polling: 50});
+}
+
+async function reloadContinues(page) {
+  const free = await twoTurns(page);
+  const before = await textRows(page);
+  const kept = await page.evaluate(() => localStorage.getItem('veln-run'));
+  assert.match(kept, /^veln-record 1\n/, 'the run is kept as it goes');
+  // Declined: the offer goes, and the run that started plays on.
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  await page.locator('#resume').waitFor({state: 'visible'});
+  await page.locator('#decline').click();
+  assert.equal(await page.locator('#resume').isHidden(), true);
+  assert.equal(await page.evaluate(() => localStorage.getItem('veln-run')), kept, 'a declined run stays until a stroke of the new one');
+  await page.locator('#game').focus();
+  await page.keyboard.type('Bo');
+  await press(page, 'Enter');
+  await heard(page, /^Player 2$/);
+  const bo = await page.evaluate(() => localStorage.getItem('veln-run'));
+  assert.ok(bo !== kept && bo.startsWith('veln-record 1\n'), 'the new run is kept in its place');
+  assert.equal(await page.locator('#resume').isHidden(), true);
+  // Back to Ann's run: taken, it stands where it stood, and plays on live.
+  await page.evaluate((text) => localStorage.setItem('veln-run', text), kept);
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  const lines = (await said(page)).length;
+  await page.locator('#continue').click();
+  await shows(page, before);
+  assert.equal(await page.locator('#resume').isHidden(), true);
+  await page.locator('#game').focus();
+  await page.keyboard.type(String(free));
+  await press(page, 'Enter');
+  await heard(page, new RegExp(`^Ann calls ${free}$`), lines);
+  const after = await page.evaluate(() => localStorage.getItem('veln-run'));
+  assert.ok(after.startsWith(kept) && after.length > kept.length, 'the record goes on from where it stood');
+  // A run played to its end is no run to go on with.
+  await page.keyboard.down('Control');
+  await press(page, 'Backslash');
+  await page.keyboard.up('Control');
+  await page.locator('#ended').waitFor({state: 'visible'});
+  assert.equal(await page.evaluate(() => localStorage.getItem('veln-run')), null);
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.equal(await page.locator('#resume').isHidden(), true, 'nothing offered after a finished run');
+}
+
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
@@ -1172,6 +1243,7 @@ const Scenarios = {
   held_key_two: heldKey(2, 66),
   held_key_three: heldKey(3, 100),
   paste,
+  reload_continues: reloadContinues,
 };
 
 if (pageDir === '--list') {
