@@ -4,7 +4,9 @@
 // one has ended. It keeps no state of the game: a new run is a new module,
 // and one module runs at a time. It keeps the run's record, as the module
 // writes it, in the browser's storage: a run left in the middle (a reload,
-// a closed tab) can go on where it stood.
+// a closed tab) can go on where it stood. A link can hold a record,
+// compressed in the part of the address that never goes to the server: the
+// page plays it.
 (() => {
   'use strict';
   // Without the scaler (scale.js did not load) there is no page: the first
@@ -39,6 +41,8 @@
   const colourBlind = document.getElementById('colour-blind');
   const steadyChoice = document.getElementById('steady');
   const resume = document.getElementById('resume');
+  const share = document.getElementById('share');
+  const shareLink = document.getElementById('share-link');
 
   // --- The options, kept across reloads (where the browser keeps storage).
   const Options = {sharp: sharpPixels, square: squarePixels, 'show-text': showText, strong: strongComputer,
@@ -91,6 +95,44 @@
     left = null;
     resume.hidden = true;
   };
+
+  // A link's part after '#': the record, deflated, in base64url.
+  const LinkPrefix = '#game=';
+  const bytesOf = (stream) => new Response(stream).arrayBuffer().then((buffer) => new Uint8Array(buffer));
+  async function linkFor(text) {
+    const bytes = await bytesOf(new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw')));
+    let binary = '';
+    for (const byte of bytes) binary += String.fromCharCode(byte);
+    const data = btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    return `${location.href.split('#')[0]}${LinkPrefix}${data}`;
+  }
+  // The record a link holds, or why it holds none.
+  const MaxRecordBytes = 16 * 1024 * 1024;
+  async function recordOf(hash) {
+    const data = hash.slice(LinkPrefix.length);
+    if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error('the link is damaged');
+    const binary = atob(data.replace(/-/g, '+').replace(/_/g, '/'));
+    const deflated = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    const reader = new Blob([deflated]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const parts = [];
+    let size = 0;
+    try {
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > MaxRecordBytes) throw new Error('larger than any record');
+        parts.push(value);
+      }
+    } catch (error) {
+      throw new Error(error.message === 'larger than any record' ? error.message : 'the link is damaged or cut off');
+    }
+    try {
+      return new TextDecoder('utf-8', {fatal: true}).decode(await bytesOf(new Blob(parts)));
+    } catch (error) {
+      throw new Error('the link is damaged');
+    }
+  }
 
   // Nothing blinks where the player asks for less motion, or ticks the box.
   const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
@@ -347,8 +389,9 @@
 
   // A new run, once the last one is over, or in its place when replacing:
   // the run it replaces falls silent and never wakes again. mode: 'new',
-  // or 'continue' the record text (kept here).
-  function start({replacing = false, mode = 'new', text = ''} = {}) {
+  // 'continue' the record text (kept here), 'watch' it (from a link);
+  // refused: why the link's record cannot play.
+  function start({replacing = false, mode = 'new', text = '', refused = null} = {}) {
     if (run !== null && !run.over && !replacing) return;
     const state = {keys: [], early: [], wake: null, translate: null, over: false, mode, text,
       record: mode === 'continue' ? text : '', kept: mode === 'continue'};
@@ -357,6 +400,11 @@
     ended.hidden = true;
     for (const row of rows) row.textContent = '';
     live.replaceChildren();
+    shareLink.hidden = true;
+    if (refused !== null) {
+      end(state, `${Title} cannot play the game in this link: ${refused}.`);
+      return;
+    }
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
       // when keyWakes, at the next key; never once the run is over.
@@ -460,8 +508,9 @@
         return store(Current, state.record);
       },
       refuse: (line, what) => {
-        store(Current, null);
-        end(state, `${Title} cannot play the run kept in this browser: ${line > 0 ? `line ${line}: ` : ''}${what}.`);
+        const where = state.mode === 'watch' ? 'the game in this link' : 'the run kept in this browser';
+        if (state.mode === 'continue') store(Current, null);
+        end(state, `${Title} cannot play ${where}: ${line > 0 ? `line ${line}: ` : ''}${what}.`);
       },
       ended: (code, line) => {
         paintChanged();
@@ -628,13 +677,35 @@
 
   canvas.addEventListener('pointerdown', () => game.focus());
   stage.addEventListener('pointerdown', () => game.focus());
-  again.addEventListener('click', () => start());
+  // A new run after one from a link: a reload then offers to go on with the new one.
+  again.addEventListener('click', () => {
+    if (location.hash !== '') history.replaceState(null, '', location.href.split('#')[0]);
+    start();
+  });
   document.getElementById('continue').addEventListener('click', () => {
     const text = left;
     decline();
     if (text !== null) start({replacing: true, mode: 'continue', text});
   });
   document.getElementById('decline').addEventListener('click', decline);
+  // The link shows, selected, and goes to the clipboard where the browser lets it.
+  share.addEventListener('click', async () => {
+    const text = run === null ? '' : run.mode === 'watch' ? run.text : run.record;
+    if (text === '') return;
+    shareLink.value = await linkFor(text);
+    shareLink.hidden = false;
+    shareLink.select();
+    navigator.clipboard?.writeText(shareLink.value).catch(() => {});
+  });
+  // A link's record is played in place of the run going on.
+  const playLink = () =>
+    recordOf(location.hash).then(
+      (text) => start({replacing: true, mode: 'watch', text}),
+      (error) => start({replacing: true, refused: error.message}),
+    );
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith(LinkPrefix)) playLink();
+  });
   // Another computer opponent is another run, which replaces the one running.
   strongComputer.addEventListener('change', () => start({replacing: true}));
   // So is another adapter, or other colours.
@@ -672,6 +743,10 @@
   }
 
   fit();
-  resume.hidden = left === null;
-  start();
+  if (location.hash.startsWith(LinkPrefix)) {
+    playLink();
+  } else {
+    resume.hidden = left === null;
+    start();
+  }
 })();

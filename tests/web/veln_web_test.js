@@ -54,6 +54,13 @@
 // reload_continues a reload in the middle of a game offers to go on with it:
 //                 declined, the new run keeps playing; taken, the record is played
 //                 without waiting to the same screen, and a live turn follows
+// shared_link     "Share this game" makes a link whose fragment holds the record;
+//                 opened in a fresh browser context with the server gone (the
+//                 service worker's copy) it plays the game to the screen it was
+//                 shared at
+// damaged_link    a link that is damaged, cut off, of a newer record, forged or
+//                 holding markup is refused in one line, shown as text, and no
+//                 run starts
 // held_key_one, held_key_two, held_key_three, paste
 //                 a key held on a full name field (one, two or three key
 //                 events every 33, 66 or 100 ms for 8 s), or 80 characters
@@ -1223,6 +1230,73 @@ async function reloadContinues(page) {
   assert.equal(await page.locator('#resume').isHidden(), true, 'nothing offered after a finished run');
 }
 
+async function sharedLink(page, browser) {
+  await twoTurns(page);
+  const rows = await textRows(page);
+  await page.locator('#share').click();
+  await page.locator('#share-link').waitFor({state: 'visible'});
+  const link = await page.locator('#share-link').inputValue();
+  assert.ok(link.startsWith(`${browser.server.url}#game=`), `the link is the page's, its record after '#': ${link}`);
+  assert.ok(link.length < 2000, `a short link (${link.length} characters)`);
+  // A fresh browser context: the page once, its worker keeps the files; then no server.
+  const context = await page.context().browser().newContext({viewport: {width: 1400, height: 1100}});
+  const other = await context.newPage();
+  const requests = [];
+  other.on('request', (request) => requests.push(request.url()));
+  await other.goto(browser.server.url);
+  await other.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 50));
+  });
+  await other.reload();
+  await browser.server.close();
+  await other.goto('about:blank');
+  await other.goto(link);
+  await other.locator('#ended').waitFor({state: 'visible', timeout: 60 * Second});
+  assert.match(await other.locator('#report').innerText(), /stops here, before its end/);
+  assert.deepEqual(await textRows(other), rows, 'the replay ends on the screen the game was shared at');
+  assert.ok(requests.every((url) => !url.includes('#') && !url.includes('game=')), 'the record never goes to the server');
+  assert.equal(await other.evaluate(() => localStorage.getItem('veln-run')), null, 'a replay is no run kept');
+  await context.close();
+}
+
+async function damagedLink(page, browser) {
+  const zlib = require('zlib');
+  const deflated = (text) => zlib.deflateRawSync(Buffer.from(text)).toString('base64url');
+  const header = 'veln-record 1\nadapter colour\ncomputer random\nclock 1000\n';
+  const whole = deflated(`${header}0 +5000\n`);
+  const cases = [
+    {name: 'damaged', data: 'not*base64!'},
+    {name: 'no deflate', data: Buffer.from('plain text').toString('base64url')},
+    {name: 'cut off', data: deflated(header.repeat(4)).slice(0, 20)},
+    {name: 'a line cut off', data: deflated(`${header}0 +50`)},
+    {name: 'newer', data: deflated('veln-record 9\nadapter colour\n'), says: /newer/},
+    {name: 'markup', data: deflated('<img src=x onerror="window.hit=1">\n'), says: /not a Veln record/},
+    {name: 'forged', data: deflated(`${header}1 <img src=x onerror="window.hit=1">\n`), says: /<img/},
+    {name: 'escape', data: deflated(`${header}1 t1b.1b\n`)},
+  ];
+  for (const {name, data, says} of cases) {
+    await page.goto('about:blank');
+    await page.goto(`${browser.server.url}#game=${data}`);
+    await page.locator('#ended').waitFor({state: 'visible', timeout: 10 * Second});
+    const line = await page.locator('#report').innerText();
+    assert.match(line, /^Veln cannot play the game in this link: .+\.$/, name);
+    assert.equal(line.split('\n').length, 1, `${name}: one line`);
+    if (says) assert.match(line, says, name);
+    assert.equal(await page.locator('#report *').count(), 0, `${name}: shown as text`);
+    assert.equal(await page.evaluate(() => window.hit), undefined, `${name}: nothing of it runs`);
+    assert.deepEqual((await textRows(page)).filter((row) => row !== ''), [], `${name}: no run started`);
+  }
+  // A good link still plays after them: the new run once it is over.
+  await page.goto('about:blank');
+  await page.goto(`${browser.server.url}#game=${whole}`);
+  await page.locator('#ended').waitFor({state: 'visible', timeout: 20 * Second});
+  assert.match(await page.locator('#report').innerText(), /stops here/);
+  await page.locator('#again').click();
+  await heard(page, /^Player 1$/);
+  assert.equal(await page.evaluate(() => location.hash), '', 'a new run leaves the link');
+}
+
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
@@ -1244,6 +1318,8 @@ const Scenarios = {
   held_key_three: heldKey(3, 100),
   paste,
   reload_continues: reloadContinues,
+  shared_link: sharedLink,
+  damaged_link: damagedLink,
 };
 
 if (pageDir === '--list') {
