@@ -88,6 +88,57 @@
       return false; // storage refused (private mode, full)
     }
   };
+  // The runs kept once they are over (or set aside for another), the
+  // last MaxKept of them within MaxKeptChars: each one's record and the
+  // program's tally of it (rows of a name and counts), until then null.
+  const Kept = 'veln-runs';
+  const MaxKept = 100;
+  const MaxKeptChars = 1000000;
+  function keptRuns() {
+    try {
+      const runs = JSON.parse(stored(Kept) ?? '[]');
+      return Array.isArray(runs) ? runs.filter((run) => typeof run?.record === 'string') : [];
+    } catch (error) {
+      return []; // not ours
+    }
+  }
+  function keepRuns(runs) {
+    while (runs.length > MaxKept || (runs.length > 1 && JSON.stringify(runs).length > MaxKeptChars)) runs.shift();
+    store(Kept, JSON.stringify(runs));
+    showResults(runs);
+  }
+  const setAside = (record) => keepRuns([...keptRuns(), {record, tally: null}]);
+  // The results table: the tallies' rows summed by name, ordered by the
+  // columns the table names (data-order, highest first).
+  const results = document.getElementById('results');
+  function showResults(runs = keptRuns()) {
+    const sums = new Map();
+    for (const {tally} of runs) {
+      if (!Array.isArray(tally)) continue;
+      for (const [name, ...counts] of tally) {
+        if (typeof name !== 'string' || !counts.every(Number.isInteger)) continue;
+        const sum = sums.get(name) ?? counts.map(() => 0);
+        counts.forEach((count, i) => (sum[i] = (sum[i] ?? 0) + count));
+        sums.set(name, sum);
+      }
+    }
+    const order = (results.dataset.order ?? '').split(',').map(Number).filter((column) => column > 0);
+    const rows = [...sums].sort(([, a], [, b]) => {
+      // Column 1 is the name's, column 2 the first count's.
+      for (const column of order) if ((a[column - 2] ?? 0) !== (b[column - 2] ?? 0)) return (b[column - 2] ?? 0) - (a[column - 2] ?? 0);
+      return 0;
+    });
+    const body = results.tBodies[0];
+    body.replaceChildren();
+    for (const [name, counts] of rows) {
+      const row = body.insertRow();
+      row.insertCell().textContent = name || results.dataset.unnamed || '';
+      for (const count of counts) row.insertCell().textContent = String(count);
+    }
+    results.hidden = rows.length === 0;
+    document.getElementById('no-results').hidden = rows.length > 0;
+  }
+
   // A run left in the middle, offered to go on with until the player
   // declines or plays another.
   let left = stored(Current);
@@ -502,10 +553,29 @@
         state.record += piece;
         if (!state.kept && !state.typed) return true;
         if (!state.kept) {
+          // The run kept before (one left, or one this replaced) is set aside.
+          const before = stored(Current);
+          if (before !== null) setAside(before);
           if (left !== null) decline();
           state.kept = true;
         }
         return store(Current, state.record);
+      },
+      // The kept runs not yet tallied, one at a time, and their tallies.
+      uncounted: () => {
+        state.counting = keptRuns().find((run) => run.tally === null) ?? null;
+        return state.counting?.record ?? '';
+      },
+      tally: (name, counts) => {
+        if (state.counting !== null) (state.tallied ??= []).push([name, ...counts]);
+      },
+      counted: () => {
+        const runs = keptRuns();
+        const run = runs.find((kept) => kept.tally === null && kept.record === state.counting?.record);
+        if (run !== undefined) run.tally = state.tallied ?? [];
+        state.counting = null;
+        state.tallied = [];
+        keepRuns(runs);
       },
       refuse: (line, what) => {
         const where = state.mode === 'watch' ? 'the game in this link' : 'the run kept in this browser';
@@ -514,8 +584,12 @@
       },
       ended: (code, line) => {
         paintChanged();
-        // A run played to its end is no longer one to go on with.
-        if (state.kept) store(Current, null);
+        // A run played to its end is no longer one to go on with: it is
+        // kept with the others, for the program to tally.
+        if (state.kept) {
+          setAside(state.record);
+          store(Current, null);
+        }
         end(state, line !== '' ? `${Title} has ended: ${line}` : `${Title} has ended (exit code ${code}).`);
       },
     };
@@ -743,6 +817,7 @@
   }
 
   fit();
+  showResults();
   if (location.hash.startsWith(LinkPrefix)) {
     playLink();
   } else {

@@ -38,6 +38,12 @@ EM_JS(int, JsRecordSize, (), { return lengthBytesUTF8(Module.page.record()) + 1;
 EM_JS(void, JsRecord, (char* to, int size), { stringToUTF8(Module.page.record(), to, size); });
 EM_JS(int, JsKeep, (const char* text, int size), { return Module.page.keep(UTF8ToString(text, size)) ? 1 : 0; });
 EM_JS(void, JsRefuse, (int line, const char* what), { Module.page.refuse(line, UTF8ToString(what)); });
+EM_JS(int, JsUncountedSize, (), { return lengthBytesUTF8(Module.page.uncounted()) + 1; });
+EM_JS(void, JsUncounted, (char* to, int size), { stringToUTF8(Module.page.uncounted(), to, size); });
+EM_JS(void, JsTally, (const char* name, const int* counts, int size), {
+  Module.page.tally(UTF8ToString(name), Array.from(HEAP32.subarray(counts >> 2, (counts >> 2) + size)));
+});
+EM_JS(void, JsCounted, (), { Module.page.counted(); });
 EM_JS(void, JsEnded, (int code, const char* report), { Module.page.ended(code, UTF8ToString(report)); });
 // The page asks the key table about each key as it comes, while the
 // program's stack waits: a call that does not wait itself is safe then.
@@ -99,6 +105,16 @@ std::string PageRecord() {
 }
 bool PageKeep(std::string_view text) { return JsKeep(text.data(), static_cast<int>(text.size())) != 0; }
 void PageRefuse(int line, const std::string& what) { JsRefuse(line, what.c_str()); }
+std::string PageUncounted() {
+  std::string text(static_cast<std::size_t>(JsUncountedSize()), '\0');
+  JsUncounted(text.data(), static_cast<int>(text.size()));
+  text.pop_back();
+  return text;
+}
+void PageTally(const std::string& name, const std::vector<int>& counts) {
+  JsTally(name.c_str(), counts.data(), static_cast<int>(counts.size()));
+}
+void PageCounted() { JsCounted(); }
 void PageEnded(int code, const std::string& report) { JsEnded(code, report.c_str()); }
 void PageBindKeys() { JsBindKeys(codeName.data(), static_cast<int>(codeName.size())); }
 

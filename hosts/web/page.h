@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/pixels/pixels.h"
 
@@ -64,6 +65,14 @@ PageRunMode PageMode();
 std::string PageRecord();
 bool PageKeep(std::string_view text);
 void PageRefuse(int line, const std::string& what);
+
+// The runs the page keeps that the program has not yet tallied: the next
+// one's record (empty: none), the program's rows for it (a name and its
+// counts) and its end. The page sums the rows by name, each count in its
+// column, and shows them under the program's headings.
+std::string PageUncounted();
+void PageTally(const std::string& name, const std::vector<int>& counts);
+void PageCounted();
 
 // The program has ended with code; report is its last report line, or empty.
 void PageEnded(int code, const std::string& report);

@@ -16,6 +16,7 @@
 #include "narrator/field.h"
 #include "narrator/narrator.h"
 #include "programs/launch/game.h"
+#include "programs/launch/keeping.h"
 #include "record/format.h"
 #include "record/replay.h"
 #include "record/writer.h"
@@ -47,12 +48,26 @@ std::variant<record::Run, record::Refusal> Read(const std::string& text) {
   return parsed;
 }
 
+// Each player's games, wins, ties and boards won in the runs the page keeps
+// and has not yet tallied (the headless replay of each record counts them).
+void TallyKeptRuns() {
+  for (std::string text = hosts::web::PageUncounted(); !text.empty(); text = hosts::web::PageUncounted()) {
+    auto parsed = record::Parse(text);
+    if (const auto* run = std::get_if<record::Run>(&parsed)) {
+      for (const launch::Result& result : launch::ResultsOf({*run}))
+        hosts::web::PageTally(result.name, {result.games, result.wins, result.ties, result.boards});
+    }
+    hosts::web::PageCounted();
+  }
+}
+
 }  // namespace
 
 int main() {
   using Mode = hosts::web::PageRunMode;
   using Replay = hosts::replay::PacedReplay;
   hosts::web::PageBindKeys();
+  TallyKeptRuns();
   const Mode mode = hosts::web::PageMode();
   std::optional<record::Run> played;
   if (mode != Mode::New) {
@@ -104,5 +119,6 @@ int main() {
   std::string report = end.report;
   if (replay && replay->CutShort()) report = "the game shared stops here, before its end.";
   host.Finish(session.Machine(), {end.exitCode, report, true});
+  TallyKeptRuns();  // this one, once it is over
   return 0;
 }

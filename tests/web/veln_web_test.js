@@ -61,6 +61,10 @@
 // damaged_link    a link that is damaged, cut off, of a newer record, forged or
 //                 holding markup is refused in one line, shown as text, and no
 //                 run starts
+// results_table   a whole game against the computer, then N: the results table
+//                 counts it for both names (games, wins or a tie, boards as the
+//                 winner line says), beside the runs kept before, the last 100
+//                 of them; a reload shows the same table
 // held_key_one, held_key_two, held_key_three, paste
 //                 a key held on a full name field (one, two or three key
 //                 events every 33, 66 or 100 ms for 8 s), or 80 characters
@@ -1297,6 +1301,68 @@ async function damagedLink(page, browser) {
   assert.equal(await page.evaluate(() => location.hash), '', 'a new run leaves the link');
 }
 
+const resultsTable = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('#results tbody tr')].map((row) => [...row.cells].map((cell) => cell.textContent)));
+
+async function resultsShown(page) {
+  await heard(page, /^Player 1$/);
+  // 100 runs kept before, each counted for a name of its own: one of them is dropped.
+  await page.evaluate(() => {
+    const runs = Array.from({length: 100}, (_, i) => ({record: `veln-record 1\n${i}`, tally: [['Old', 1, i % 2, 0, 5]]}));
+    localStorage.setItem('veln-runs', JSON.stringify(runs));
+  });
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.deepEqual(await resultsTable(page), [['Old', '100', '50', '0', '500']]);
+  await page.locator('#game').focus();
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  const called = new Set();
+  let next = 0;
+  for (let turns = 0; turns < 40; turns++) {
+    next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
+    const lines = await said(page);
+    for (const line of lines) {
+      const call = line.match(Called);
+      if (call) called.add(Number(call[2]));
+    }
+    if (lines[next].startsWith('The winner is ')) break;
+    if (!lines[next].includes('Ann')) continue;
+    let number = 1;
+    while (called.has(number)) number++;
+    await page.keyboard.type(String(number));
+    await press(page, 'Enter');
+    await heard(page, new RegExp(`^Ann calls ${number}$`), next);
+    called.add(number);
+  }
+  const winner = (await said(page))[next].match(/^The winner is (Ann|Computer| \(\*TIE\*\))!$/)?.[1];
+  assert.ok(winner, 'a winner line');
+  // Each player's boards, from the winner rows of the screen.
+  const rows = await textRows(page);
+  await press(page, 'Space');
+  await heard(page, /^Play again \(same players\)\?$/, next);
+  await press(page, 'n');
+  await page.locator('#ended').waitFor({state: 'visible'});
+  await page.waitForFunction(() => document.querySelectorAll('#results tbody tr').length === 3, null, {timeout: 10 * Second});
+  const table = await resultsTable(page);
+  const byName = Object.fromEntries(table.map(([name, ...counts]) => [name, counts.map(Number)]));
+  assert.deepEqual(byName.Old, [99, 50, 0, 495], 'the oldest kept run is dropped');
+  // The computer's name is shown as the game writes it, between smileys.
+  assert.deepEqual(Object.keys(byName).sort(), ['Ann', 'Old', '☺Computer☺'], `${table}`);
+  for (const name of ['Ann', 'Computer']) {
+    const [games, wins, ties, boards] = byName[name === 'Computer' ? '☺Computer☺' : name];
+    assert.deepEqual([games, wins, ties], [1, winner === name ? 1 : 0, winner.includes('TIE') ? 1 : 0], `${name}: ${table}`);
+    assert.ok(boards >= 0 && boards <= 12, `${name}'s boards`);
+    assert.ok(rows.some((row) => row.includes(name) && row.includes(String(boards))), `${name}'s boards as the screen shows them: ${boards}`);
+  }
+  assert.equal((await page.evaluate(() => JSON.parse(localStorage.getItem('veln-runs')))).length, 100, 'at most 100 runs kept');
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.deepEqual(await resultsTable(page), table, 'the same table after a reload');
+  await page.locator('#results-box summary').click();
+  assert.equal(await page.locator('#results').isVisible(), true);
+}
+
 const Scenarios = {
   policy_messages: policyMessages,
   field_size: fieldSize,
@@ -1320,6 +1386,7 @@ const Scenarios = {
   reload_continues: reloadContinues,
   shared_link: sharedLink,
   damaged_link: damagedLink,
+  results_table: resultsShown,
 };
 
 if (pageDir === '--list') {
