@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds Veln and starts it in this terminal; with --window, in a window of
 # its own (further arguments go to veln-window, e.g. --square-pixels); with
 # --web [PORT], builds the web page and serves it on localhost (port 8080

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds Veln and runs every check: clang-format and clang-tidy, the Debian
 # packages (built twice to the same bytes, checked by lintian, installed,
 # run, removed and purged), the fuzzers,

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """What SDL's disk audio driver writes, read from a named pipe as it comes,
 with the time each piece arrived, so that a sample's time can be told.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Benchmark of veln_libretro.so as a frontend runs it: the time of each
 // retro_run over games played by a blind player (targets: median under
 // 0.5 ms, worst under 5 ms), the saved state's size at the end (target

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """CPU at the move prompt: Debian's RetroArch running veln_libretro.so beside
 veln-window, each on an Xvfb desktop of its own, each waiting at Ann's first
 prompt with the cursor blinking. Counts every thread of the process (for

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The machine a benchmark ran on, printed beside its figures so that two
 // runs' figures can be compared: the CPU model, the cores, the load
 // averages (as bench/machine.py says it for the Python benchmarks).

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """The machine a benchmark ran on, printed beside its figures so that two
 runs' figures can be compared: the CPU model, the cores this process may
 use of all there are, and the load averages at the moment."""

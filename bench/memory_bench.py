@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Memory of the terminal front end over many games, in a pty.
 
     python3 bench/memory_bench.py [PATH-TO-VELN [GAMES [REPORT-EVERY]]]

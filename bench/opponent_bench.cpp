@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The computer players played against each other over many deals, with the
 // rules applied to the game's own boards and no screen: the look-ahead
 // player as player 2 against the random one and against a one-ply greedy

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The computer's turn in the web page, in Debian's headless Chromium:
 //
 //   NODE_PATH=build/test/tests/web/npm/node_modules node bench/opponent_page_bench.js build/web/page [GAMES]

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The pixel renderer's cost: a whole frame, and a frame in which two cells
 // changed (a typed character and the cursor moving on, say).
 //

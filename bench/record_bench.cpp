@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The run's record: how large a whole game's record is, how many bytes a
 // turn writes, and how long a whole game takes to replay headless without
 // waiting (parse and run), on this machine.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The cost of keeping the run while playing, in an 80x25 tmux pane: the
 # CPU time veln takes over 10 s at the move prompt, with and without
 # --record, and the bytes the record grows by with each of five turns

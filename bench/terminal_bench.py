@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Benchmark of the terminal front end: one scripted game in a pty.
 
     python3 bench/terminal_bench.py [PATH-TO-VELN]

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The web page's benchmark, in Debian's headless Chromium:
 //
 //   NODE_PATH=build/test/tests/web/npm/node_modules node bench/web_bench.js build/web/page [--lighthouse|--memory]

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Benchmark of veln-window on an Xvfb desktop of its own, for each renderer
 named, run as players run it: no trace, nothing written but what the window
 shows. A first run with the trace (VELN_TRACE) only learns the screens it

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """A persistent X client for the window benchmark: it presses keys through
 the XTEST extension on its own open connection, and hears from the DAMAGE
 extension when the X server changes a window's pixels.

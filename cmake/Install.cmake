@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Where `cmake --install` puts Veln (under CMAKE_INSTALL_PREFIX, and DESTDIR
 # when set); debian/rules installs the same way and splits the files into
 # the packages (debian/*.install). Component "terminal" is the terminal

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The layers hold by the build: each library offers its users an include
 # folder of its own, in the build tree, that holds links to the headers it
 # offers and to nothing else of the project. The project's top is no

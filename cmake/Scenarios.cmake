@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # veln_scenarios(VAR DRIVER COMMAND...): the scenarios an end-to-end driver
 # lists when COMMAND... --list runs it, one a line, into VAR. Each driver
 # is the one place its scenarios are named; a change to it configures again.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The compiler settings every target of the project gets: warnings, and the
 # sanitizers or the fuzzers' instrumentation when the build asks for them.
 # They are set on each target, not on the directories, so that targets of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The field editor: one line of text edited in a fixed field, over a key
 // reader that gives every key as one code and ends the program on Ctrl-C.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The exit report: one line, at the end of the program, on how it ended.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The field editor under any key sequence: the first byte is the field's
 // width (0..20), the next bytes up to a 0 the printable text it starts
 // with, then every two bytes a key (scan code, character).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal's key decoder under any bytes, fed in pieces of any size:
 // the first byte picks the piece size and whether the locale is UTF-8.
 #include <cstddef>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The console's line input under any key sequence: the first byte picks the
 // longest line taken, then every two bytes are one key (scan code, character).
 #include <cstddef>

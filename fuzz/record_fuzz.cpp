@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A run's record, as any bytes: read, and when it is read as a run, written
 // again to the same text and replayed headless on the game, which ends or
 // says where the record and the run part.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A move reply, as any bytes, through the conversion and through the whole
 // judgement at the turn prompt. The first four bytes pick the numbers
 // called already; the rest is the typed line.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The twelve boards of a game: their deal, their drawing and the game's one
 // random source, with the numbers called so far.
 #pragma once

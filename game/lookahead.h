@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The stronger computer player: it picks its number by looking ahead over
 // the calls to come, with alpha-beta search on a node budget and a value of
 // every open board's lines.

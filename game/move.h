@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The number a player calls: the turn prompt, the human's reply or the
 // computer's pick, and the judgement of the reply.
 #pragma once

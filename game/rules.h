@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The rules of a board, written once for the turn, the strong computer and
 // the benchmark: which numbers there are, the eight lines of three cells,
 // and what a board's painted cells make of it.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // One player's turn: the called number painted on the open boards, boards
 // awarded or found full, and the boards won listed and counted.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The two ends of a game on the screen: the players' names, and the result.
 #pragma once
 

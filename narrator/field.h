@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The playing field as a player who does not see it reads it off the
 // screen: the boards with their cells and painters, the names line with
 // the boards each player won and their totals, and the numbers called.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The game told to a player who does not see the screen. The narrator
 // watches a run as any observer of the machine does (pc/observer.h) and
 // hands a listener three things: the rows as text, the playing field as

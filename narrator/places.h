@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The game's screen as the narrator reads it: where the game writes what
 // (taken from the game's own definitions, so nothing is written twice),
 // and the characters found there, as stored and as UTF-8 text. The

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the machine did, as a log a test can read back.
 #pragma once
 

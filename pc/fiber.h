@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A fiber: a function run on a stack of its own, on the thread that resumes
 // it. It runs until it yields or returns, and the code that resumed it goes
 // on from there; nothing runs at the same time as anything else.

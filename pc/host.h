@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The boundary between the virtual PC and whatever shows it: everything a
 // host needs, and nothing of the machine's inside.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // PC keyboard scan codes by name, and the key of a scan code alone.
 #pragma once
 

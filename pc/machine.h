@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The virtual PC's inside: the machine state the game runs on.
 //
 // One machine holds what a DOS-era PC gave a text-mode program: two text

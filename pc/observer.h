@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What watches a run as a person meets it: the screen each time it is
 // shown, whether the program then waits for a key, the keys that come in
 // and the speaker. The shared pacing calls observers for every real-time

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The virtual PC as the game's modules see it: BIOS services, screen memory,
 // the CRT status port, interrupts, keyboard, clock, speaker, heap and the end
 // of the program. These act on the machine the program runs on.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What watches the machine's inputs: everything the machine takes from
 // outside after power-on (each batch of strokes, each time its clock
 // catches up with real time, the host's own requests), told as it comes in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The displayed screen as one value: what every host draws from, whether it
 // draws into a terminal, a window, a page or a picture.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The few machine facts the game's modules and every host share: a key as
 // the keyboard delivers it, the exit-handler slot's type, the text screen's
 // geometry, and the segment and port numbers of the PC.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A run's record as text: the machine's configuration and every input it
 // took, in order, one a line, so that the run plays again the same on any
 // host. The format (README.md, "Keeping a run"):

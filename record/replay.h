@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A record played again: its inputs handed to a machine at their points of
 // the run, and the headless replay, which runs the record without waiting
 // and tells where the run and the record part.

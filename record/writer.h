@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A run's record written as the run goes: a pc::Recorder that keeps the
 // machine's inputs in a file, each stroke on disk (written and synced)
 // before the machine takes it, so that a crash or a kill loses at most the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // BoardScreen: the fixed parts of the playing field as a BSAVE image. The
 // cells are composed at compile time from the tables below: first the
 // attributes of the blank cells, then the board frames, then the texts.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The text console: window, cursor, colours, output, line and key input,
 // delays, the speaker, the clock, the heap and the end of the program, on
 // the screen and keyboard of the virtual PC.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Screen utilities the game shares: colours that a pop-up's owner can restore,
 // key flushing and waiting, cursor shapes, and the playing field's image.
 #pragma once

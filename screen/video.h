@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Video output: which adapter the screen is on, the snow-free copy into
 // screen memory, and the normal cursor of the video mode in force.
 #pragma once

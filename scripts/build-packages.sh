@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds Veln's Debian source package and packages as Debian does, with
 # dpkg-buildpackage and debhelper (debian/), from a copy of the tree's files
 # (those git tracks or would track) in build/packages/veln-VERSION/; the

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The code is kept clean under the project's clang-format and clang-tidy
 # configurations. Usage: scripts/check-lint.sh BUILD_DIR (with compile_commands.json)
 set -euo pipefail

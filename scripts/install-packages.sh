@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages Veln is built and tested with, when missing.
 # Usage: scripts/install-packages.sh PACKAGE...
 set -euo pipefail

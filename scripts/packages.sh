@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The Debian packages each command needs. What the build needs is
 # debian/control's Build-Depends, read here: those of the profile
 # pkg.veln.nowindow (the window's SDL2 and X11) apart, so that the terminal

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Renders the README's pictures and the icon into doc/pictures/ from the
 # scripted games of tools/pictures, built in the test build (the pictures
 # build preset): the still pictures as PNG, one turn's marking sweep as an

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs every fuzzer in BUILD_DIR for SECONDS each, starting from its committed
 # seed corpus (copied, so the committed one stays small), as many at once as
 # there are cores (each fuzzer uses one). Fails on any finding.

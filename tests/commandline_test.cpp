@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The executables' command line: the game runs with no arguments or with
 // only the host's own options; --help and --version answer on standard
 // output, anything else is refused on standard error with exit code 2.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The field editor: each rule of its key table as a key sequence on a
 // starting text, and the way editing ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Key reading: every key as one code, and Ctrl-C as the end of the program.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The font generator refuses a font that would not come out exact, naming
 # why, and writes nothing then: grey pixels (a font off its own pixel
 # size), a cell of the wrong height or width. The shipped fonts pass.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A reply far longer than the move prompt's row, typed in a whole game: its
 // echo stops above the last row, so the line end after it never scrolls
 // the playing field, and the reply is judged by its first characters as

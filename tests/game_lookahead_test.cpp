@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The computer's pick: the random one stays as it was for a given random
 // state; the one that looks ahead calls only what a player may, repeats
 // itself for the same random state, and takes a won board or a block when

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The turn prompt: converting and judging a reply, the computer's pick, and
 // keys typed at the wrong moment.
 #include <gtest/gtest.h>

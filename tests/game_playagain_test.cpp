@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The play-again question: its pop-up, and what each answer leaves behind.
 #include <gtest/gtest.h>
 

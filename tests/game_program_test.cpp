@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Whole games through the program's entry, with people at the keyboard who
 // type their names, call numbers and answer the play-again question.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // One turn on fixed boards: marking and its pace, claiming, the lists of
 // boards won and the counts.
 #include <gtest/gtest.h>

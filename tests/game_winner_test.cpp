@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The names line at the start of a game and the result line at its end.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a full name field leaves behind when keys come faster than it can
 // refuse them (each refusal beeps for 200 ms): a key held down, however a
 // host batches its repeats, and a paste. The beeps stop within 4 s of the

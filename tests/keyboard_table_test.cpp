@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Physical keys with their modifiers as the PC's (scan code, character)
 // pairs, typed characters in code page 437, and the keyboard's repeat.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // How a program's end becomes the process's exit code, for every program.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The machine run in steps: the program on a fiber of its own, a host that
 // asks it to run until a moment and learns what it waits for.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The narrator: the rows as text, the field as the game holds it, and what
 // a screen reader announces as a game goes on.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The pacing every real-time host shares, on a fake host whose clock moves
 // only when it waits: what each wait sleeps to, and the machine's clock after.
 #include <gtest/gtest.h>

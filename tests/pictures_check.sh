@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The committed pictures still show what the code draws: the tool renders
 # them afresh and compares decoded pixels (and the sweep's frame delays,
 # taken apart by apngdis), not file bytes.

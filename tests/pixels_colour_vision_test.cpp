@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The colours for colour-blind players: the three players' mark colours and
 // the unmarked cells' stay pairwise apart (CIEDE2000 of 20 or more) under
 // protanopia, deuteranopia and tritanopia, simulated as Machado, Oliveira

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The compiled-in fonts against FreeType's own rendering of the font files
 // they were generated from, and a few glyphs drawn out by hand.
 #include <ft2build.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The pixel renderer: a fixture screen drawn cell for cell as the adapters
 // drew it in each look, boxes that join, the blink's clock, and the cells
 // it redraws.

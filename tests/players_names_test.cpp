@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Name entry, through the program's own entry: the pop-up, the ways the list
 // of names ends, and the players the game starts with.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The run's record: its text, what it refuses, and that a recorded run
 // replays screen for screen and tone for tone.
 #include <sys/mman.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The playing field as DrawScreenImage leaves it, cell by cell.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Pop-up windows over the playing field: the round trip, the screen segment
 // from the equipment flags, and a heap too small for the saved screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The colours a pop-up's owner restores, and the keys FlushKeys and WaitKey
 // leave behind.
 #include <gtest/gtest.h>

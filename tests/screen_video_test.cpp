@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Adapter detection, the snow-free copy as the machine's log records it, and
 // the cursor shapes.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A long run of whole games through the program's entry with random
 // keystrokes, garbage included, checking after every turn that the boards,
 // the calls and what the screen shows agree.

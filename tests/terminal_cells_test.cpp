@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a screen cell becomes on the terminal: its glyph, its colours, and
 // the monochrome adapter's looks.
 #include <gtest/gtest.h>

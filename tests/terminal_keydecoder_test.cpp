@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal's keyboard bytes as PC keys: a table of what each kind of
 // terminal sends, split reads, the escape delay, and garbage.
 #include <gtest/gtest.h>

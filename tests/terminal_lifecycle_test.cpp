@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal host's life cycle as a table: what each sequence of events
 // leaves it in, and what the machine is told.
 #include <gtest/gtest.h>

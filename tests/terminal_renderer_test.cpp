@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The renderer's output played on a small model of an ANSI terminal: what
 // the terminal ends up showing must be what screen memory holds, and each
 // present sends only what changed.

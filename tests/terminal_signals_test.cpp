@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The crash handler, in a child process on a pty: it puts the terminal
 // back, then the crash goes on to the handler that was there before ours
 // (a sanitizer's, in the sanitizer build) or to the default action. A fault

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Terminfo entries as control sequences: padding read the way terminfo's
 // own output routine reads it, and the real entries of the terminal types
 // serial consoles default to.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Text as the hosts exchange it: code page 437 both ways, and UTF-8 both
 // ways, broken and odd bytes included.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Browser keys as the PC's: a KeyboardEvent's code, modifiers and typed
 // character become a stroke of the key table, and survive packing.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The window host's parts that need no display: where the picture goes,
 // desktop key events as PC keys, and the speaker's square wave.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The sixteen colours of the PC's colour adapter, named once for every host.
 #pragma once
 

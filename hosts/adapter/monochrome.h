@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The monochrome adapter's attribute rules, shared by every host that shows
 // mode 7: black on black shows nothing, 0x70 is reverse video, every other
 // pair is normal text, underlined for foreground 1; bit 3 makes it bright.

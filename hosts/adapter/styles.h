@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The game's colours as styles, for a screen that shows none: a background
 // stands for a kind of place, a foreground on the grey of a painted cell
 // for a player, as the colours do, so every part of the game keeps a look

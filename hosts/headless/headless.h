@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The headless host: a virtual PC for tests. Its clock is virtual (a delay
 // moves it on and returns at once), its keys come from a script, and the
 // machine's event log, which this host turns on, says what it did.

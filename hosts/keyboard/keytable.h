@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The PC keyboard as a table, for every host: what each key and each typed
 // character gives the program, scan code and character.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The keyboard's own repeat: a key held down is sent again after half a
 // second, then 10.9 times a second, as the PC keyboard does by default,
 // whatever repeat rate the host's desktop has set. Only the key pressed

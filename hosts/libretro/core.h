@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The libretro host: the PC as a core that a frontend such as RetroArch
 // runs a frame at a time. Each frame the keys that came go to the machine,
 // the program runs in steps up to the frame's end in machine time (the

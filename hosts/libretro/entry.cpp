@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The libretro API: the functions a frontend calls, each handing over to
 // the one core the frontend has loaded.
 #include <libretro.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The frontend's keyboard events as the PC's keys: a libretro key code
 // (RETROK_*) with the modifiers held, and the character it typed.
 #pragma once

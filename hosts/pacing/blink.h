@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The adapter's blink clock: it counts frames at 59.92 Hz from the host's
 // first frame; blinking text toggles every 16 frames, the cursor every 8.
 // Both start in their shown half at frame 0. Every host that blinks reads

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The observers of one run (pc/observer.h), as every host tells them: a
 // screen once, when it is new, when the program starts or stops reading or
 // testing for a key on it, or reads again after keys came (even if they

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The pacing of a real-time host: how the machine's calls of pc/host.h
 // become waits, sounds and frames in real time, written once for every host
 // that shows the machine to a person (the terminal, the window, the page).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The one trace of a run for tests, written as an observer by the pacing of
 // every real-time host when VELN_TRACE names a file. Line by line, each
 // record flushed whole:

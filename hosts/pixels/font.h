@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The compiled-in fonts: code page 437's 256 glyphs of each adapter's ROM
 // font, rasterised at build time from the TrueType conversions the build
 // names (Debian package fonts-pc).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The sixteen colours the pixel hosts show: the colour adapter's own, or a
 // set for colour-blind players. In the adapter's, players 2 and 3 (red and
 // green) differ only by the pair that red-green blindness confuses; the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The displayed text screen in pixels, as the PC's adapter draws it: code
 // page 437 in the adapter's own font, the sixteen colours or the
 // monochrome adapter's phosphor, blinking text and the blinking cursor.

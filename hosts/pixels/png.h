@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Pictures of the screen as PNG files, through libpng. Kept apart from the
 // renderer so that hosts that only draw pixels do not link libpng.
 #pragma once

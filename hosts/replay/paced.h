@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A run's record played on a real-time host (the terminal, the window): the
 // host shows the run and keeps its time, the record's inputs stand in for
 // the host's own. Watching (--replay), the run goes at its own pace and the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The PC speaker as a square wave, for every host that plays samples: the
 // machine turns it on and off at moments of its own clock, and the audio
 // thread (or the host's own loop, after each step of the machine) turns

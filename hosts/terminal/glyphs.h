@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Code page 437 characters for terminals without UTF-8: an ASCII stand-in
 // or a character of the terminal's line-drawing set. (With UTF-8 a code is
 // its Unicode glyph, hosts/text/codepage437.h.)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal host: the virtual PC in a real terminal.
 //
 // The waits are the pacing's (hosts/pacing/pacer.h): the host waits on

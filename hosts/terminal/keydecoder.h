@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal's keyboard bytes as PC keys.
 //
 // Bytes come in as the terminal sends them, a few at a time: characters in

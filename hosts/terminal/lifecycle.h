@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal host's life cycle: what it knows of its terminal and what it
 // has decided about the machine, as one state that events move on. It does
 // no input or output itself; the host asks it what to do.

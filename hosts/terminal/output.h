@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What goes to the terminal: bytes, and the pauses a slow terminal's
 // padding asks for between them. Terminfo writes padding into its
 // capability strings as "$<5>" (5 ms; "$<2.5*/>" with a tenth, a factor

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Cell attributes as terminal styles: the 16 CGA colours on 256-, 16- and
 // 8-colour terminals, and styles alone where the terminal shows no colour.
 #pragma once

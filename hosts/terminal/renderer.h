@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Screen memory to terminal output: each present sends only the cells that
 // look different from what the terminal already shows, then puts the
 // cursor where the machine has it.

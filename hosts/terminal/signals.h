@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Signals while the program runs. The handlers only note what came and
 // wake the host through a pipe; the host acts on it at its next chance.
 // Crash signals restore the terminal first, then go on to the handler

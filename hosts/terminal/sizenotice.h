@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A terminal too small for the 80x25 screen: the notice shown instead.
 #pragma once
 

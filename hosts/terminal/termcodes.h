@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The control sequences of the terminal in use, from its terminfo entry, or
 // plain ANSI ones when terminfo does not know it.
 #pragma once

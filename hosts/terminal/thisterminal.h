@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal this process was started from: standard input and output,
 // read through the locale and terminfo (TERM, ESCDELAY, NO_COLOR,
 // VELN_MONOCHROME), with the terminal host set up for it.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The terminal device: its mode (raw while the program runs, as found
 // afterwards), reading bytes, writing bytes and its size.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Code page 437, the PC's character set, in Unicode both ways: what each
 // of its 256 codes shows, for every host that turns codes into glyphs or
 // text, and the code a typed character stands for.

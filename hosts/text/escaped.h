@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Text from outside (an argument, an environment variable, a display's
 // name) as it may be written back to a terminal in a message.
 #pragma once

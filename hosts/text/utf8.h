@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // UTF-8 both ways: the characters a host sends (to a terminal, to a page),
 // and the ones a keyboard sends (a terminal's bytes, a desktop's text events).
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page's first script, small and on its own, so that it can report
 // when the others cannot: a file of the page that fails to load (a style
 // sheet, a script, the WebAssembly) is named in one line on the page, with

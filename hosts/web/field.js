@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The playing field as structure for assistive technology, beside the
 // canvas and outside the application, so that a screen reader browses it
 // with its table and list keys: the twelve boards as tables (caption: the

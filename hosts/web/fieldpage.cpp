@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // PageShowField of page.h, in JavaScript: the page's field script
 // (field.js) keeps the structure, which the module reaches as velnField.
 #include <emscripten.h>

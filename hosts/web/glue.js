@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page around the game: it starts a run of the WebAssembly module,
 // gives it the page's clock, keys, canvas, text layer, live region and
 // speaker (Module.page, called from page.cpp), and offers a new run when

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The browser host: the virtual PC in a web page.
 //
 // The waits are the pacing's (hosts/pacing/pacer.h) on the page's clock;

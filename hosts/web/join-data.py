@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Joins a WebAssembly module's active data segments of memory 0 into one.
 
 The optimiser splits the data at every run of zeros that costs more bytes

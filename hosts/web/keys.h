@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Browser keys as the PC's: a KeyboardEvent's code, its modifiers and the
 // character the player's layout typed become a stroke of the shared key
 // table, packed into one number the page can hold until the game takes it.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Minifies a script of the page in place (Debian's terser, found through
 // NODE_PATH): the module's runtime and the page's own scripts, comments
 // and long names included, are most of what the page sends but the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The calls of page.h, written in JavaScript: each hands its work to the
 // page's script (glue.js), which the module reaches as Module.page.
 #include "hosts/web/page.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the web page does for the browser host: its clock, its waits, its
 // keys, the canvas, the text layer, the live region and the speaker. The
 // page's script (glue.js) does the work; these calls reach it.

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Writes the page's service worker with the files it keeps and their
 revisions (the first 16 hex digits of each file's SHA-256), and the
 version they make together, so that the worker of a new build is a new

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Scaling the screen's image to the size it is shown at. Each shown pixel
 // is the average of the image's pixels it covers, weighted by the area of
 // each it covers: every row and every column of the image thus covers the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Keeps the page's files, so that the page loads and plays without the
 // network, and the files of one version together: precache.py writes each
 // file's revision (the start of its SHA-256) here as the page is built, so

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The speaker through SDL audio: a SquareWave played by the default audio
 // device. The device is closed (paused, for the disk driver) while the
 // speaker is silent, so an idle game costs no audio thread time; without a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the window host does around SDL's display: the messages of SDL's
 // drivers (and the libraries below them) kept off standard error, the end
 // of the program when an X display goes away, and the signals that act as

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The display the window opens on, as far as SDL leaves it to the program:
 // which video driver to ask for, and why a display could not be opened.
 #pragma once

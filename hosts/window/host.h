@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The window host: the virtual PC in a desktop window, through SDL2.
 //
 // The screen is drawn by the pixel renderer into a texture, only where

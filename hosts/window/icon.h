@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The game's icon, compiled in from doc/pictures/icon-64.png: one board of a
 // finished game, as the pixel renderer draws it. RGB, rows top to bottom.
 #pragma once

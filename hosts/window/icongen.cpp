@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Build-time generator: reads the game's icon (a PNG the pictures tool
 // renders) and writes it as C++ source, so that veln-window shows it
 // without reading files or linking libpng.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A desktop keyboard's events as the PC's keys.
 //
 // A desktop sends a key-down for every key and, for keys that type text,

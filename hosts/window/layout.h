@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Where the PC's picture goes in a window: the largest whole-number scale
 // that fits, centred on black. The PC's monitors showed every picture on
 // a 4:3 tube (640x400 pixels each 1.2 times as tall as wide, 720x350 each

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // How the window shows the machine: the program decides, from its command
 // line and environment.
 #pragma once

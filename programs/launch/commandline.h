@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a host executable does with its command line. The game takes none;
 // the host answers --help and --version itself, takes its own options, and
 // refuses anything else, as GNU programs do: options may be abbreviated to

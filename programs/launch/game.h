@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Veln on any host: what every program decides for the game and does
 // around its run. The program builds its host, then
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The run's record as every program offers it (README.md, "Keeping a
 // run"): --record FILE keeps the run as it goes, --replay FILE plays it
 // again at its own pace, --continue FILE plays it on from where it

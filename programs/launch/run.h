@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The run of a program on a machine, and the exit code the process ends
 // with, as every program that puts a host and the game together reports it.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // veln_libretro.so: the game as a libretro core, for RetroArch and the
 // other frontends. The host is hosts/libretro; this says what the game is
 // to it: its name, its options and what they mean.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // veln in a web page: the game on the virtual PC, its host the page, and
 // the narrator telling the page's screen reader what the screen shows. The
 // page keeps the run's record as it goes, so that a run left in the middle

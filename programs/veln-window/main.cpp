@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // veln-window: the game in a desktop window, with the PC's font, colours,
 // blink and speaker.
 #include <cstdio>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // veln-window's own options, for the command line that
 // programs/launch/commandline.h answers (--help lists them).
 #pragma once

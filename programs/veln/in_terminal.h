@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // veln's run in the terminal it is started from. Shared with the
 // end-to-end tests' small programs, which run other procedures of the game
 // the same way.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // veln: the game in the terminal it is started from.
 #include <cstdio>
 #include <span>

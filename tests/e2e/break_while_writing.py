@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Ctrl-\\ typed while veln is writing ends it within a moment, however
 slowly its terminal takes the output:
 

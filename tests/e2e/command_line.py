@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """The programs' command line and messages as a shell meets them: an
 answer that standard output cannot take (a full disk, a pipe whose reader
 is gone) ends with exit code 1 and says so, never with SIGPIPE, and a

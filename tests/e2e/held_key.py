@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """A key held on a full name field (a terminal's autorepeat, each key that
 does not fit beeps for 200 ms), or a paste into it, leaves no longer a
 backlog than the PC's 15-key buffer would, however the terminal batches

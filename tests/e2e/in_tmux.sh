@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The built veln inside a real terminal multiplexer, where tmux's own
 # terminal types, its key encoding, its rendering and its resizes are the
 # point (the other end-to-end scenarios run on a pty, veln_e2e.py).

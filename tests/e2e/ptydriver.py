@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Drives the built veln in a pseudo-terminal, for the end-to-end tests and
 the benchmarks. The screen is a real terminal emulator (Debian's
 python3-pyte) that also keeps each cell's colours and attributes (bold,

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # End-to-end tests of the run's record with the built veln in 80x25 tmux
 # panes: kept with --record, played again with --replay in a fresh
 # terminal, played on with --continue, refused when it is no run, and its

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """A terminal that takes no more output (a stalled link, a paused
 terminal): a signal from outside still ends veln within 2 s, with exit
 code 255 and the terminal's mode restored although its last text cannot

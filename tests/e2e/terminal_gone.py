@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """The terminal goes away: veln must end promptly with exit code 255,
 whatever it was doing.
 

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """What a terminal sends of its own at the name prompt (a colour reply, a
 status report, an APC string, mouse reports in each encoding, focus
 reports) is dropped whole: the name is what was typed around it.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The tmux set-up the end-to-end scripts in tmux share; source it, then call
 # tmux_setup NAME. It gives each run its own tmux server (a socket named
 # after NAME and the process, and its own configuration), a work folder

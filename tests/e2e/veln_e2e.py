@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """End-to-end tests of the built veln on a pty at 80x25 (ptydriver.py).
 
     veln_e2e.py PATH-TO-VELN SCENARIO

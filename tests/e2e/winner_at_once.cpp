@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // winner_at_once: veln's winner announcement at once, on veln's own
 // terminal set-up: the start-up screen, Ann against the computer with Ann
 // ahead on boards, then the announcement, which keeps testing for a key

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """debian/copyright is in Debian's machine-readable format, as
 python3-debian's parser reads it strictly, and right for every file of
 the tree: each file falls under a stanza, each stanza's patterns name

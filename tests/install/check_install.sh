@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # `cmake --install` of a built tree puts exactly Veln's files under the
 # prefix, with and without DESTDIR, the installed README finds every picture
 # it shows, and the installed veln answers --version.

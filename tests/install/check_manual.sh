@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The manual page veln(6) is lint-clean, renders through both mandoc and
 # man(1) with every section, names every key of the README's key table and
 # describes every environment variable the hosts read.

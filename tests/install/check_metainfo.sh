@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The AppStream metainfo passes `appstreamcli validate --pedantic` without
 # a single remark (the network left out), names a desktop entry that the
 # tree has, and shows screenshots that are pictures in doc/pictures.

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """No product carries the GPL console font that the window and the page
 once compiled in (console-data's default8x16.psf.gz): a byte search of
 each file for a few of that font's glyphs, those whose shapes differ from

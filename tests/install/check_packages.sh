@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # Veln's Debian packages, as scripts/build-packages.sh left them: the
 # .changes holds each package of debian/control and its debug symbols,
 # lintian --pedantic finds no error or warning, the terminal game's

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 # The README's first section is its quick start, and it shows how to play
 # in the terminal, in a window and in the browser, and how to run the tests.
 # Usage: check_readme.sh README.md

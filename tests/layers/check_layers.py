@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """The layers hold by the compiler: a file of each layer, compiled with the
 very command the build uses for it, fails to find each header its layer may
 not use, and still finds one it may.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The libretro core: its frames, its keys, a whole game in it, and saved
 // states that restore exactly, through the host's Core and through the
 // built veln_libretro.so as a frontend loads it.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """Debian's RetroArch running veln_libretro.so on an Xvfb desktop of its
 own: the start screen in the screenshot RetroArch takes after a number of
 frames, keys typed through the X server (game focus on) that deal the

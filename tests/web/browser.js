@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Debian's Chromium, headless, driven by playwright-core, with the page
 // served from a folder; shared by the page's tests and its benchmark.
 'use strict';

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """The page's module, veln.js and veln.wasm, gzip -9 compressed together,
 is at most LIMIT bytes, so that it cannot grow by accident.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The playing field after every turn of the page's whole-game test, as the
 // game itself holds it, from a headless run with the same keys and the
 // same deal: one player, Ann, against the computer; at her first turn 30

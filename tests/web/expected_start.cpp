@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The start screen with the name pop-up as the page must show it: the
 // pixel renderer's image of a headless run at its first key wait, in both
 // halves of the cursor's blink, and the screen's 25 rows as text.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A small static file server for the page's tests and benchmark: one
 // folder over HTTP on 127.0.0.1, on a port the system picks.
 'use strict';

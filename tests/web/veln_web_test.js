@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The page in headless Chromium, one scenario a run:
 //
 //   node veln_web_test.js PAGE_DIR SCENARIO [EXPECTED_TOOL]

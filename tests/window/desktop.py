@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """A desktop for veln-window in tests and the benchmark: an Xvfb server of
 its own (the server picks a free display number, so runs side by side do
 not collide), optionally the openbox window manager, keys typed by xdotool,

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """A record made in the terminal, replayed by veln-window on an Xvfb desktop
 of its own: its last key wait shows the screen that veln-export's headless
 replay prints for it (the window closes after Ctrl-Break, so the trace's

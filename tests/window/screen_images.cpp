@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The pixel renderer's images of a screen from a run's trace
 // (hosts/pacing/trace.h), for the window tests to hold a screenshot
 // against:

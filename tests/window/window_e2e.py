@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 the Veln developers
+#
+# SPDX-License-Identifier: MIT
+
 """End-to-end tests of veln-window on an Xvfb desktop of its own.
 
 Usage: window_e2e.py VELN_WINDOW SCENARIO WINDOW_SCREEN_IMAGES, or

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // An animated PNG (APNG) written by hand from zlib: the first frame whole,
 // each later one as the rectangle that changed, shown for its delay.
 #pragma once

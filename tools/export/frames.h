@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A run's record as the screens it showed: replayed headless, each screen
 // as the machine showed it, with the moment it came, neighbours that look
 // the same merged.

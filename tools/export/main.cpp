@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // A run's record turned into what people would rather look at than read:
 //
 //   veln-export apng RECORD OUT.png    an animated PNG, by the pixel renderer

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // One turn's sweep as the frames of an animated picture: the screens the
 // turn showed, each for as long as the machine showed it, split where the
 // cursor's blink turns, identical neighbours merged.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Renders the README's pictures from scripted games, or checks that the
 // committed ones still show what the code draws.
 //

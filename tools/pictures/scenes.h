@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // The scripted games the README's pictures are taken from: the screens at
 // the moments shown, and one turn's marking sweep as it ran.
 #pragma once

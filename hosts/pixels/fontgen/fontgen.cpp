@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 the Veln developers
+//
+// SPDX-License-Identifier: MIT
+
 // Build-time generator: rasterises TrueType conversions of the PC's ROM
 // fonts with FreeType, at each font's own pixel size in monochrome, and
 // writes the C++ source of their 256 code page 437 glyphs, each found
