@@ -166,8 +166,12 @@
   async function recordOf(hash) {
     const data = hash.slice(LinkPrefix.length);
     if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error('the link is damaged');
-    const binary = atob(data.replace(/-/g, '+').replace(/_/g, '/'));
-    const deflated = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    let deflated;
+    try {
+      deflated = Uint8Array.from(atob(data.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+    } catch (error) {
+      throw new Error('the link is damaged');
+    }
     const reader = new Blob([deflated]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
     const parts = [];
     let size = 0;

@@ -54,8 +54,12 @@ std::variant<record::Run, record::Refusal> Read(const std::string& text) {
 
 // Each player's games, wins, ties and boards won in the runs the page keeps
 // and has not yet tallied (the headless replay of each record counts them).
+// A record the page gives again (its storage refused the tally) waits for
+// the next run.
 void TallyKeptRuns() {
-  for (std::string text = hosts::web::PageUncounted(); !text.empty(); text = hosts::web::PageUncounted()) {
+  std::string last;
+  for (std::string text = hosts::web::PageUncounted(); !text.empty() && text != last;
+       last = std::move(text), text = hosts::web::PageUncounted()) {
     auto parsed = record::Parse(text);
     if (const auto* run = std::get_if<record::Run>(&parsed)) {
       for (const launch::Result& result : launch::ResultsOf({*run}))

@@ -1365,6 +1365,22 @@ async function resultsShown(page) {
   assert.deepEqual(await resultsTable(page), table, 'the same table after a reload');
   await page.locator('#results-box summary').click();
   assert.equal(await page.locator('#results').isVisible(), true);
+  // A run to tally whose tally the storage refuses: the run starts all the same.
+  await page.evaluate(() => {
+    const runs = JSON.parse(localStorage.getItem('veln-runs'));
+    runs.push({record: 'veln-record 1\nadapter colour\ncomputer random\nclock 1000\n0 +5000\n', tally: null});
+    localStorage.setItem('veln-runs', JSON.stringify(runs));
+  });
+  await page.addInitScript(() => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (name, value) {
+      if (name === 'veln-runs') throw new DOMException('full', 'QuotaExceededError');
+      return set.call(this, name, value);
+    };
+  });
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.deepEqual((await resultsTable(page)).map(([name]) => name), table.map(([name]) => name), 'the same names');
 }
 
 const Scenarios = {
