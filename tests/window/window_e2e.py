@@ -55,7 +55,9 @@ def shows_expected(window, index, compare):
     def matches():
         shot = window.screenshot()
         return any(compare(shot, picture) for picture in expected)
-    window.desktop.wait_for(matches, "the window to show the renderer's image of key wait %d" % index, limit=10)
+    # A screenshot of a loaded desktop (xwd, then convert) can take seconds:
+    # the window has a generous while to be seen showing the image.
+    window.desktop.wait_for(matches, "the window to show the renderer's image of key wait %d" % index, limit=30)
 
 
 def same_pixels(shot, picture):
