@@ -1268,6 +1268,21 @@ async function sharedLink(page, browser) {
   await context.close();
 }
 
+// A run recorded in the terminal (terminal.vrec: veln --record in tmux,
+// two calls and Ctrl-\\) plays on the page, opened as a shared link, to the
+// last screen the headless replay gives (veln-export screen).
+async function terminalRecord(page, browser) {
+  const zlib = require('zlib');
+  const {execFileSync} = require('child_process');
+  const record = path.join(__dirname, 'terminal.vrec');
+  const expected = execFileSync(process.env.VELN_EXPORT, ['screen', record], {encoding: 'utf8'})
+    .split('\n').slice(0, 25).map((row) => row.trimEnd());
+  await page.goto('about:blank');
+  await page.goto(`${browser.server.url}#game=${zlib.deflateRawSync(fs.readFileSync(record)).toString('base64url')}`);
+  await page.locator('#ended').waitFor({state: 'visible', timeout: 60 * Second});
+  assert.deepEqual((await textRows(page)).map((row) => row.trimEnd()), expected, 'the last screen of the terminal');
+}
+
 async function damagedLink(page, browser) {
   const zlib = require('zlib');
   const deflated = (text) => zlib.deflateRawSync(Buffer.from(text)).toString('base64url');
@@ -1404,7 +1419,7 @@ const Scenarios = {
   held_key_three: heldKey(3, 100),
   paste,
   reload_continues: reloadContinues,
-  shared_link: sharedLink,
+  shared_link: sharedLink, terminal_record: terminalRecord,
   damaged_link: damagedLink,
   results_table: resultsShown,
 };
