@@ -24,7 +24,10 @@ namespace {
 std::string DisplayName;
 std::string Program;
 std::string Report;
-int LostExitCode = 0;
+int LostExitCode = 1;  // as Xlib's own handlers end, until a window is watched
+// The run is over and its window goes: what the X server says of that
+// window now (an input method's last message to it, say) changes nothing.
+bool Going = false;
 
 [[noreturn]] void EndLost(const std::string& why) {
   const std::string lines = Program + ": " + why + ".\n" + Report;
@@ -47,6 +50,7 @@ int OnIoError(Display* /*display*/) {
 // the window (without a window manager nothing stops it). Any other error
 // is reported as Xlib would, and also ends the program.
 int OnError(Display* display, XErrorEvent* error) {
+  if (Going) return 0;
   if (error->error_code == BadWindow || error->error_code == BadDrawable) {
     EndLost("another program destroyed the window");
   }
@@ -74,6 +78,14 @@ QuietStandardError::~QuietStandardError() {
   dup2(saved_, STDERR_FILENO);
   close(saved_);
 }
+
+void TakeXErrors(std::string program) {
+  Program = std::move(program);
+  XSetIOErrorHandler(OnIoError);
+  XSetErrorHandler(OnError);
+}
+
+void LetWindowGo() { Going = true; }
 
 bool EndWhenXDisplayLost(SDL_Window* window, std::string program, std::string report, int exitCode) {
   SDL_SysWMinfo info;

@@ -27,6 +27,14 @@ class QuietStandardError {
   int saved_ = -1;
 };
 
+// Xlib's error handlers are the host's from before SDL opens the display,
+// so that SDL, which puts back at its end the handlers it found, puts back
+// these. Until a window is watched an error ends the program as Xlib's own
+// handlers do (exit code 1), after program's name.
+void TakeXErrors(std::string program);
+// The run is over and its window goes: X errors about it are let pass.
+void LetWindowGo();
+
 // When window is on an X display: once the connection to the display is
 // lost, or another program destroys the window, the process writes a line
 // on what happened (after program's name) and then report on standard

@@ -69,6 +69,7 @@ WindowHost::WindowHost(const Options& options, pacing::Ending lostDisplay)
       lostDisplay_(std::move(lostDisplay)) {}
 
 WindowHost::~WindowHost() {
+  LetWindowGo();
   audio_.Close();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -121,6 +122,7 @@ std::string WindowHost::OpenWindow() {
   if (const auto driver = ChosenVideoDriver(display, waylandDisplay, chosenDriver)) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver->c_str());
   }
+  TakeXErrors(options_.program);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return driverChosen ? "cannot open a window (" + std::string(SDL_GetError()) + ")"
                         : NoDisplayMessage(display, waylandDisplay);
