@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "pc/events.h"
@@ -91,6 +92,9 @@ struct Step {
   Kind kind = Kind::Time;
   std::uint64_t untilNs = 0;
   int exitCode = 0;
+  // Time: the program does not wait but runs on (untilNs is where its clock
+  // stands); a real-time host lets a sync period pass before the next step.
+  bool busy = false;
   friend bool operator==(const Step&, const Step&) = default;
 };
 
@@ -130,7 +134,9 @@ class Machine {
 
   // Runs entry as the machine's program and ends it as a PC program ends:
   // the exit chain, then the platform's own report of an error place left
-  // set. Returns the exit code.
+  // set. Returns the exit code. The page's way to run it (its stack is
+  // kept aside by Asyncify), and the headless hosts'; a real-time host runs
+  // it in steps.
   int Run(const std::function<void()>& entry);
 
   // --- in steps ---
@@ -146,14 +152,23 @@ class Machine {
   // clock). While it waits for a key the clock stands still; a host that
   // keeps to real time moves it on with CatchUp, as time passes while a
   // player thinks. A program that does nothing but test for a key waits
-  // for one. Something other than the
+  // for one. A busy program (one that runs without waiting) passes a sync
+  // point every 16 ms of its clock, a host call as in Run; the inputs
+  // handed over while it stands between two host calls take effect at the
+  // next, as they would have come in it. Something other than the
   // program's end that leaves the program (an internal error) is thrown
   // here, once the fiber has ended.
   Step RunUntil(std::uint64_t ns);
   // Stops a program between steps as Halt does from inside a host call: it
-  // ends where it stands, no exit handler runs, and its fiber is unwound
-  // before this returns. Destroying the machine stops it too.
+  // ends where it stands (a busy one at its next host call), no exit
+  // handler runs, and its fiber is unwound before this returns. The
+  // recorder hears of it as of a halt. Destroying the machine stops it too.
   void Stop();
+  // The next step pauses the program at host call call (HostCalls()), as it
+  // returns, and runs it on to there through key waits: each key wait on
+  // the way still ends a step once. For a host that hands over inputs at
+  // their points of the run (a record played); none: no such pause.
+  void PauseAtCall(std::optional<std::uint64_t> call);
 
   // --- keyboard ---
   // A key or text goes into the keyboard buffer; beyond KeyBufferCapacity

@@ -67,22 +67,35 @@ int Machine::Run(const std::function<void()>& entry) {
 void Machine::Start(std::function<void()> entry) { state_->Start(std::move(entry)); }
 Step Machine::RunUntil(std::uint64_t ns) { return state_->RunUntil(ns); }
 void Machine::Stop() {
+#ifndef __EMSCRIPTEN__
+  if (state_->Stepped() && !state_->fiberEnded) {
+    // What was kept for the next host call never comes: the program stops there.
+    state_->deferred.clear();
+    state_->Tell(Input::Kind::Halt);
+  }
   state_->Stop();
   if (state_->failure) std::rethrow_exception(std::exchange(state_->failure, nullptr));
+  if (state_->Stepped()) state_->TellEnded();
+#endif
 }
+void Machine::PauseAtCall(std::optional<std::uint64_t> call) { state_->PauseAtCall(call); }
 void Machine::Deliver(const Stroke& stroke) { Deliver(std::span<const Stroke>(&stroke, 1)); }
 void Machine::Deliver(std::span<const Stroke> strokes) {
+  if (state_->Defer(Input::Kind::Strokes, strokes)) return;
   if (state_->Tell(Input::Kind::Strokes, strokes)) state_->DeliverBatch(strokes);
 }
 std::size_t Machine::PendingKeys() const { return state_->keys.size(); }
 void Machine::RequestBreak() {
+  if (state_->Defer(Input::Kind::BreakRequest)) return;
   if (state_->Tell(Input::Kind::BreakRequest)) state_->breakRequested = true;
 }
 void Machine::RequestEnd() {
+  if (state_->Defer(Input::Kind::EndRequest)) return;
   if (state_->Tell(Input::Kind::EndRequest)) state_->RequestEnd();
 }
 bool Machine::BreakPending() const { return state_->breakRequested; }
 void Machine::ReportOutputFailure(int exitCode) {
+  if (state_->Defer(Input::Kind::OutputFailure, {}, 0, exitCode)) return;
   if (state_->Tell(Input::Kind::OutputFailure, {}, 0, exitCode)) state_->outputFailure = exitCode;
 }
 void Machine::Halt() {
@@ -93,6 +106,7 @@ bool Machine::Halted() const { return state_->halted; }
 ScreenSnapshot Machine::Snapshot() const { return state_->Snapshot(); }
 std::uint64_t Machine::NowNs() const { return state_->nowNs; }
 void Machine::CatchUp(std::uint64_t ns) {
+  if (state_->Defer(Input::Kind::CatchUp, {}, ns)) return;
   if (ns > state_->nowNs && !state_->Tell(Input::Kind::CatchUp, {}, ns)) return;
   state_->CatchUp(ns);
 }
@@ -204,11 +218,15 @@ std::uint8_t Machine::State::ReadPort(std::uint16_t port) {
   nowNs += PortReadNs;
   const std::uint8_t value = port == 0x3DA ? CrtStatus() : 0xFF;
   if (config.logPortReads) Record({EventKind::PortRead, nowNs, value, port});
+  // A sync point is a host call in steps too: a run's points are the same however it runs.
+  const bool sync = nowNs - lastBusySyncNs >= BusySyncNs;
+  if (sync) lastBusySyncNs = nowNs;
   if (Stepped()) {
-    // A busy program hands over once its clock passes the step's end.
-    if (nowNs >= stepEndNs) PauseFor(Pause::Busy);
-  } else if (nowNs - lastBusySyncNs >= BusySyncNs) {
-    lastBusySyncNs = nowNs;
+    // A busy program hands over once its clock passes the step's end; one
+    // being stopped runs on to its next host call, where it halts.
+    if (nowNs >= stepEndNs && !haltDue) PauseFor(sync ? Pause::Sync : Pause::Busy);
+    if (sync) AfterHostCall();
+  } else if (sync) {
     host.SyncPoint(owner);
     AfterHostCall();
   }
@@ -286,6 +304,21 @@ void Machine::State::RequestEnd() {
 }
 
 void Machine::State::AfterHostCall() {
+#ifndef __EMSCRIPTEN__
+  if (!deferred.empty()) {
+    for (const Held& input : std::exchange(deferred, {})) {
+      switch (input.kind) {
+        case Input::Kind::Strokes: owner.Deliver(input.strokes); break;
+        case Input::Kind::CatchUp: owner.CatchUp(input.toNs); break;
+        case Input::Kind::BreakRequest: owner.RequestBreak(); break;
+        case Input::Kind::EndRequest: owner.RequestEnd(); break;
+        case Input::Kind::OutputFailure: owner.ReportOutputFailure(input.code); break;
+        case Input::Kind::Halt: break;
+      }
+    }
+  }
+  if (Stepped() && pauseAtCall == hostCalls) PauseFor(Pause::Call);
+#endif
   if (haltDue) Halt();
   ++hostCalls;
 }
@@ -450,8 +483,21 @@ void Machine::State::PauseFor(Pause what, std::uint64_t untilNs) {
   pause = what;
   pauseUntilNs = untilNs;
   fiber->Yield();
-  // The host may have stopped the program meanwhile.
-  if (haltDue) Halt();
+  // The host may have stopped the program meanwhile; between two host calls
+  // it halts at the next.
+  if (haltDue && what != Pause::Busy) Halt();
+}
+
+bool Machine::State::Defer(Input::Kind kind, std::span<const Stroke> strokes, std::uint64_t toNs, int code) {
+  if (!Stepped() || fiberEnded || fiber->Inside() || pause != Pause::Busy) return false;
+  deferred.push_back({kind, {strokes.begin(), strokes.end()}, toNs, code});
+  return true;
+}
+
+void Machine::State::TellEnded() {
+  if (recorder == nullptr || endTold) return;
+  endTold = true;
+  recorder->Ended(exitCode, halted, hostCalls);
 }
 
 bool Machine::State::MayResume() const {
@@ -459,7 +505,9 @@ bool Machine::State::MayResume() const {
   switch (pause) {
     case Pause::Time: return pauseUntilNs <= stepEndNs;
     case Pause::Key: return !keys.empty() || breakRequested;
-    case Pause::Busy: return nowNs < stepEndNs;
+    case Pause::Busy:
+    case Pause::Sync: return nowNs < stepEndNs;
+    case Pause::Call: break;
   }
   return false;
 }
@@ -467,21 +515,25 @@ bool Machine::State::MayResume() const {
 Step Machine::State::RunUntil(std::uint64_t ns) {
   if (fiber == nullptr) return {Step::Kind::Ended, nowNs, exitCode};
   stepEndNs = ns;
-  ResumeWhileDue();
+  // A pause at the call asked for, and a key wait on the way to it, end a step once each.
+  ResumeWhileDue(pause == Pause::Call || (pause == Pause::Key && pauseAtCall > hostCalls));
   if (fiberEnded) {
     if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+    TellEnded();
     return {Step::Kind::Ended, nowNs, exitCode};
   }
   switch (pause) {
     case Pause::Key: return {Step::Kind::Key, nowNs, 0};
     case Pause::Time: return {Step::Kind::Time, pauseUntilNs, 0};
-    case Pause::Busy: break;
+    case Pause::Call: return {Step::Kind::Time, nowNs, 0};
+    case Pause::Busy:
+    case Pause::Sync: break;
   }
-  return {Step::Kind::Time, nowNs, 0};
+  return {Step::Kind::Time, nowNs, 0, true};
 }
 
-void Machine::State::ResumeWhileDue() {
-  while (!fiberEnded && MayResume()) {
+void Machine::State::ResumeWhileDue(bool onward) {
+  while (!fiberEnded && (MayResume() || std::exchange(onward, false))) {
     State* const outer = running;
     running = this;
     fiber->Resume();

@@ -104,10 +104,16 @@ struct Machine::State {
   void Start(std::function<void()> entry);
   Step RunUntil(std::uint64_t ns);
   void Stop();
+  void PauseAtCall(std::optional<std::uint64_t> call) { pauseAtCall = call; }
 #ifdef __EMSCRIPTEN__
   static constexpr bool Stepped() { return false; }  // the page runs the program with Run alone
+  static constexpr bool Defer(Input::Kind, std::span<const Stroke> = {}, std::uint64_t = 0, int = 0) { return false; }
 #else
   bool Stepped() const { return fiber != nullptr; }
+  // An input handed over while the program stands between two host calls
+  // (a busy one's step ended) is kept for the next; whether it was.
+  bool Defer(Input::Kind kind, std::span<const Stroke> strokes = {}, std::uint64_t toNs = 0, int code = 0);
+  void TellEnded();  // the recorder hears of the run's end, once
 #endif
 
   void Record(const Event& event) {
@@ -156,8 +162,10 @@ struct Machine::State {
   std::vector<std::uint8_t> heap;
   std::size_t heapTop = 0;
 
-  // What the program's fiber waits for while the host runs.
-  enum class Pause : std::uint8_t { Time, Key, Busy };
+  // What the program's fiber waits for while the host runs. Busy: between
+  // two host calls, its clock past the step's end; Sync: the same at a sync
+  // point; Call: at the host call the host asked for.
+  enum class Pause : std::uint8_t { Time, Key, Busy, Sync, Call };
   std::unique_ptr<Fiber> fiber;  // the program's, when it runs in steps
   std::uint64_t stepEndNs = 0;   // the moment the running step goes to
   Pause pause = Pause::Time;
@@ -165,12 +173,22 @@ struct Machine::State {
   std::uint64_t lastKeyTestNs = ~std::uint64_t{0};  // the clock at the last key test that found nothing
   bool fiberEnded = false;
   std::exception_ptr failure;  // what left the program other than its end
+  std::optional<std::uint64_t> pauseAtCall;
+  struct Held {
+    Input::Kind kind;
+    std::vector<Stroke> strokes;
+    std::uint64_t toNs = 0;
+    int code = 0;
+  };
+  std::vector<Held> deferred;  // inputs for the next host call
+  bool endTold = false;
 
  private:
   // From the program's fiber: back to the host until it resumes the program.
   void PauseFor(Pause what, std::uint64_t untilNs = 0);
   bool MayResume() const;
-  void ResumeWhileDue();  // the program's fiber runs for as long as the step allows
+  // The program's fiber runs for as long as the step allows; onward: once even if it waits.
+  void ResumeWhileDue(bool onward = false);
   void Wait(std::uint64_t ms);
   int RunProgram(const std::function<void()>& entry);
   void PlatformReport();

@@ -5,6 +5,7 @@
 #include "hosts/pacing/pacer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hosts::pacing {
 
@@ -58,14 +59,14 @@ void RealTimeHost::Await(pc::Machine& machine, std::optional<std::uint64_t> unti
 void RealTimeHost::HoldWhileHeld(pc::Machine& machine) {
   if (!Holds(machine)) return;
   const std::uint64_t from = RealNs();
-  while (Holds(machine)) Await(machine, std::nullopt, false, false);
+  while (Holds(machine) && !stopDue_) Await(machine, std::nullopt, false, false);
   heldNs_ += RealNs() - from;
 }
 
 void RealTimeHost::KeepUp(pc::Machine& machine, std::uint64_t untilNs) {
   HoldWhileHeld(machine);
   Show(machine);
-  while (ClockNs() < untilNs) {
+  while (ClockNs() < untilNs && !stopDue_) {
     Await(machine, untilNs, false, false);
     HoldWhileHeld(machine);
   }
@@ -89,7 +90,7 @@ void RealTimeHost::KeyTestFoundNothing(pc::Machine& machine) {
 void RealTimeHost::WaitForKey(pc::Machine& machine) {
   HoldWhileHeld(machine);
   Show(machine, true);
-  while (machine.PendingKeys() == 0 && !machine.BreakPending()) {
+  while (machine.PendingKeys() == 0 && !machine.BreakPending() && !stopDue_) {
     KeyWanted(machine);
     Await(machine, std::nullopt, true, true);
     HoldWhileHeld(machine);
@@ -125,6 +126,44 @@ void RealTimeHost::Sounded(pc::Machine& machine, const Tone& tone) {
 void RealTimeHost::ProgramEnded(pc::Machine& machine, int) {
   ended_ = true;
   Show(machine);
+}
+
+int RealTimeHost::Run(pc::Machine& machine, const std::function<void()>& program) {
+  machine.Start(program);
+  return RunSteps(machine);
+}
+
+// Each step runs what is due by real time now; the waits between are the
+// blocking calls' own, made between steps.
+int RealTimeHost::RunSteps(pc::Machine& machine) {
+  for (;;) {
+    HoldWhileHeld(machine);
+    const pc::Step step = StepTo(machine, ClockNs());
+    switch (step.kind) {
+      case pc::Step::Kind::Ended: return step.exitCode;
+      case pc::Step::Kind::Key: WaitForKey(machine); break;
+      // A busy program's clock stands at real time: the next slice is a sync period on.
+      case pc::Step::Kind::Time: KeepUp(machine, step.busy ? step.untilNs + SyncPeriodNs : step.untilNs); break;
+    }
+  }
+}
+
+pc::Step RealTimeHost::StepTo(pc::Machine& machine, std::uint64_t ns) {
+  stepping_ = true;
+  if (std::exchange(stopDue_, false)) machine.Stop();
+  struct InStep {
+    bool& flag;
+    explicit InStep(bool& f) : flag(f) { flag = true; }
+    ~InStep() { flag = false; }
+    InStep(const InStep&) = delete;
+    InStep& operator=(const InStep&) = delete;
+  } inStep(inStep_);
+  return machine.RunUntil(ns);
+}
+
+void RealTimeHost::StopProgram(pc::Machine& machine) {
+  if (!stepping_ || inStep_) machine.Halt();
+  stopDue_ = true;
 }
 
 }  // namespace hosts::pacing

@@ -25,6 +25,13 @@
 // timeout for the host's event wait, and tells the observers what was shown
 // and sounded.
 //
+// The terminal and the window run the program in steps (Run), this loop
+// owning them: after a step that ends at a delay it waits until the
+// delay's end, after a key wait for a key as long as it takes, and after a
+// busy program's step a sync period; the program takes no step while the
+// host holds it. The page runs it with Machine::Run, and the calls of
+// pc::Host below block instead; both wait in the same way.
+//
 // A host supplies its clock, a wait for its events, its drawing and its
 // speaker, and sets itself up and down in Open and Close; a program runs it
 // through Start and Finish:
@@ -42,11 +49,12 @@
 //   MyHost host;
 //   pc::Machine machine(host, config);
 //   if (!host.Start(machine)) return 2;
-//   const int code = machine.Run(VelnMain);
+//   const int code = host.Run(machine, VelnMain);
 //   host.Finish(machine, {code, ExitReportLine(code)});
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,6 +100,8 @@ class RealTimeHost : public pc::Host {
   // that a program polling the keyboard between its work keeps its pace,
   // long enough to use no CPU.
   static constexpr std::uint64_t KeyTestWaitNs = 5'000'000;
+  // A busy program runs in slices this long, as the machine's sync points come.
+  static constexpr std::uint64_t SyncPeriodNs = 16'000'000;
 
   RealTimeHost();
   ~RealTimeHost() override;
@@ -119,6 +129,21 @@ class RealTimeHost : public pc::Host {
   // A replay's key wait, which its record gives rather than this host: the
   // screen is shown and the observers hear of the wait.
   void ShowKeyWait(pc::Machine& machine) { Show(machine, true); }
+
+  // --- in steps ---
+  // Runs program on machine in steps until it ends (or is stopped), and
+  // returns its exit code. What left it other than its end (an internal
+  // error) comes out of here.
+  int Run(pc::Machine& machine, const std::function<void()>& program);
+  // The same for a program already started (a replay that goes on live).
+  int RunSteps(pc::Machine& machine);
+  // One step, to ns on the machine's clock; the program is stopped first if
+  // the host asked for that between steps.
+  pc::Step StepTo(pc::Machine& machine, std::uint64_t ns);
+  // Stops the program as it stands: at once from inside a host call (as
+  // Halt does), else before its next step, every wait ending meanwhile.
+  void StopProgram(pc::Machine& machine);
+  bool StopDue() const { return stopDue_; }
 
   // --- pc::Host ---
   void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final;
@@ -189,6 +214,9 @@ class RealTimeHost : public pc::Host {
   std::uint64_t lastKeyTestClockNs_ = 0;  // the machine's clock as the last key test left it
   BlinkPhase shownPhase_;                 // the blink as last shown
   bool ended_ = false;
+  bool stepping_ = false;  // the program runs in steps
+  bool inStep_ = false;    // and a step is going on: the host was called from inside the program
+  bool stopDue_ = false;   // the host stopped the program between steps
   Observers observers_;
 };
 

@@ -5,6 +5,7 @@
 #include "hosts/replay/paced.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace hosts::replay {
 
@@ -62,7 +63,8 @@ void PacedReplay::Play(pc::Machine& machine) {
 void PacedReplay::WaitFor(pc::Machine& machine, std::uint64_t clockNs) {
   pacing::RealTimeHost& pacer = live_;
   for (;;) {
-    if (stop_) machine.Halt();
+    if (stop_) live_.StopProgram(machine);
+    if (live_.StopDue()) return;
     if (paused_) {
       const std::uint64_t now = pacer.MachineClockNs();
       live_.WaitUntil(machine, now + StepNs);
@@ -133,5 +135,44 @@ void PacedReplay::Speaker(pc::Machine& machine, unsigned hz) {
 }
 
 void PacedReplay::ProgramEnded(pc::Machine& machine, int exitCode) { live_.ProgramEnded(machine, exitCode); }
+
+int PacedReplay::Run(pc::Machine& machine, const std::function<void()>& program) {
+  machine.Start(program);
+  for (;;) {
+    if (!Replaying(machine)) {
+      machine.PauseAtCall(std::nullopt);
+      return live_.RunSteps(machine);
+    }
+    if (stop_) live_.StopProgram(machine);
+    const record::Event* next = player_.UsedUp() ? nullptr : player_.Next();
+    const std::optional<std::uint64_t> call = next != nullptr ? std::optional(next->call) : std::nullopt;
+    machine.PauseAtCall(call);
+    // Watching, the program keeps to the replay's clock; continuing, it runs to where the record stops.
+    const pc::Step step = live_.StepTo(machine, mode_ == Mode::Watch ? live_.MachineClockNs() : ~std::uint64_t{0});
+    if (step.kind == pc::Step::Kind::Ended) return step.exitCode;
+    if (mode_ == Mode::Watch) {
+      if (step.kind == pc::Step::Kind::Key) {
+        live_.ShowKeyWait(machine);
+      } else {
+        WaitFor(machine, step.busy ? step.untilNs + pacing::RealTimeHost::SyncPeriodNs : step.untilNs);
+      }
+    }
+    if (!step.busy && call == machine.HostCalls()) {
+      try {
+        Play(machine);
+      } catch (...) {
+        // The record's halt, between steps: the program is stopped as it stands.
+        if (!machine.Halted()) throw;
+        machine.Stop();
+      }
+    }
+    // Watching, a key wait the record gives nothing for is where it stops short.
+    const bool waits = step.kind == pc::Step::Kind::Key && machine.PendingKeys() == 0 && !machine.BreakPending();
+    if (waits && mode_ == Mode::Watch && player_.UsedUp() && !machine.Halted()) {
+      cutShort_ = true;
+      machine.Stop();
+    }
+  }
+}
 
 }  // namespace hosts::replay

@@ -15,10 +15,14 @@
 //   hosts::replay::PacedReplay replay(host, run, Mode::Watch);
 //   pc::Machine machine(replay, run.Config());
 //   replay.Attach(machine);
-//   machine.Run(VelnMain);
+//   replay.Run(machine, VelnMain);  // in steps; the page runs it with machine.Run
+//
+// In steps the program pauses at each host call the record has inputs for,
+// and they are handed over there, as the blocking calls below do in them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "hosts/pacing/pacer.h"
 #include "pc/host.h"
@@ -43,6 +47,9 @@ class PacedReplay final : public pc::Host, private pc::Recorder {
 
   // How long a wait of the replay lasts at most, so that a key steers it at once.
   static constexpr std::uint64_t StepNs = 50'000'000;
+
+  // Runs program on machine in steps until it ends, or is stopped; its exit code.
+  int Run(pc::Machine& machine, const std::function<void()>& program);
 
   void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) override;
   void KeyTestFoundNothing(pc::Machine& machine) override;

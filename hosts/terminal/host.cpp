@@ -214,7 +214,7 @@ void TerminalHost::AwaitEvents(pc::Machine& machine, const pacing::EventWait& wa
   if (decoder_.Waiting() && RealNs() >= lastInputNs_ + escapeDelayNs) decoder_.Expire(strokes_);
   Deliver(machine);
   life_.Tick(RealNs());
-  if (life_.phase() == Lifecycle::Phase::Halting) machine.Halt();
+  if (life_.phase() == Lifecycle::Phase::Halting) StopProgram(machine);
 }
 
 void TerminalHost::Sound(pc::Machine& machine, const pacing::Tone& tone) {

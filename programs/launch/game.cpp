@@ -55,8 +55,8 @@ Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options
 
 Ended Session::Run() { return Run(VelnMain); }
 
-Ended Session::Run(const std::function<void()>& program) {
-  const RunEnd end = RunProgram(machine_, program);
+Ended Session::Run(const std::function<void()>& program, const Runner& runner) {
+  const RunEnd end = RunProgram(machine_, program, runner);
   Ended ended{end.how, end.exitCode, {}};
   if (end.how == RunEnd::How::Failed) {
     ended.report = RunEnd::FailureNote;

@@ -7,7 +7,7 @@
 //
 //   launch::Session session(host, adapter, launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
 //   if (!host.Start(session.Machine())) return 2;
-//   const launch::Ended end = session.Run();
+//   const launch::Ended end = session.Run(VelnMain, keeping.RunnerOn(host));  // Run(): Machine::Run
 //   host.Finish(session.Machine(), {end.exitCode, end.report});
 //   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
 //   return end.exitCode;
@@ -72,7 +72,7 @@ class Session {
   Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options, std::uint64_t timeOfDayMs);
   pc::Machine& Machine() { return machine_; }
   Ended Run();  // the game
-  Ended Run(const std::function<void()>& program);
+  Ended Run(const std::function<void()>& program, const Runner& runner = {});
 
  private:
   pc::Machine machine_;

@@ -178,6 +178,11 @@ pc::Host& Keeping::HostOn(hosts::pacing::RealTimeHost& host) {
   return *replay_;
 }
 
+Runner Keeping::RunnerOn(hosts::pacing::RealTimeHost& host) {
+  if (replay_) return [this](pc::Machine& machine, const auto& program) { return replay_->Run(machine, program); };
+  return [&host](pc::Machine& machine, const auto& program) { return host.Run(machine, program); };
+}
+
 pc::Adapter Keeping::AdapterOr(pc::Adapter shown) {
   if (!run_) return shown;
   if (!options_.record.empty()) run_->adapter = shown;

@@ -11,7 +11,7 @@
 //   if (!keeping.Problem().empty()) ...;  // one line, exit code 2
 //   launch::Session session(keeping.HostOn(host), keeping.AdapterOr(shown), keeping.Options(), keeping.ClockMs());
 //   keeping.Attach(session.Machine());
-//   const launch::Ended end = session.Run();
+//   const launch::Ended end = session.Run(VelnMain, keeping.RunnerOn(host));
 //   std::fputs(keeping.Note().c_str(), stderr);
 #pragma once
 
@@ -47,6 +47,8 @@ class Keeping {
   const std::string& Problem() const { return problem_; }
   // The host the machine runs on: host, or the record played on it.
   pc::Host& HostOn(hosts::pacing::RealTimeHost& host);
+  // What runs the program in steps on it: host, or the record played on it.
+  Runner RunnerOn(hosts::pacing::RealTimeHost& host);
   // The adapter, the game's options and the clock at power-on: the
   // record's when one is played, else these.
   pc::Adapter AdapterOr(pc::Adapter shown);

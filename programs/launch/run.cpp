@@ -6,9 +6,9 @@
 
 namespace launch {
 
-RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program) {
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner) {
   try {
-    const int code = machine.Run(program);
+    const int code = runner ? runner(machine, program) : machine.Run(program);
     if (machine.Halted()) return {RunEnd::How::Stopped, RunEnd::StoppedCode};
     return {RunEnd::How::Ended, code};
   } catch (...) {

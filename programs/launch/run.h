@@ -4,6 +4,8 @@
 
 // The run of a program on a machine, and the exit code the process ends
 // with, as every program that puts a host and the game together reports it.
+// The machine runs it (Machine::Run), or a host that owns the loop runs it
+// in steps (the runner):
 //
 //   const launch::RunEnd end = launch::RunProgram(machine, VelnMain);
 //   host.Finish(machine);
@@ -32,6 +34,9 @@ struct RunEnd {
   int exitCode = 0;
 };
 
-RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program);
+// Runs program on machine to its end and returns its exit code.
+using Runner = std::function<int(pc::Machine& machine, const std::function<void()>& program)>;
+
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner = {});
 
 }  // namespace launch

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "exitreport/exitreport.h"
+#include "game/program.h"
 #include "hosts/pacing/trace.h"
 #include "hosts/window/host.h"
 #include "pc/types.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   const auto trace = hosts::pacing::Trace::FromEnvironment();
   if (trace) host.Watch(*trace);
 
-  const launch::Ended end = session.Run();
+  const launch::Ended end = session.Run(VelnMain, keeping.RunnerOn(host));
   launch::Tell(end, "veln-window", launch::Report::ToStandardError);
   std::fputs(keeping.Note().c_str(), stderr);
   // A normal end and Ctrl-Break close the window; an error report stays to be read.

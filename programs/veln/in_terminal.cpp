@@ -34,7 +34,7 @@ int RunInThisTerminal(const std::function<void()>& program, const launch::GameOp
   // The trace for tests, where VELN_TRACE names its file.
   const auto trace = hosts::pacing::Trace::FromEnvironment();
   if (trace) terminal.Host().Watch(*trace);
-  const launch::Ended end = session.Run(program);
+  const launch::Ended end = session.Run(program, keeping.RunnerOn(terminal.Host()));
   terminal.Host().Finish(session.Machine(), {end.exitCode, end.report, false});
   // The report's line is on the last screen, which stays readable.
   launch::Tell(end, "veln", launch::Report::OnScreenOnly);
