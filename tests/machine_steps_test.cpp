@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,6 +23,10 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "pc/recorder.h"
+#include "record/format.h"
+#include "record/replay.h"
+#include "record/writer.h"
 
 namespace {
 
@@ -171,6 +176,175 @@ TEST(MachineSteps, ABusyProgramHandsOverWhereItsClockPassesTheStepsEnd) {
   host.machine.Stop();
 }
 
+void ExpectSameEvents(const pc::EventLog& a, const pc::EventLog& b) {
+  ASSERT_EQ(a.events.size(), b.events.size());
+  for (std::size_t i = 0; i < a.events.size(); ++i) {
+    const pc::Event& x = a.events[i];
+    const pc::Event& y = b.events[i];
+    ASSERT_TRUE(x.kind == y.kind && x.timeNs == y.timeNs && x.value == y.value && x.segment == y.segment &&
+                x.offset == y.offset && x.retrace == y.retrace)
+        << "event " << i << " of " << a.events.size() << ": kind " << int(x.kind) << "/" << int(y.kind) << " at "
+        << x.timeNs << "/" << y.timeNs << " value " << x.value << "/" << y.value << " prev at "
+        << (i > 0 ? a.events[i - 1].timeNs : 0) << " kind " << int(i > 0 ? a.events[i - 1].kind : x.kind);
+  }
+}
+
+// What a recorder hears: each input's kind and call, and the end.
+class Heard final : public pc::Recorder {
+ public:
+  bool Took(const pc::Input& input) override {
+    inputs.push_back(std::to_string(static_cast<int>(input.kind)) + "@" + std::to_string(input.call));
+    return true;
+  }
+  void Ended(int exitCode, bool halted, std::uint64_t calls) override {
+    ends.push_back((halted ? "halted " : "ended ") + std::to_string(exitCode) + " after " + std::to_string(calls));
+  }
+  std::vector<std::string> inputs;
+  std::vector<std::string> ends;
+};
+
+void WaitTwiceAndEnd() {
+  pc::WaitMilliseconds(10);
+  pc::WaitMilliseconds(10);
+  pc::Terminate(7);
+}
+
+void Busy() {
+  for (;;) (void)pc::ReadPort(0x3DA);
+}
+
+TEST(MachineSteps, TheRecorderHearsOfTheEndAndOfAStop) {
+  const auto halt = std::to_string(static_cast<int>(pc::Input::Kind::Halt));
+  const struct {
+    const char* what;
+    void (*program)();
+    std::uint64_t stepMs;  // the step after which the host stops it (0: it is not stopped)
+    std::vector<std::string> inputs;
+    std::vector<std::string> ends;
+  } cases[] = {
+      {"ends by itself", WaitTwiceAndEnd, 0, {}, {"ended 7 after 2"}},
+      {"stopped mid-delay", WaitTwiceAndEnd, 5, {halt + "@0"}, {"halted 0 after 0"}},
+      // 40 ms of port reads: two sync points, host calls as in a blocking run.
+      {"stopped while busy, at its next host call", Busy, 40, {halt + "@2"}, {"halted 0 after 2"}},
+  };
+  for (const auto& c : cases) {
+    StepHost host;
+    Heard heard;
+    host.machine.SetRecorder(&heard);
+    host.machine.Start(c.program);
+    for (std::uint64_t ms = 1; ms <= 100 && host.machine.RunUntil(ms * Ms).kind != Kind::Ended; ++ms) {
+      if (ms == c.stepMs) host.machine.Stop();
+    }
+    EXPECT_EQ(heard.inputs, c.inputs) << c.what;
+    EXPECT_EQ(heard.ends, c.ends) << c.what;
+    EXPECT_EQ(host.machine.RunUntil(200 * Ms).kind, Kind::Ended) << c.what;
+    EXPECT_EQ(heard.ends.size(), 1u) << c.what << ": the end is told once";
+  }
+}
+
+// Polls the keyboard between stretches of port reads, as a sweep that a key
+// may cut short does, and shows each key where the clock stood as it came.
+void TypedWhileBusy() {
+  for (int taken = 0; taken < 24;) {
+    for (int i = 0; i < 2500; ++i) (void)pc::ReadPort(0x3DA);
+    if (!pc::KeyPending()) continue;
+    const pc::Key key = pc::TakeKey();
+    const auto at = static_cast<std::uint16_t>(pc::TimeOfDayMs() % 1000);
+    pc::StoreWord(pc::ColourSegment, static_cast<std::uint16_t>(2 * taken),
+                  static_cast<std::uint16_t>(0x0700 | key.ch));
+    pc::StoreWord(pc::ColourSegment, static_cast<std::uint16_t>(160 + 2 * taken), at);
+    ++taken;
+  }
+  pc::Terminate(0);
+}
+
+// A run in steps, with keys handed over whenever a step ends (a busy
+// program's step mostly), kept by a recorder: the blocking replay of the
+// record is the same run, host call for host call. Without the sync points
+// counted, or with keys taking effect between two host calls, it parts.
+TEST(MachineSteps, ARunInStepsReplaysAsTheBlockingRun) {
+  for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const bool stopped = seed % 2 == 0;
+    record::Run header;
+    std::string text;
+    record::Writer writer(
+        [&](std::string_view piece, bool) {
+          text += piece;
+          return true;
+        },
+        header);
+    StepHost host(header.Config());
+    host.machine.SetRecorder(&writer);
+    host.machine.Start(TypedWhileBusy);
+    std::uint64_t realNs = 0;
+    int busyDeliveries = 0;
+    for (int steps = 0; steps < 5000; ++steps) {
+      realNs += std::uniform_int_distribution<std::uint64_t>(1, 9'000'000)(random);
+      const pc::Step step = host.machine.RunUntil(realNs);
+      if (step.kind == Kind::Ended) break;
+      if (stopped && steps == 30) {
+        host.machine.Stop();
+        break;
+      }
+      if (random() % 3 == 0) {
+        host.machine.Deliver(hosts::keyboard::Typed(static_cast<std::uint8_t>('a' + random() % 26)));
+        busyDeliveries += step.busy ? 1 : 0;
+      }
+      if (step.kind == Kind::Key) host.machine.CatchUp(realNs);
+    }
+    ASSERT_GT(busyDeliveries, 5) << "keys came while the program was busy";
+    auto parsed = record::Parse(text);
+    ASSERT_TRUE(std::holds_alternative<record::Run>(parsed)) << text;
+    const record::Run run = std::get<record::Run>(std::move(parsed));
+    ASSERT_TRUE(run.Finished());
+    record::ReplayPc replay(run, true);
+    const int code = replay.Run(TypedWhileBusy);
+    if (const auto& mismatch = replay.Mismatch()) FAIL() << "line " << mismatch->line << ": " << mismatch->what;
+    EXPECT_EQ(replay.machine().Halted(), stopped);
+    EXPECT_EQ(replay.machine().Halted(), host.machine.Halted());
+    if (!stopped) {
+      EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(replay.machine().HostCalls(), host.machine.HostCalls());
+    EXPECT_EQ(replay.machine().NowNs(), host.machine.NowNs());
+    EXPECT_EQ(replay.machine().Snapshot(), host.machine.Snapshot());
+    ExpectSameEvents(replay.machine().Events(), host.machine.Events());
+  }
+}
+
+// A replay's pauses: at the host call asked for, through the key waits on the way.
+TEST(MachineSteps, APauseAtAHostCallComesThroughKeyWaits) {
+  StepHost host;
+  host.machine.Start([] {
+    pc::WaitMilliseconds(10);  // call 0
+    for (;;) {
+      pc::WaitForKey();  // one call each time it waits
+      (void)pc::TakeKey();
+    }
+  });
+  host.machine.PauseAtCall(3);
+  EXPECT_EQ(host.machine.RunUntil(5 * Ms), (pc::Step{Kind::Time, 10 * Ms, 0}));
+  const struct {
+    const char* keys;  // delivered before the step
+    pc::Step step;
+    std::uint64_t calls;
+  } expected[] = {
+      {"", {Kind::Key, 10 * Ms, 0}, 1},  // each key wait on the way ends a step once
+      {"", {Kind::Key, 10 * Ms, 0}, 2},   {"", {Kind::Key, 10 * Ms, 0}, 3},  // the wait of call 3, the call asked for:
+      {"", {Kind::Key, 10 * Ms, 0}, 3},                                      // it waits for a key as ever
+      {"a", {Kind::Time, 10 * Ms, 0}, 3},                                    // and pauses as the call returns
+      {"", {Kind::Key, 10 * Ms, 0}, 4},   {"", {Kind::Key, 10 * Ms, 0}, 4},
+  };
+  for (const auto& e : expected) {
+    for (const char* k = e.keys; *k != '\0'; ++k) host.machine.Deliver(hosts::keyboard::Typed(*k));
+    EXPECT_EQ(host.machine.RunUntil(20 * Ms), e.step) << "at call " << e.calls;
+    EXPECT_EQ(host.machine.HostCalls(), e.calls);
+  }
+  host.machine.Stop();
+}
+
 TEST(MachineSteps, AProgramThatOnlyTestsForAKeyWaitsForOne) {
   StepHost host;
   host.machine.Start([] {
@@ -218,19 +392,6 @@ struct Player {
     }
   }
 };
-
-void ExpectSameEvents(const pc::EventLog& a, const pc::EventLog& b) {
-  ASSERT_EQ(a.events.size(), b.events.size());
-  for (std::size_t i = 0; i < a.events.size(); ++i) {
-    const pc::Event& x = a.events[i];
-    const pc::Event& y = b.events[i];
-    ASSERT_TRUE(x.kind == y.kind && x.timeNs == y.timeNs && x.value == y.value && x.segment == y.segment &&
-                x.offset == y.offset && x.retrace == y.retrace)
-        << "event " << i << " of " << a.events.size() << ": kind " << int(x.kind) << "/" << int(y.kind) << " at "
-        << x.timeNs << "/" << y.timeNs << " value " << x.value << "/" << y.value << " prev at "
-        << (i > 0 ? a.events[i - 1].timeNs : 0) << " kind " << int(i > 0 ? a.events[i - 1].kind : x.kind);
-  }
-}
 
 TEST(MachineSteps, AWholeGameInStepsIsTheBlockingRunsGame) {
   hosts::HeadlessPc blocking;
