@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "hosts/pacing/pacer.h"
 #include "hosts/pacing/trace.h"
 #include "pc/pc.h"
+#include "pc/recorder.h"
 
 namespace {
 
@@ -34,7 +36,9 @@ class FakeHost final : public hosts::pacing::RealTimeHost {
   std::uint64_t lateNs = 0;
   Blinking blinks = Blinking::Nothing;
   std::vector<std::uint64_t> keysAtNs;               // keys that come, in order
-  std::uint64_t holdUntilNs = 0;                     // the program is held until then
+  std::uint64_t holdFromNs = 0;                      // the program is held from then
+  std::uint64_t holdUntilNs = 0;                     // until then
+  std::optional<std::uint64_t> stopAtNs;             // the host stops the program then
   std::optional<std::uint64_t> ownDeadlineNs;        // the host's own time to wake for
   std::vector<std::optional<std::uint64_t>> sleeps;  // what each wait slept to
   std::vector<hosts::pacing::Tone> tones;
@@ -51,16 +55,22 @@ class FakeHost final : public hosts::pacing::RealTimeHost {
     if (untilNs) wake = *untilNs + lateNs;
     if (!keysAtNs.empty()) wake = std::min(wake.value_or(keysAtNs.front()), std::max(nowNs, keysAtNs.front()));
     if (holdUntilNs > nowNs) wake = std::min(wake.value_or(holdUntilNs), holdUntilNs);
+    if (holdFromNs > nowNs) wake = std::min(wake.value_or(holdFromNs), holdFromNs);
+    if (stopAtNs > nowNs) wake = std::min(wake.value_or(*stopAtNs), *stopAtNs);
     ASSERT_TRUE(wake) << "a wait for ever";
     ASSERT_LT(sleeps.size(), 100u) << "a wait that never ends";
     nowNs = *wake;
+    if (stopAtNs && nowNs >= *stopAtNs) StopProgram(machine);
     while (!keysAtNs.empty() && keysAtNs.front() <= nowNs) {
       keysAtNs.erase(keysAtNs.begin());
       const pc::Stroke key = pc::Stroke::Of({0x1E, 'a'});
       HandOver(machine, {&key, 1});
     }
   }
-  void Present(pc::Machine&, BlinkPhase, bool) override { ++presents; }
+  void Present(pc::Machine&, BlinkPhase, bool) override {
+    // A loop of steps that never waits shows the screen without end.
+    if (++presents > 10'000) throw std::runtime_error("steps that never wait");
+  }
   Blinking Blinks() const override { return blinks; }
   void Sound(pc::Machine&, const hosts::pacing::Tone& tone) override { tones.push_back(tone); }
   bool Open(pc::Machine&) override { return true; }
@@ -69,7 +79,7 @@ class FakeHost final : public hosts::pacing::RealTimeHost {
   std::optional<std::uint64_t> OwnDeadlineNs() const override {
     return ownDeadlineNs > nowNs ? ownDeadlineNs : std::nullopt;
   }
-  bool Holds(const pc::Machine&) const override { return nowNs < holdUntilNs; }
+  bool Holds(const pc::Machine&) const override { return nowNs >= holdFromNs && nowNs < holdUntilNs; }
 };
 
 // As the machine does it: the clock moves on to the delay's end, then the host waits.
@@ -239,6 +249,124 @@ TEST(Pacer, EachWaitSleepsToItsTime) {
   }
 }
 
+// Programs for the host that runs them in steps.
+void ThreeDelays() {
+  for (int i = 0; i < 3; ++i) pc::WaitMilliseconds(15);
+}
+void TwoDelays() {
+  pc::WaitMilliseconds(20);
+  pc::WaitMilliseconds(20);
+}
+void LongDelay() { pc::WaitMilliseconds(1000); }
+void BusyFor50Ms() {
+  const std::uint64_t start = pc::TimeOfDayMs();
+  while (pc::TimeOfDayMs() - start < 50) (void)pc::ReadPort(0x3DA);
+}
+void BusyForEver() {
+  for (;;) (void)pc::ReadPort(0x3DA);
+}
+void ReadsAKey() {
+  pc::WaitForKey();
+  pc::DiscardKeys();
+}
+void TestsForAKey() {
+  while (!pc::KeyPending()) {
+  }
+}
+
+constexpr std::uint64_t Us(std::uint64_t us) { return us * 1'000; }
+
+// The host owns the loop: the program runs in steps, and between them the
+// host sleeps as the step says.
+TEST(Pacer, InStepsEachWaitSleepsToItsTime) {
+  const struct {
+    const char* name;
+    std::function<void(FakeHost&)> setUp;
+    void (*program)();
+    std::vector<std::optional<std::uint64_t>> sleeps;  // real time each wait slept to; nullopt: until an event
+    std::uint64_t machineNs;                           // the machine's clock at the end
+  } cases[] = {
+      {"late wake-ups do not move the machine's clock",
+       [](FakeHost& host) { host.lateNs = Ms(30); },
+       ThreeDelays,
+       {Ms(15)},
+       Ms(45)},
+      // Held from 10 ms (a delay due at 20) to 100 ms: no step until the
+      // hold is over, and the delays' ends move out by the time held.
+      {"a hold while a delay is due",
+       [](FakeHost& host) {
+         host.holdFromNs = Ms(10);
+         host.holdUntilNs = Ms(100);
+       },
+       TwoDelays,
+       {Ms(20), std::nullopt, Ms(110), Ms(130)},
+       Ms(40)},
+      // Each slice runs to real time; the next comes a sync period on, not at once.
+      {"a busy program runs in slices a sync period apart",
+       [](FakeHost&) {},
+       BusyFor50Ms,
+       {Us(16'001), Us(32'001), Us(48'001), Us(64'001)},
+       Ms(50)},
+      {"a key wait sleeps until the key, caught up to it",
+       [](FakeHost& host) { host.keysAtNs = {Ms(300)}; },
+       ReadsAKey,
+       {std::nullopt},
+       Ms(300)},
+      {"a program that does nothing but test waits for a key",
+       [](FakeHost& host) { host.keysAtNs = {Ms(300)}; },
+       TestsForAKey,
+       {std::nullopt},
+       Ms(300)},
+      {"a key wait wakes for the cursor",
+       [](FakeHost& host) {
+         host.keysAtNs = {Ms(300)};
+         host.blinks = Blinking::Cursor;
+       },
+       ReadsAKey,
+       {Ms(133.511349), Ms(267.022697), Ms(400.534046)},
+       Ms(300)},
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    pc::Machine machine(host, {});
+    c.setUp(host);
+    EXPECT_EQ(host.Run(machine, c.program), 0) << c.name;
+    EXPECT_EQ(host.sleeps, c.sleeps) << c.name;
+    EXPECT_EQ(machine.NowNs(), c.machineNs) << c.name;
+  }
+}
+
+// What a recorder hears of the run's end.
+class Ends final : public pc::Recorder {
+ public:
+  bool Took(const pc::Input& input) override {
+    halts += input.kind == pc::Input::Kind::Halt;
+    return true;
+  }
+  void Ended(int, bool halted, std::uint64_t) override { ends.push_back(halted); }
+  int halts = 0;
+  std::vector<bool> ends;
+};
+
+TEST(Pacer, InStepsAStopFromTheHostEndsTheWaitAndTheProgram) {
+  const struct {
+    const char* name;
+    void (*program)();
+  } cases[] = {{"in a key wait", ReadsAKey}, {"in a delay", LongDelay}, {"in a busy program's slice", BusyForEver}};
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.stopAtNs = Ms(20);
+    pc::Machine machine(host, {});
+    Ends ends;
+    machine.SetRecorder(&ends);
+    host.Run(machine, c.program);
+    EXPECT_TRUE(machine.Halted()) << c.name;
+    EXPECT_EQ(host.nowNs, Ms(20)) << c.name << ": the wait ended as the host stopped the program";
+    EXPECT_EQ(ends.halts, 1) << c.name;
+    EXPECT_EQ(ends.ends, std::vector<bool>{true}) << c.name;
+  }
+}
+
 TEST(Pacer, ShowsEachTurnOfTheBlinkAndNothingMore) {
   FakeHost host;
   pc::Machine machine(host, {});
@@ -301,6 +429,16 @@ TEST(Observers, EveryHostTellsTheSame) {
     ASSERT_EQ(host.tones.size(), 3u);
     EXPECT_EQ(host.tones[0].untilNs, Ms(210)) << "the bell's tone ends 200 ms after its start";
     EXPECT_EQ(host.tones[2].hz, 0u) << "the speaker turned off is a tone like any other";
+  }
+  {
+    FakeHost host;
+    Recorder recorder;
+    host.Watch(recorder);
+    host.keysAtNs = {Ms(10), Ms(400), Ms(5000)};
+    pc::Machine machine(host, {});
+    host.Run(machine, Program);
+    EXPECT_EQ(recorder.heard, ProgramHeard) << "a real-time host, in steps";
+    EXPECT_EQ(host.tones.size(), 3u);
   }
   {
     hosts::HeadlessPc host;
