@@ -5,20 +5,21 @@
 // The boundary between the virtual PC and whatever shows it: everything a
 // host needs, and nothing of the machine's inside.
 //
-// A host implements Host (the machine calls it to wait, to sound and to
-// show) and draws from the machine's Snapshot. A host that shows the
-// machine to a person in real time derives from hosts::pacing::RealTimeHost
-// (hosts/pacing/pacer.h), which answers every call below and leaves the
-// host its clock, its event wait, its drawing, its speaker, and its set-up
-// and end (Open, Close). A program puts a host and the game together
-// through the launch unit (programs/launch/game.h), which sets the clock
-// from the local time of day and runs the program so that a halt ends it
-// with BreakExitCode:
+// A host implements Host (the machine calls it to sound and to show, and
+// in a blocking run to wait) and draws from the machine's Snapshot. A host
+// that shows the machine to a person in real time derives from
+// hosts::pacing::RealTimeHost (hosts/pacing/pacer.h), which runs the
+// program in steps (the page's, blocking, with Run) and answers every call
+// below, and leaves the host its clock, its event wait, its drawing, its
+// speaker, and its set-up and end (Open, Close). A program puts a host and
+// the game together through the launch unit (programs/launch/game.h), which
+// sets the clock from the local time of day and runs the program so that a
+// halt ends it with BreakExitCode:
 //
 //   MyHost host;  // final : public hosts::pacing::RealTimeHost
 //   launch::Session session(host, pc::Adapter::Colour, launch::GameOptionsOf(args), launch::LocalTimeOfDayMs());
 //   if (!host.Start(session.Machine())) return 2;
-//   const launch::Ended end = session.Run();
+//   const launch::Ended end = session.Run(VelnMain, [&](pc::Machine& m, const auto& p) { return host.Run(m, p); });
 //   host.Finish(session.Machine(), {end.exitCode, end.report});
 //   return end.exitCode;
 //
@@ -26,8 +27,8 @@
 // batch for each look at its events (RealTimeHost::HandOver, which also
 // tells the run's observers).
 //
-// A host that owns its loop (a frontend that calls it once a frame) runs
-// the program in steps instead, on a fiber of the machine's own:
+// The program runs in steps on a fiber of the machine's own, the host
+// owning the loop (a frontend calls it once a frame):
 //
 //   machine.Start(VelnMain);
 //   for (;;) {  // each frame
