@@ -279,6 +279,91 @@ TEST(LibretroCore, AStateRestoredIntoAFreshCoreGoesOnAsTheCoreThatWentOn) {
   EXPECT_EQ(restored->record().Serialised(), whole.Serialised());
 }
 
+// What a watcher was told, in order, as text: each key wait's moment and
+// screen, each tone, the end, and when the run caught up.
+struct Told {
+  std::vector<std::string> log;
+  std::size_t caughtUpAt = 0;  // entries before CaughtUp; 0 until then
+  bool caughtUp = false;
+};
+
+class Recording final : public hosts::libretro::Watcher {
+ public:
+  explicit Recording(Told& told) : told_(told) {}
+  void Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override {
+    if (!keyWanted) return;
+    std::string cells(screen.cells.begin(), screen.cells.end());
+    told_.log.push_back("wait " + std::to_string(atNs) + " " + std::to_string(screen.cursorColumn) + " " +
+                        std::to_string(screen.cursorRow) + " " + cells);
+  }
+  void Sounded(unsigned hz, std::uint64_t atNs) override {
+    told_.log.push_back("tone " + std::to_string(hz) + " " + std::to_string(atNs));
+  }
+  void Ended(int exitCode) override { told_.log.push_back("ended " + std::to_string(exitCode)); }
+  void CaughtUp() override {
+    told_.caughtUp = true;
+    told_.caughtUpAt = told_.log.size();
+  }
+
+ private:
+  Told& told_;
+};
+
+hosts::libretro::Program Watched(Told& told) {
+  hosts::libretro::Program program = hosts::libretro::TheProgram();
+  program.watcher = [&told] { return std::make_unique<Recording>(told); };
+  return program;
+}
+
+TEST(LibretroCore, ARestoredRunShowsItsWatcherTheWholeRunAsTheRunThatWentOn) {
+  Told first;
+  Told second;
+  Told third;
+  const hosts::libretro::Program program = Watched(first);
+  std::vector<std::uint8_t> saved;
+  Record whole;
+  std::size_t toldAtSave = 0;
+  {
+    Core core(program, FreshRecord());
+    Player player;
+    Play(core, player, 100'000, [&] { return player.prompts == 3; });
+    ASSERT_EQ(player.prompts, 3);
+    saved = core.record().Serialised();
+    toldAtSave = first.log.size();
+    Play(core, player, 100'000);
+    ASSERT_TRUE(core.Ended());
+    whole = core.record();
+  }
+  EXPECT_TRUE(first.caughtUp);
+  EXPECT_EQ(first.caughtUpAt, 0u) << "a fresh run is live from its first frame";
+  EXPECT_EQ(first.log.back(), "ended 0");
+  EXPECT_GT(std::count_if(first.log.begin(), first.log.end(), [](const std::string& s) { return s[0] == 't'; }), 0);
+
+  // Played again from the saved state: the run from its start, then live.
+  const hosts::libretro::Program again = Watched(second);
+  {
+    std::unique_ptr<Core> restored = Core::Replayed(again, *Record::Parse(saved));
+    EXPECT_FALSE(second.caughtUp) << "caught up before a frame was shown";
+    EXPECT_EQ(second.log, std::vector<std::string>(first.log.begin(), first.log.begin() + toldAtSave));
+    std::size_t next = 0;
+    while (next < whole.keys.size() && whole.keys[next].frame < restored->Frames()) ++next;
+    while (!restored->Ended()) {
+      std::vector<pc::Stroke> keys;
+      if (next < whole.keys.size() && whole.keys[next].frame == restored->Frames()) keys = whole.keys[next++].strokes;
+      RunOne(*restored, keys);
+    }
+  }
+  EXPECT_TRUE(second.caughtUp);
+  EXPECT_EQ(second.caughtUpAt, toldAtSave);
+  EXPECT_EQ(second.log, first.log);
+
+  // A run that goes with its core, mid-game, has not ended.
+  const hosts::libretro::Program dropped = Watched(third);
+  { Core::Replayed(dropped, *Record::Parse(saved)); }
+  EXPECT_FALSE(third.log.empty());
+  EXPECT_NE(third.log.back(), "ended 0");
+}
+
 TEST(LibretroCore, ABadStateIsRefusedAndNeverCrashes) {
   Core core(hosts::libretro::TheProgram(), FreshRecord());
   Player player;
