@@ -34,11 +34,12 @@ savestate_directory = "{folder}/states"
 load_dummy_on_core_shutdown = "false"
 """
 
-# Netplay keeps each side's key states the same, not the keyboard callback:
-# the ports are set to the keyboard (a core's remap file holds that), and
-# RetroArch allows netplay only to a core whose information file, beside
-# it in the folders it scans, says its states are deterministic.
-NETPLAY_CONFIG = """libretro_directory = "{folder}/cores"
+# RetroArch allows netplay and save states only to a core whose
+# information file, beside it in the folders it scans, says its states are
+# deterministic. Netplay keeps each side's key states the same, not the
+# keyboard callback: the ports are set to the keyboard (a core's remap
+# file holds that).
+INSTALLED_CONFIG = """libretro_directory = "{folder}/cores"
 libretro_info_path = "{folder}/info"
 netplay_start_as_spectator = "false"
 """
@@ -121,23 +122,26 @@ class CoreTrace:
 class RetroArch:
     """RetroArch with the core, its trace in the desktop's folder. netplay:
     RetroArch's arguments for it; focus: game focus on when the core asks
-    for keys (off, RetroArch's hotkeys work)."""
+    for keys (off, RetroArch's hotkeys work); installed: the core with its
+    information file where RetroArch looks for them, as netplay and save
+    states need."""
 
-    def __init__(self, desktop, core, frames, netplay=None, focus=True):
+    def __init__(self, desktop, core, frames, netplay=None, focus=True, installed=False):
         self.desktop = desktop
         home = os.path.join(desktop.folder, "home")
         os.makedirs(home, exist_ok=True)
         config = os.path.join(desktop.folder, "retroarch.cfg")
         with open(config, "w") as f:
             f.write(CONFIG.format(folder=desktop.folder, focus=int(focus)))
-            if netplay is not None:
-                f.write(NETPLAY_CONFIG.format(folder=desktop.folder))
+            if netplay is not None or installed:
+                f.write(INSTALLED_CONFIG.format(folder=desktop.folder))
         os.makedirs(os.path.join(desktop.folder, "states"), exist_ok=True)
-        if netplay is not None:
+        if netplay is not None or installed:
             for folder, source in (("cores", core), ("info", os.path.join(os.path.dirname(core), "veln_libretro.info"))):
                 os.makedirs(os.path.join(desktop.folder, folder), exist_ok=True)
                 shutil.copy(source, os.path.join(desktop.folder, folder))
             core = os.path.join(desktop.folder, "cores", os.path.basename(core))
+        if netplay is not None:
             remaps = os.path.join(home, ".config", "retroarch", "config", "remaps", "Veln")
             os.makedirs(remaps, exist_ok=True)
             with open(os.path.join(remaps, "Veln.rmp"), "w") as f:

@@ -77,8 +77,9 @@ def prompt_for(rows):
 
 
 def winner(rows):
-    match = re.search(r"The winner is (\w+)!", rows[22])
-    return match.group(1) if match else None
+    """The winner line on row 23 (the computer's name stands between two faces)."""
+    match = re.search(r"The winner is (.+)!", rows[22])
+    return match.group(1).strip("\x01") if match else None
 
 
 def check_winner_shown(picture):
@@ -271,8 +272,66 @@ def netplay_one_game(core):
             desktop.close()
 
 
+# --- RetroArch's own save and load ---
+
+def hotkeys_save_and_load(core):
+    """RetroArch's hotkeys, F2 and F4, with game focus off (Scroll Lock
+    toggles it): a state saved at the name entry with Ann typed, loaded
+    again once the boards are dealt, puts the game back at that very key
+    wait (the trace, written afresh by the restored run, holds the same
+    waits as when it was saved), and the game goes on from there."""
+    desktop = Desktop(screen="1600x1200x24")
+    retroarch = None
+    try:
+        no_key_repeat(desktop)
+        retroarch = RetroArch(desktop, core, 10 ** 7, installed=True)
+        retroarch.wait_trace(lambda rows: NAME_POPUP in rows[4], "the name entry")
+        retroarch.focus()
+        keys = KeyStates([retroarch])
+
+        def hotkey(key, logged):
+            """key held until RetroArch logs what it does once more."""
+            with open(retroarch.log_path, errors="replace") as f:
+                before = f.read().count(logged)
+
+            def done():
+                retroarch.running()
+                with open(retroarch.log_path, errors="replace") as f:
+                    return f.read().count(logged) > before
+            desktop.run(["xdotool", "keydown", key])
+            desktop.wait_for(done, "RetroArch to log %r after %s" % (logged, key), limit=60)
+            desktop.run(["xdotool", "keyup", key])
+
+        keys.type(retroarch, "Ann")
+        saved = retroarch.trace.waits()
+        hotkey("Scroll_Lock", "Game Focus => OFF")
+        hotkey("F2", "Saving state")
+        states = os.listdir(os.path.join(desktop.folder, "states"))
+        if len(states) != 1:
+            raise Failure("no state file after F2: %r" % states)
+        size = os.path.getsize(os.path.join(desktop.folder, "states", states[0]))
+        hotkey("Scroll_Lock", "Game Focus => ON")
+        keys.type(retroarch, "\r\r")
+        if prompt_for(keys.screen()) != "Ann":
+            raise Failure("no turn for Ann after the names: %r" % keys.screen()[22])
+        hotkey("Scroll_Lock", "Game Focus => OFF")
+        hotkey("F4", "Loading state")
+        loaded = desktop.wait_for(lambda: retroarch.trace.waits() == saved and saved,
+                                  "the trace to stand where the state was saved", limit=60)
+        hotkey("Scroll_Lock", "Game Focus => ON")
+        keys.waits = loaded
+        keys.type(retroarch, "\r\r")
+        if prompt_for(keys.screen()) != "Ann":
+            raise Failure("no turn for Ann after the names, from the loaded state: %r" % keys.screen()[22])
+        print("F2 saved a state (a file of %d bytes) at key wait %d, F4 went back to it" % (size, len(saved)))
+    finally:
+        if retroarch:
+            retroarch.kill()
+        desktop.close()
+
+
 SCENARIOS = {"start_screen": start_screen, "keys_deal_the_boards": keys_deal_the_boards, "whole_game": whole_game,
-             "netplay_one_game": netplay_one_game}
+             "hotkeys_save_and_load": hotkeys_save_and_load, "netplay_one_game": netplay_one_game}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
