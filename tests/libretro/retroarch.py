@@ -197,6 +197,10 @@ class RetroArch:
             return next((w for w in self.trace.waits() if test(w[3])), None)
         return self.desktop.wait_for(look, what, limit=limit)
 
+    def ended(self):
+        """The program's exit code, once the trace says it ended; else None."""
+        return next((r["code"] for r in self.trace.update() if r["kind"] == "ended"), None)
+
     def wait_end(self, limit=90.0):
         """The screenshot RetroArch took at its last frame."""
         try:

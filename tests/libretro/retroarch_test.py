@@ -15,6 +15,7 @@ show the same screen at every key wait.
 import os
 import re
 import socket
+import subprocess
 import sys
 import time
 
@@ -129,13 +130,13 @@ def whole_game(core):
         desktop.run(["xdotool", "key", "--window", window, "space"])
         retroarch.wait_trace(lambda rows: "Play again" in "".join(rows), "the play-again question")
         desktop.run(["xdotool", "key", "--window", window, "n"])
-        ended = desktop.wait_for(lambda: [r for r in retroarch.trace.update() if r["kind"] == "ended"],
-                                 "the program's end", limit=30)
-        if ended[0]["code"] != 0:
-            raise Failure("the program ended with %d" % ended[0]["code"])
+        code = desktop.wait_for(lambda: retroarch.ended() is not None and [retroarch.ended()], "the program's end",
+                                limit=30)[0]
+        if code != 0:
+            raise Failure("the program ended with %d" % code)
         try:
             retroarch.process.wait(30)
-        except Exception:
+        except subprocess.TimeoutExpired:
             raise Failure("RetroArch did not close when the program ended")
     finally:
         if retroarch:
@@ -179,11 +180,17 @@ class KeyStates:
             return waits[0]
         return None
 
-    def press(self, side, keys):
+    def press(self, side, keys, wait=True):
+        """keys down at side until every side has a new key wait (with
+        wait), or the program's end."""
         desktop = side.desktop
         count = len(self.waits)
         desktop.run(["xdotool", "keydown", keys])
-        self.waits = desktop.wait_for(lambda: self.agreed(count), "both sides to take %s" % keys, limit=60)
+        if wait:
+            self.waits = desktop.wait_for(lambda: self.agreed(count), "both sides to take %s" % keys, limit=60)
+        else:
+            for each in self.sides:
+                each.desktop.wait_for(lambda: each.ended() is not None, "the program's end on both sides", limit=60)
         desktop.run(["xdotool", "keyup", keys])
 
     def type(self, side, text):
@@ -253,17 +260,20 @@ def netplay_one_game(core):
         keys.type(host, " ")
         if "Play again" not in "".join(keys.screen()):
             raise Failure("no play-again question after the winner line")
-        desktops[1].run(["xdotool", "keydown", "n"])
+        keys.press(client, "n", wait=False)
         for side in sides:
-            ended = side.desktop.wait_for(lambda: [r for r in side.trace.update() if r["kind"] == "ended"],
-                                          "the program's end on both sides", limit=60)
-            if ended[0]["code"] != 0:
-                raise Failure("the program ended with %d" % ended[0]["code"])
+            if side.ended() != 0:
+                raise Failure("the program ended with %d" % side.ended())
         waits = [side.trace.waits() for side in sides]
         if waits[0] != waits[1]:
             raise Failure("the host's and the client's key waits differ")
         if sides[0].logged("desync") or sides[1].logged("desync"):
             raise Failure("RetroArch reports a desync")
+        for side in sides:  # once the last screen has stood a while
+            try:
+                side.process.wait(60)
+            except subprocess.TimeoutExpired:
+                raise Failure("RetroArch did not close when the program ended")
         print("netplay: %d key waits the same on both sides, turns %r, %s" % (len(waits[0]), turns, line))
     finally:
         for side in sides:
