@@ -533,7 +533,7 @@ Step Machine::State::RunUntil(std::uint64_t ns) {
 }
 
 void Machine::State::ResumeWhileDue(bool onward) {
-  while (!fiberEnded && (MayResume() || std::exchange(onward, false))) {
+  while (!fiberEnded && (std::exchange(onward, false) || MayResume())) {
     State* const outer = running;
     running = this;
     fiber->Resume();

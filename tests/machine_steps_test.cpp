@@ -331,11 +331,13 @@ TEST(MachineSteps, APauseAtAHostCallComesThroughKeyWaits) {
     pc::Step step;
     std::uint64_t calls;
   } expected[] = {
-      {"", {Kind::Key, 10 * Ms, 0}, 1},  // each key wait on the way ends a step once
-      {"", {Kind::Key, 10 * Ms, 0}, 2},   {"", {Kind::Key, 10 * Ms, 0}, 3},  // the wait of call 3, the call asked for:
-      {"", {Kind::Key, 10 * Ms, 0}, 3},                                      // it waits for a key as ever
-      {"a", {Kind::Time, 10 * Ms, 0}, 3},                                    // and pauses as the call returns
-      {"", {Kind::Key, 10 * Ms, 0}, 4},   {"", {Kind::Key, 10 * Ms, 0}, 4},
+      {"", {Kind::Key, 10 * Ms, 0}, 1},    // each key wait on the way ends a step once
+      {"a", {Kind::Key, 10 * Ms, 0}, 2},   // a key taken on the way: on to the next wait, no farther
+      {"", {Kind::Key, 10 * Ms, 0}, 3},    // the wait of call 3, the call asked for:
+      {"", {Kind::Key, 10 * Ms, 0}, 3},    // it waits for a key as ever,
+      {"a", {Kind::Time, 10 * Ms, 0}, 3},  // and pauses as the call returns
+      {"", {Kind::Key, 10 * Ms, 0}, 4},    // the call asked for is past:
+      {"", {Kind::Key, 10 * Ms, 0}, 4},    // the key wait stays
   };
   for (const auto& e : expected) {
     for (const char* k = e.keys; *k != '\0'; ++k) host.machine.Deliver(hosts::keyboard::Typed(*k));

@@ -9,17 +9,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "hosts/headless/headless.h"
+#include "hosts/keyboard/keytable.h"
 #include "hosts/pacing/blink.h"
 #include "hosts/pacing/pacer.h"
 #include "hosts/pacing/trace.h"
+#include "hosts/replay/paced.h"
 #include "pc/pc.h"
 #include "pc/recorder.h"
+#include "record/format.h"
+#include "record/writer.h"
 
 namespace {
 
@@ -36,6 +44,7 @@ class FakeHost final : public hosts::pacing::RealTimeHost {
   std::uint64_t lateNs = 0;
   Blinking blinks = Blinking::Nothing;
   std::vector<std::uint64_t> keysAtNs;               // keys that come, in order
+  pc::Stroke key = pc::Stroke::Of({0x1E, 'a'});      // each of them
   std::uint64_t holdFromNs = 0;                      // the program is held from then
   std::uint64_t holdUntilNs = 0;                     // until then
   std::optional<std::uint64_t> stopAtNs;             // the host stops the program then
@@ -63,7 +72,6 @@ class FakeHost final : public hosts::pacing::RealTimeHost {
     if (stopAtNs && nowNs >= *stopAtNs) StopProgram(machine);
     while (!keysAtNs.empty() && keysAtNs.front() <= nowNs) {
       keysAtNs.erase(keysAtNs.begin());
-      const pc::Stroke key = pc::Stroke::Of({0x1E, 'a'});
       HandOver(machine, {&key, 1});
     }
   }
@@ -448,6 +456,61 @@ TEST(Observers, EveryHostTellsTheSame) {
     host.Run(Program);
     EXPECT_EQ(recorder.heard, ProgramHeard) << "the headless host";
   }
+}
+
+// A run kept as it went in steps, played again on a real-time host:
+// watched, it shows what the run showed, when the run showed it; cut
+// short, it stops at the key wait the record gives nothing for.
+TEST(PacedReplay, InStepsPlaysTheRunAsItWasKept) {
+  const record::Run header;
+  std::string text;
+  {
+    FakeHost host;
+    host.keysAtNs = {Ms(10), Ms(400), Ms(1000)};  // a replay waits 50 ms at a time: not 5 s of them
+    host.key = hosts::keyboard::Typed('a');       // as a keyboard types it, which a record keeps
+    pc::Machine machine(host, header.Config());
+    record::Writer writer(
+        [&](std::string_view piece, bool) {
+          text += piece;
+          return true;
+        },
+        header);
+    machine.SetRecorder(&writer);
+    ASSERT_EQ(host.Run(machine, Program), 0);
+  }
+  const auto watch = [](const std::string& kept, bool& cutShort) {
+    auto parsed = record::Parse(kept);
+    if (!std::holds_alternative<record::Run>(parsed)) {
+      ADD_FAILURE() << "line " << std::get<record::Refusal>(parsed).line << ": "
+                    << std::get<record::Refusal>(parsed).what;
+      return std::vector<std::string>{};
+    }
+    const record::Run run = std::get<record::Run>(std::move(parsed));
+    FakeHost host;
+    Recorder heard;
+    host.Watch(heard);
+    hosts::replay::PacedReplay replay(host, run, hosts::replay::PacedReplay::Mode::Watch);
+    pc::Machine machine(replay, run.Config());
+    replay.Attach(machine);
+    replay.Run(machine, Program);
+    cutShort = replay.CutShort();
+    return heard.heard;
+  };
+  // The replay shows the screen at its own waits too; the key waits and the sounds are the run's.
+  const auto waitsAndTones = [](const std::vector<std::string>& heard) {
+    std::vector<std::string> kept;
+    std::ranges::copy_if(heard, std::back_inserter(kept),
+                         [](const std::string& line) { return line.starts_with("wait") || line.starts_with("tone"); });
+    return kept;
+  };
+  const std::vector<std::string> live = waitsAndTones(ProgramHeard);
+  bool cutShort = true;
+  EXPECT_EQ(waitsAndTones(watch(text, cutShort)), live) << text;
+  EXPECT_FALSE(cutShort);
+  // Without its last key and after, the replay stops at the last key wait.
+  const std::string cut = text.substr(0, text.rfind("\n1 a\n") + 1);
+  EXPECT_EQ(waitsAndTones(watch(cut, cutShort)), live) << cut;
+  EXPECT_TRUE(cutShort);
 }
 
 TEST(Trace, WritesKeyWaitsSoundsAndTheEnd) {
