@@ -56,8 +56,13 @@ Machine::State& Internals(Machine& machine) { return *machine.state_; }
 // --- the host's side ---
 
 Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_unique<State>(*this, host, config)) {}
-// A program still running is stopped; an internal error as it unwinds has nobody left to tell.
-Machine::~Machine() { state_->Stop(); }
+// A program still running is stopped; an internal error as it unwinds has
+// nobody left to tell, nor has an input kept for its next host call.
+Machine::~Machine() {
+  state_->recorder = nullptr;
+  state_->deferred.clear();
+  state_->Stop();
+}
 
 int Machine::Run(const std::function<void()>& entry) {
   const int code = state_->Run(entry);
