@@ -12,13 +12,17 @@
 //     machine falling behind: the next deadline, set from this one, comes
 //     that much sooner, so that delays and tones keep their machine lengths
 //     and a run of delays keeps to real time. The clock is caught up only
-//     where the program waits for a key or passes a sync point;
-//   - a key test that found nothing waits KeyTestWaitNs for a key; when
-//     nothing moved the clock since the last test, the program does nothing
-//     but test: it is waiting for a key, and the wait lasts until one;
+//     where the program waits for a key (blocking: or passes a sync point);
+//   - blocking, a key test that found nothing waits KeyTestWaitNs for a
+//     key; when nothing moved the clock since the last test, the program
+//     does nothing but test: it is waiting for a key, and the wait lasts
+//     until one (in steps the machine sees that itself);
 //   - a key wait waits for a key or a break as long as it takes;
-//   - a sync point, and every change of the speaker, waits until real time
-//     has reached the machine's, the screen shown first;
+//   - a busy program runs up to a sync period apart from real time: in
+//     steps each slice runs to real time and the next comes a sync period
+//     later, blocking it waits at each sync point for real time to reach
+//     it; every change of the speaker comes once real time has reached the
+//     machine's, the screen shown first;
 //   - every wait wakes at the next change of what the screen blinks, and
 //     shows it.
 // The pacer turns all deadlines, the host's own among them, into one
@@ -96,9 +100,9 @@ struct Ending {
 // pc::Host are the pacing's; a host implements the protected part.
 class RealTimeHost : public pc::Host {
  public:
-  // A key test that found nothing waits this long for a key: short enough
-  // that a program polling the keyboard between its work keeps its pace,
-  // long enough to use no CPU.
+  // Blocking, a key test that found nothing waits this long for a key:
+  // short enough that a program polling the keyboard between its work
+  // keeps its pace, long enough to use no CPU.
   static constexpr std::uint64_t KeyTestWaitNs = 5'000'000;
   // A busy program runs in slices this long, as the machine's sync points come.
   static constexpr std::uint64_t SyncPeriodNs = 16'000'000;
