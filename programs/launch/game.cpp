@@ -20,6 +20,16 @@ pc::MachineConfig ConfigFor(pc::Adapter adapter, std::uint64_t timeOfDayMs) {
   return config;
 }
 
+Ended EndedOf(const RunEnd& end) {
+  Ended ended{end.how, end.exitCode, {}};
+  if (end.how == RunEnd::How::Failed) {
+    ended.report = RunEnd::FailureNote;
+  } else if (end.how == RunEnd::How::Ended) {
+    ended.report = ExitReportLine(end.exitCode);
+  }
+  return ended;
+}
+
 }  // namespace
 
 GameOptions GameOptionsOf(std::span<const char* const> args) {
@@ -55,15 +65,10 @@ Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options
 
 Ended Session::Run() { return Run(VelnMain); }
 
+Ended Session::Run(const std::function<void()>& program) { return EndedOf(RunProgram(machine_, program)); }
+
 Ended Session::Run(const std::function<void()>& program, const Runner& runner) {
-  const RunEnd end = RunProgram(machine_, program, runner);
-  Ended ended{end.how, end.exitCode, {}};
-  if (end.how == RunEnd::How::Failed) {
-    ended.report = RunEnd::FailureNote;
-  } else if (end.how == RunEnd::How::Ended) {
-    ended.report = ExitReportLine(end.exitCode);
-  }
-  return ended;
+  return EndedOf(RunProgram(machine_, program, runner));
 }
 
 void Tell(const Ended& end, std::string_view program, Report report) {

@@ -6,14 +6,27 @@
 
 namespace launch {
 
-RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner) {
+namespace {
+
+template <typename Run>
+RunEnd EndOf(pc::Machine& machine, const Run& run) {
   try {
-    const int code = runner ? runner(machine, program) : machine.Run(program);
+    const int code = run();
     if (machine.Halted()) return {RunEnd::How::Stopped, RunEnd::StoppedCode};
     return {RunEnd::How::Ended, code};
   } catch (...) {
     return {RunEnd::How::Failed, RunEnd::FailedCode};
   }
+}
+
+}  // namespace
+
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program) {
+  return EndOf(machine, [&] { return machine.Run(program); });
+}
+
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner) {
+  return EndOf(machine, [&] { return runner(machine, program); });
 }
 
 }  // namespace launch

@@ -37,6 +37,8 @@ struct RunEnd {
 // Runs program on machine to its end and returns its exit code.
 using Runner = std::function<int(pc::Machine& machine, const std::function<void()>& program)>;
 
-RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner = {});
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program);  // Machine::Run
+// The page has no runner: apart, none of this is in it.
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner);
 
 }  // namespace launch
