@@ -418,6 +418,19 @@
     }
   }
 
+  // A message, unlike a timer, is neither held to the nested timers' 4 ms
+  // nor slowed down in a hidden tab. Its ports are closed after, or the
+  // browser keeps them (and the run they reach) for good.
+  const NestedTimerMs = 4;
+  function message(then) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      then();
+    };
+    channel.port2.postMessage(null);
+  }
+
   // --- One run: its own queue of keys and its own module. A run that is
   // over, or no longer the page's run, gets no keys, draws nothing and is
   // never woken again, so that its module stays stopped for good.
@@ -471,8 +484,11 @@
         return new Promise((resolve) => {
           if (state.over || run !== state) return;
           let timer = null;
+          let waiting = true;
           // A run that a new one has replaced stays asleep.
           const done = () => {
+            if (!waiting) return;
+            waiting = false;
             if (timer !== null) clearTimeout(timer);
             timer = null;
             state.wake = null;
@@ -482,19 +498,22 @@
             if (state.keys.length > 0) return done();
             state.wake = done;
           }
-          if (ms === 0) {
-            // A message, unlike a timer, is not slowed down in a hidden tab.
-            // Its ports are closed after, or the browser keeps them (and
-            // the run they reach) for good.
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => {
-              channel.port1.close();
-              done();
-            };
-            channel.port2.postMessage(null);
-          } else if (ms > 0) {
-            timer = setTimeout(done, ms);
-          }
+          if (ms < 0) return;
+          // A timer may fire a little early, and one set from a timer's
+          // task fires 4 ms later at the soonest: the last part of a wait,
+          // or a wait shorter than that, passes in messages instead, each
+          // a task of its own.
+          const until = performance.now() + ms;
+          const rest = () => {
+            timer = null;
+            if (!waiting) return;
+            const left = until - performance.now();
+            if (left <= 0) done();
+            else if (left >= NestedTimerMs) timer = setTimeout(rest, left);
+            else message(rest);
+          };
+          if (ms === 0) message(done);
+          else rest();
         });
       },
       takeKey: () => (state.keys.length > 0 && !state.over ? state.keys.shift() : -1),
