@@ -393,22 +393,22 @@
     // The first script loads beside this one: what it has not heard yet waits for it.
     if (typeof globalThis.velnTrouble === 'function') globalThis.velnTrouble(file, why);
     else (globalThis.velnTroubleQueue ??= []).push([file, why]);
-    return new MissingFile(`the page could not load ${file} (${why}). ` +
+    return new MissingFile(`the page could not load ${file}${why ? ` (${why})` : ''}. ` +
       (navigator.onLine === false ? 'The browser is offline: connect and reload the page.'
         : 'Reload the page; if this stays, the site is missing the file.'));
   }
-  async function fetchModule(imports) {
+  async function fetchModule(file, imports) {
     let response;
     try {
-      response = await fetch('veln.wasm', {credentials: 'same-origin'});
+      response = await fetch(file, {credentials: 'same-origin'});
     } catch (error) {
       // A page from a file, or a policy that forbids the fetch (whose
       // report comes as a task of its own): said as such.
       await new Promise((resolve) => setTimeout(resolve, 0));
       if (window.location.protocol === 'file:' || refused.length > 0) throw error;
-      throw missing('veln.wasm', navigator.onLine === false ? 'offline' : 'no answer from the network');
+      throw missing(file, navigator.onLine === false ? 'offline' : 'no answer from the network');
     }
-    if (!response.ok) throw missing('veln.wasm', `HTTP ${response.status}`);
+    if (!response.ok) throw missing(file, `HTTP ${response.status}`);
     try {
       return (await WebAssembly.instantiateStreaming(response.clone(), imports)).instance;
     } catch (error) {
@@ -429,6 +429,78 @@
       then();
     };
     channel.port2.postMessage(null);
+  }
+
+  // The kept runs not yet tallied, one at a time, to a module, and their
+  // tallies from it.
+  function tallying() {
+    let counting = null;
+    let tallied = [];
+    return {
+      uncounted: () => {
+        counting = keptRuns().find((run) => run.tally === null) ?? null;
+        return counting?.record ?? '';
+      },
+      tally: (name, counts) => {
+        if (counting !== null) tallied.push([name, ...counts]);
+      },
+      counted: () => {
+        const runs = keptRuns();
+        const run = runs.find((kept) => kept.tally === null && kept.record === counting?.record);
+        if (run !== undefined) run.tally = tallied;
+        counting = null;
+        tallied = [];
+        keepRuns(runs);
+      },
+    };
+  }
+
+  // The program's two modules: the small one plays a new run and keeps its
+  // record; the whole one, fetched only when needed, reads records too (a
+  // run kept to go on with, a link's game, the kept runs to tally).
+  const Small = {factory: () => createVeln, wasm: 'veln.wasm'};
+  const Whole = {script: 'veln-whole.js', factory: () => globalThis.createVelnWhole, wasm: 'veln-whole.wasm'};
+  let wholeScript = null;
+  function factoryOf(module) {
+    if (module.script === undefined) return Promise.resolve(module.factory());
+    wholeScript ??= new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = module.script;
+      script.onload = () => resolve(module.factory());
+      // A script that fails to load says no more than that.
+      script.onerror = () => {
+        wholeScript = null;
+        reject(missing(module.script, navigator.onLine === false ? 'offline' : ''));
+      };
+      document.head.append(script);
+    });
+    return wholeScript;
+  }
+  // A module started on the page's calls, its WebAssembly fetched here so
+  // that a file that fails to come is named (the module would only say
+  // that it failed).
+  function instantiate(module, page, onAbort) {
+    return factoryOf(module).then((factory) =>
+      factory({
+        page,
+        onAbort,
+        instantiateWasm(imports, receive) {
+          fetchModule(module.wasm, imports).then((instance) => receive(instance), onAbort);
+          return {};
+        },
+      }),
+    );
+  }
+  // Beside a run of the small module, as it starts and once it is over,
+  // the whole one tallies the kept runs that wait for it, and nothing else;
+  // a file that does not come leaves them for the next time.
+  let tallyRunning = false;
+  function tallyKept() {
+    if (tallyRunning || !keptRuns().some((run) => run.tally === null)) return;
+    tallyRunning = true;
+    const page = {mode: () => 3, bindKeys: () => {}, ...tallying()};
+    const over = () => (tallyRunning = false);
+    instantiate(Whole, page, over).then(over, over);
   }
 
   // --- One run: its own queue of keys and its own module. A run that is
@@ -477,6 +549,7 @@
       end(state, `${Title} cannot play the game in this link: ${refused}.`);
       return;
     }
+    const module = mode === 'new' ? Small : Whole;
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
       // when keyWakes, at the next key; never once the run is over.
@@ -588,22 +661,7 @@
         }
         return store(Current, state.record);
       },
-      // The kept runs not yet tallied, one at a time, and their tallies.
-      uncounted: () => {
-        state.counting = keptRuns().find((run) => run.tally === null) ?? null;
-        return state.counting?.record ?? '';
-      },
-      tally: (name, counts) => {
-        if (state.counting !== null) (state.tallied ??= []).push([name, ...counts]);
-      },
-      counted: () => {
-        const runs = keptRuns();
-        const run = runs.find((kept) => kept.tally === null && kept.record === state.counting?.record);
-        if (run !== undefined) run.tally = state.tallied ?? [];
-        state.counting = null;
-        state.tallied = [];
-        keepRuns(runs);
-      },
+      ...tallying(),
       refuse: (line, what) => {
         const where = state.mode === 'watch' ? 'the game in this link' : 'the run kept in this browser';
         if (state.mode === 'continue') store(Current, null);
@@ -618,22 +676,16 @@
           store(Current, null);
         }
         end(state, line !== '' ? `${Title} has ended: ${line}` : `${Title} has ended (exit code ${code}).`);
+        if (module === Small) tallyKept();
       },
     };
     let loaded = false;
     const failedToStart = (error) => end(state, `${Title} could not start: ${whyNotStarted(error)}`);
-    createVeln({
-      page,
-      onAbort: (what) => (loaded ? end(state, `${Title} stopped: ${what}`) : failedToStart(what)),
-      // The module's WebAssembly, fetched here so that a file that fails to
-      // come is named (the module would only say that it failed).
-      instantiateWasm(imports, receive) {
-        fetchModule(imports).then((instance) => receive(instance), failedToStart);
-        return {};
-      },
-    }).then(() => {
+    const onAbort = (what) => (loaded ? end(state, `${Title} stopped: ${what}`) : failedToStart(what));
+    instantiate(module, page, onAbort).then(() => {
       loaded = true;
     }, failedToStart);
+    if (module === Small) tallyKept();
     game.focus();
   }
 

@@ -21,7 +21,9 @@
 // composed_keys   dead keys and input methods type the composed character or nothing
 // offline         a reload with the server gone plays a turn
 // file_failures   a 404 of veln.css, scale.js, veln.js or veln.wasm names the file in
-//                 one line with what to do; without the style sheet the game plays
+//                 one line with what to do; without the style sheet the game plays;
+//                 a new run plays without veln-whole.js or veln-whole.wasm, and a
+//                 404 of either names it when a kept run is to go on
 // cached_copy     every file answering 500 once the worker kept them: the kept copies
 //                 answer and the page looks and plays as ever
 // zoom            1280x800 at 200, 300, 400% and phones: the field whole in view, at least
@@ -906,6 +908,25 @@ async function fileFailures(page, browser) {
       assert.match(await page.locator('#report').innerText(), report, file);
     }
     browser.server.failing.delete(`/${file}`);
+  }
+  // The whole module comes only for a run that reads a record.
+  const kept = 'veln-record 1\nadapter colour\ncomputer random\nclock 0\n';
+  for (const file of ['veln-whole.js', 'veln-whole.wasm']) {
+    await forgetWorker(page);
+    browser.server.failing.set(`/${file}`, 404);
+    await page.evaluate((text) => localStorage.setItem('veln-run', text), kept);
+    await page.reload();
+    // (A key typed would make the new run the one kept, in place of that one.)
+    await heard(page, /^Player 1$/);
+    assert.equal(await page.locator('#trouble').count(), 0, `${file}: a new run starts without it`);
+    await page.locator('#continue').click();
+    const line = await page.locator('#trouble').innerText({timeout: 10 * Second});
+    const name = file.replace('.', '\\.');
+    assert.match(line, new RegExp(`^The page could not load ${name}.*\\. Reload the page`), file);
+    await page.locator('#ended').waitFor({state: 'visible', timeout: 10 * Second});
+    assert.match(await page.locator('#report').innerText(), new RegExp(`^Veln could not start: the page could not load ${name}`), file);
+    browser.server.failing.delete(`/${file}`);
+    await page.evaluate(() => localStorage.clear());
   }
 }
 
