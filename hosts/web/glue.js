@@ -209,7 +209,15 @@
   // the stage, the room the panel leaves, in the PC monitor's 4:3 shape
   // unless square pixels are asked for. Sharp pixels show each image pixel
   // as a block of whole device pixels, as near the shape as whole numbers come.
-  let image = new Uint8ClampedArray(Width * Height * 4);
+  // The image starts black, and so does the canvas (fit fills it): a cell
+  // the module draws black, most of a screen, is no change and is never
+  // scaled.
+  const blackImage = () => {
+    const pixels = new Uint8ClampedArray(Width * Height * 4);
+    new Uint32Array(pixels.buffer).fill(0xFF000000); // R, G, B 0 and A 255 on a little-endian machine, as browsers run on
+    return pixels;
+  };
+  let image = blackImage();
   let scaler = null;
   // Whether the module has drawn into image: until then there is nothing to
   // scale (a full scale costs tens of milliseconds, at the start too).
@@ -310,7 +318,12 @@
     scaler = VelnScale.scaler(Width, Height, width, height);
     try {
       dirty.fill(0);
-      if (drawn) paint(0, 0, Width, Height);
+      if (drawn) {
+        paint(0, 0, Width, Height);
+      } else {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, width, height);
+      }
     } catch (error) {
       // A canvas that cannot draw stops the run; after one there is nothing to say.
       if (run !== null) end(run, `${Title} stopped: the page could not draw the screen (${error}).`);
@@ -422,6 +435,8 @@
   // nor slowed down in a hidden tab. Its ports are closed after, or the
   // browser keeps them (and the run they reach) for good.
   const NestedTimerMs = 4;
+  // How early a timer may fire, by the page's clock.
+  const EarlyTimerMs = 1;
   function message(then) {
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
@@ -582,7 +597,7 @@
             if (!waiting) return;
             const left = until - performance.now();
             if (left <= 0) done();
-            else if (left >= NestedTimerMs) timer = setTimeout(rest, left);
+            else if (left >= NestedTimerMs) timer = setTimeout(rest, left + EarlyTimerMs);
             else message(rest);
           };
           if (ms === 0) message(done);
@@ -600,7 +615,7 @@
       screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight, monitorHeight) => {
         if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;
         [Width, Height, CellWidth, CellHeight, MonitorHeight] = [width, height, cellWidth, cellHeight, monitorHeight];
-        image = new Uint8ClampedArray(Width * Height * 4);
+        image = blackImage();
         dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
         nextRow = 0;
         scaler = null;
