@@ -8,11 +8,16 @@
 // goes on where it stood, and plays a record shared with it.
 //
 // The page has two modules of this program: the whole one, and a small one
-// (VELN_PAGE_READS_RECORDS 0) that only plays a new run and keeps its
-// record, without the record's reader, its replays and the tally; the page
-// fetches the whole one only for a run that needs them.
+// that only plays a new run in the colour adapter's look and keeps its
+// record: without the record's reader, its replays and the tally
+// (VELN_PAGE_READS_RECORDS 0), and with the colour adapter's font alone
+// (VELN_PAGE_ALL_LOOKS 0). The page fetches the whole one only for a run
+// that needs it.
 #ifndef VELN_PAGE_READS_RECORDS
 #define VELN_PAGE_READS_RECORDS 1
+#endif
+#ifndef VELN_PAGE_ALL_LOOKS
+#define VELN_PAGE_ALL_LOOKS 1
 #endif
 
 #include <memory>
@@ -104,6 +109,10 @@ int main() {
   }
 #endif
   hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
+#if !VELN_PAGE_ALL_LOOKS
+  appearance.look = hosts::pixels::Look::Colour;
+  appearance.styles = false;
+#endif
   const bool monochromeLook = appearance.look == hosts::pixels::Look::Monochrome;
   // A record is played on the adapter it was made on, in the look nearest the page's.
   if (played && (played->adapter == pc::Adapter::Monochrome) != monochromeLook) {
@@ -126,12 +135,14 @@ int main() {
   const auto keep = [](std::string_view text, bool) { return hosts::web::PageKeep(text); };
   std::unique_ptr<record::Writer> writer;
   std::unique_ptr<Replay> replay;
+#if VELN_PAGE_READS_RECORDS
   if (mode == Mode::New) writer = std::make_unique<record::Writer>(keep, header);
   if (mode == Mode::Continue) writer = std::make_unique<record::Writer>(keep, record::Player(header).LastCall());
-#if VELN_PAGE_READS_RECORDS
   if (played)
     replay = std::make_unique<Replay>(host, header, mode == Mode::Watch ? Replay::Mode::Watch : Replay::Mode::Continue,
                                       writer.get());
+#else
+  writer = std::make_unique<record::Writer>(keep, header);
 #endif
   const launch::GameOptions options{.strongComputer = header.computer == record::Computer::LookAhead};
   launch::Session session(replay ? static_cast<pc::Host&>(*replay) : host, header.adapter, options, header.clockMs);

@@ -1067,6 +1067,9 @@ async function motion(page) {
   // Steady is one of the blink's two pictures (the cursor's shown half, as the host draws it).
   await page.locator('#steady').check();
   await page.locator('#game').focus();
+  // The steady screen is painted at the next frame (on a loaded machine the
+  // first reading could come before it).
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   let steady = await pictures(page);
   assert.equal(steady.size, 1, 'the box: nothing blinks');
   const shown = [...steady.keys()][0];
@@ -1463,19 +1466,22 @@ if (pageDir === '--list') {
     await browser.page.addInitScript(holdAtComputersTurn);
   }
   await browser.page.addInitScript(() => {
-    // Each module the page starts, as createVeln made it.
+    // Each module the page starts for a run, as createVeln or (the whole
+    // module) createVelnWhole made it; not the whole module's tallies alone.
     window.modules = [];
-    let create;
-    Object.defineProperty(window, 'createVeln', {
-      configurable: true,
-      get: () => create,
-      set(made) {
-        create = (options) => {
-          window.modules.push(options);
-          return made(options);
-        };
-      },
-    });
+    for (const factory of ['createVeln', 'createVelnWhole']) {
+      let create;
+      Object.defineProperty(window, factory, {
+        configurable: true,
+        get: () => create,
+        set(made) {
+          create = (options) => {
+            if (options.page.mode() !== 3) window.modules.push(options);
+            return made(options);
+          };
+        },
+      });
+    }
     window.vetoed = [];
     document.addEventListener('securitypolicyviolation', (event) => window.vetoed.push(`${event.violatedDirective} ${event.blockedURI}`));
   });
