@@ -589,9 +589,10 @@
           }
           if (ms < 0) return;
           // A timer may fire a little early, and one set from a timer's
-          // task fires 4 ms later at the soonest: the last part of a wait,
-          // or a wait shorter than that, passes in messages instead, each
-          // a task of its own.
+          // task fires 4 ms later at the soonest: a timer is set a little
+          // past the deadline, and a wait shorter than 4 ms (or what an
+          // early timer left of one) passes in messages, each a task of
+          // its own.
           const until = performance.now() + ms;
           const rest = () => {
             timer = null;
