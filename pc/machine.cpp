@@ -59,8 +59,10 @@ Machine::Machine(Host& host, const MachineConfig& config) : state_(std::make_uni
 // A program still running is stopped; an internal error as it unwinds has
 // nobody left to tell, nor has an input kept for its next host call.
 Machine::~Machine() {
+#ifndef __EMSCRIPTEN__
   state_->recorder = nullptr;
   state_->deferred.clear();
+#endif
   state_->Stop();
 }
 

@@ -104,11 +104,12 @@ struct Machine::State {
   void Start(std::function<void()> entry);
   Step RunUntil(std::uint64_t ns);
   void Stop();
-  void PauseAtCall(std::optional<std::uint64_t> call) { pauseAtCall = call; }
 #ifdef __EMSCRIPTEN__
+  static void PauseAtCall(std::optional<std::uint64_t>) {}
   static constexpr bool Stepped() { return false; }  // the page runs the program with Run alone
   static constexpr bool Defer(Input::Kind, std::span<const Stroke> = {}, std::uint64_t = 0, int = 0) { return false; }
 #else
+  void PauseAtCall(std::optional<std::uint64_t> call) { pauseAtCall = call; }
   bool Stepped() const { return fiber != nullptr; }
   // An input handed over while the program stands between two host calls
   // (a busy one's step ended) is kept for the next; whether it was.
@@ -173,6 +174,7 @@ struct Machine::State {
   std::uint64_t lastKeyTestNs = ~std::uint64_t{0};  // the clock at the last key test that found nothing
   bool fiberEnded = false;
   std::exception_ptr failure;  // what left the program other than its end
+#ifndef __EMSCRIPTEN__
   std::optional<std::uint64_t> pauseAtCall;
   struct Held {
     Input::Kind kind;
@@ -182,6 +184,7 @@ struct Machine::State {
   };
   std::vector<Held> deferred;  // inputs for the next host call
   bool endTold = false;
+#endif
 
  private:
   // From the program's fiber: back to the host until it resumes the program.

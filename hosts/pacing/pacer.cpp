@@ -59,14 +59,14 @@ void RealTimeHost::Await(pc::Machine& machine, std::optional<std::uint64_t> unti
 void RealTimeHost::HoldWhileHeld(pc::Machine& machine) {
   if (!Holds(machine)) return;
   const std::uint64_t from = RealNs();
-  while (Holds(machine) && !stopDue_) Await(machine, std::nullopt, false, false);
+  while (Holds(machine) && !StopDue()) Await(machine, std::nullopt, false, false);
   heldNs_ += RealNs() - from;
 }
 
 void RealTimeHost::KeepUp(pc::Machine& machine, std::uint64_t untilNs) {
   HoldWhileHeld(machine);
   Show(machine);
-  while (ClockNs() < untilNs && !stopDue_) {
+  while (ClockNs() < untilNs && !StopDue()) {
     Await(machine, untilNs, false, false);
     HoldWhileHeld(machine);
   }
@@ -90,7 +90,7 @@ void RealTimeHost::KeyTestFoundNothing(pc::Machine& machine) {
 void RealTimeHost::WaitForKey(pc::Machine& machine) {
   HoldWhileHeld(machine);
   Show(machine, true);
-  while (machine.PendingKeys() == 0 && !machine.BreakPending() && !stopDue_) {
+  while (machine.PendingKeys() == 0 && !machine.BreakPending() && !StopDue()) {
     KeyWanted(machine);
     Await(machine, std::nullopt, true, true);
     HoldWhileHeld(machine);
@@ -127,6 +127,8 @@ void RealTimeHost::ProgramEnded(pc::Machine& machine, int) {
   ended_ = true;
   Show(machine);
 }
+
+#ifndef __EMSCRIPTEN__
 
 int RealTimeHost::Run(pc::Machine& machine, const std::function<void()>& program) {
   machine.Start(program);
@@ -165,5 +167,7 @@ void RealTimeHost::StopProgram(pc::Machine& machine) {
   if (!stepping_ || inStep_) machine.Halt();
   stopDue_ = true;
 }
+
+#endif
 
 }  // namespace hosts::pacing

@@ -135,6 +135,11 @@ class RealTimeHost : public pc::Host {
   void ShowKeyWait(pc::Machine& machine) { Show(machine, true); }
 
   // --- in steps ---
+#ifdef __EMSCRIPTEN__
+  // The page runs the program with Machine::Run: a stop is a halt, at once.
+  [[noreturn]] static void StopProgram(pc::Machine& machine) { machine.Halt(); }
+  static constexpr bool StopDue() { return false; }
+#else
   // Runs program on machine in steps until it ends (or is stopped), and
   // returns its exit code. What left it other than its end (an internal
   // error) comes out of here.
@@ -148,6 +153,7 @@ class RealTimeHost : public pc::Host {
   // Halt does), else before its next step, every wait ending meanwhile.
   void StopProgram(pc::Machine& machine);
   bool StopDue() const { return stopDue_; }
+#endif
 
   // --- pc::Host ---
   void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) final;
@@ -218,9 +224,11 @@ class RealTimeHost : public pc::Host {
   std::uint64_t lastKeyTestClockNs_ = 0;  // the machine's clock as the last key test left it
   BlinkPhase shownPhase_;                 // the blink as last shown
   bool ended_ = false;
+#ifndef __EMSCRIPTEN__
   bool stepping_ = false;  // the program runs in steps
   bool inStep_ = false;    // and a step is going on: the host was called from inside the program
   bool stopDue_ = false;   // the host stopped the program between steps
+#endif
   Observers observers_;
 };
 

@@ -136,6 +136,8 @@ void PacedReplay::Speaker(pc::Machine& machine, unsigned hz) {
 
 void PacedReplay::ProgramEnded(pc::Machine& machine, int exitCode) { live_.ProgramEnded(machine, exitCode); }
 
+#ifndef __EMSCRIPTEN__
+
 int PacedReplay::Run(pc::Machine& machine, const std::function<void()>& program) {
   machine.Start(program);
   for (;;) {
@@ -174,5 +176,7 @@ int PacedReplay::Run(pc::Machine& machine, const std::function<void()>& program)
     }
   }
 }
+
+#endif
 
 }  // namespace hosts::replay

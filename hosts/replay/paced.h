@@ -48,8 +48,10 @@ class PacedReplay final : public pc::Host, private pc::Recorder {
   // How long a wait of the replay lasts at most, so that a key steers it at once.
   static constexpr std::uint64_t StepNs = 50'000'000;
 
+#ifndef __EMSCRIPTEN__
   // Runs program on machine in steps until it ends, or is stopped; its exit code.
   int Run(pc::Machine& machine, const std::function<void()>& program);
+#endif
 
   void WaitUntil(pc::Machine& machine, std::uint64_t untilNs) override;
   void KeyTestFoundNothing(pc::Machine& machine) override;

@@ -67,9 +67,11 @@ Ended Session::Run() { return Run(VelnMain); }
 
 Ended Session::Run(const std::function<void()>& program) { return EndedOf(RunProgram(machine_, program)); }
 
+#ifndef __EMSCRIPTEN__
 Ended Session::Run(const std::function<void()>& program, const Runner& runner) {
   return EndedOf(RunProgram(machine_, program, runner));
 }
+#endif
 
 void Tell(const Ended& end, std::string_view program, Report report) {
   const std::string name(program);

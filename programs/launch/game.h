@@ -73,7 +73,9 @@ class Session {
   pc::Machine& Machine() { return machine_; }
   Ended Run();  // the game
   Ended Run(const std::function<void()>& program);
+#ifndef __EMSCRIPTEN__
   Ended Run(const std::function<void()>& program, const Runner& runner);  // in steps
+#endif
 
  private:
   pc::Machine machine_;

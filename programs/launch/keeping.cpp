@@ -178,10 +178,12 @@ pc::Host& Keeping::HostOn(hosts::pacing::RealTimeHost& host) {
   return *replay_;
 }
 
+#ifndef __EMSCRIPTEN__
 Runner Keeping::RunnerOn(hosts::pacing::RealTimeHost& host) {
   if (replay_) return [this](pc::Machine& machine, const auto& program) { return replay_->Run(machine, program); };
   return [&host](pc::Machine& machine, const auto& program) { return host.Run(machine, program); };
 }
+#endif
 
 pc::Adapter Keeping::AdapterOr(pc::Adapter shown) {
   if (!run_) return shown;

@@ -47,8 +47,10 @@ class Keeping {
   const std::string& Problem() const { return problem_; }
   // The host the machine runs on: host, or the record played on it.
   pc::Host& HostOn(hosts::pacing::RealTimeHost& host);
+#ifndef __EMSCRIPTEN__
   // What runs the program in steps on it: host, or the record played on it.
   Runner RunnerOn(hosts::pacing::RealTimeHost& host);
+#endif
   // The adapter, the game's options and the clock at power-on: the
   // record's when one is played, else these.
   pc::Adapter AdapterOr(pc::Adapter shown);

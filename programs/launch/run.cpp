@@ -6,12 +6,9 @@
 
 namespace launch {
 
-namespace {
-
-template <typename Run>
-RunEnd EndOf(pc::Machine& machine, const Run& run) {
+RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program) {
   try {
-    const int code = run();
+    const int code = machine.Run(program);
     if (machine.Halted()) return {RunEnd::How::Stopped, RunEnd::StoppedCode};
     return {RunEnd::How::Ended, code};
   } catch (...) {
@@ -19,14 +16,16 @@ RunEnd EndOf(pc::Machine& machine, const Run& run) {
   }
 }
 
-}  // namespace
-
-RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program) {
-  return EndOf(machine, [&] { return machine.Run(program); });
-}
-
+#ifndef __EMSCRIPTEN__
 RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner) {
-  return EndOf(machine, [&] { return runner(machine, program); });
+  try {
+    const int code = runner(machine, program);
+    if (machine.Halted()) return {RunEnd::How::Stopped, RunEnd::StoppedCode};
+    return {RunEnd::How::Ended, code};
+  } catch (...) {
+    return {RunEnd::How::Failed, RunEnd::FailedCode};
+  }
 }
+#endif
 
 }  // namespace launch

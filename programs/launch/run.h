@@ -38,7 +38,9 @@ struct RunEnd {
 using Runner = std::function<int(pc::Machine& machine, const std::function<void()>& program)>;
 
 RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program);  // Machine::Run
-// The page has no runner: apart, none of this is in it.
+#ifndef __EMSCRIPTEN__
+// The page has no runner: its program runs with Machine::Run alone.
 RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner);
+#endif
 
 }  // namespace launch
