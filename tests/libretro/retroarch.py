@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from desktop import Failure, read_ppm  # noqa: E402
+from desktop import Failure, Trace, read_ppm  # noqa: E402
 
 # RetroArch as a player starts it, less what a test cannot use: OpenGL on
 # llvmpipe, no audio device, no notifications over the picture, frames at
@@ -68,21 +68,17 @@ def shows_name_entry(picture):
     return share(picture, GREEN, 0.30, 0.30, 0.70, 0.42) > 0.6 and share(picture, YELLOW, 0.38, 0.0, 0.58, 0.03) > 0.02
 
 
-class CoreTrace:
-    """The core's trace as it stands: the records of tests/window/desktop.py's
-    Trace (each a dict with "kind" and, for a screen, "machine" ns,
-    "cursor", "cells" and "rows"). A restored run (netplay restores one
-    whenever a side's keys come late) writes its trace afresh and puts it in
-    the file's place whole: the file is read whole each time, and read
-    again from its start when it no longer begins as it did (its inode may
-    be a replaced file's again)."""
-
-    SCREEN_LINES = 1 + 1 + 25  # the record's own line, the cursor, the rows
+class CoreTrace(Trace):
+    """The core's trace as it stands, read as tests/window/desktop.py's
+    Trace reads a window's. A restored run (netplay restores one whenever a
+    side's keys come late) writes its trace afresh and puts it in the
+    file's place whole: the file is read whole each time, and read again
+    from its start when it no longer begins as it did (its inode may be a
+    replaced file's again)."""
 
     def __init__(self, path):
-        self.path = path
+        super().__init__(path)
         self.read = b""
-        self.records, self.lines, self.partial = [], [], b""
 
     def update(self):
         try:
@@ -94,25 +90,7 @@ class CoreTrace:
             self.read = b""
             self.records, self.lines, self.partial = [], [], b""
         new, self.read = data[len(self.read):], data
-        *whole, self.partial = (self.partial + new).split(b"\n")
-        self.lines += [line.decode("ascii") for line in whole]
-        while self.lines:
-            fields = self.lines[0].split()
-            if fields[0] in ("wait", "shown"):
-                if len(self.lines) < self.SCREEN_LINES:
-                    break
-                cells = bytes.fromhex("".join(self.lines[2:self.SCREEN_LINES]))
-                rows = [cells[r * 160:(r + 1) * 160:2].decode("cp437") for r in range(25)]
-                self.records.append({"kind": fields[0], "machine": int(fields[1]), "cursor": self.lines[1],
-                                     "cells": cells, "rows": rows})
-                del self.lines[:self.SCREEN_LINES]
-            elif fields[0] == "tone":
-                self.records.append({"kind": "tone", "hz": int(fields[1]), "machine": int(fields[2])})
-                del self.lines[0]
-            else:
-                self.records.append({"kind": "ended", "code": int(fields[1])})
-                del self.lines[0]
-        return self.records
+        return self.take(new)
 
     def waits(self):
         """Each key wait: its machine time, the cursor and the screen's cells."""

@@ -213,6 +213,10 @@ class Trace:
         except FileNotFoundError:
             return self.records
         self.offset += len(data)
+        return self.take(data)
+
+    def take(self, data):
+        """Adds the records that data, what the file gained, completes."""
         *whole, self.partial = (self.partial + data).split(b"\n")
         self.lines += [line.decode("ascii") for line in whole]
         while self.lines:
