@@ -134,8 +134,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::uint8_t> state(size());
   const bool saved = save(state.data(), state.size());
+  // Its length, the record, then the count of keys down and three bytes for each.
   std::size_t used = 0;
   for (int i = 0; i < 4; ++i) used |= static_cast<std::size_t>(state[static_cast<std::size_t>(i)]) << (8 * i);
+  if (used + 6 <= state.size()) used += 2 + 3 * (state[used + 4] | static_cast<std::size_t>(state[used + 5]) << 8);
   const auto start = std::chrono::steady_clock::now();
   const bool restored = load(state.data(), state.size());
   const double restoreMs = Ms(std::chrono::steady_clock::now() - start);

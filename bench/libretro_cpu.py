@@ -22,8 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "libretro"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
 from desktop import Desktop, VelnWindow, row  # noqa: E402
-from retroarch_test import RetroArch, shows_name_entry  # noqa: E402
-from window_bench import cpu_seconds, to_move_prompt  # noqa: E402
+from retroarch import NAME_POPUP, RetroArch, deal_the_boards  # noqa: E402
+from window_bench import cpu_seconds  # noqa: E402
 
 IDLE_SECONDS = 10.0
 
@@ -45,6 +45,10 @@ def retroarch_pid(wrapper):
     return None
 
 
+def at_the_move_prompt(screen):
+    return row(screen, 23).strip() == "It's your turn, Ann. Which number do you choose?"
+
+
 def idle(desktop, pid):
     before, server_before, start = cpu_seconds(pid), cpu_seconds(desktop.server.pid), time.monotonic()
     time.sleep(IDLE_SECONDS)
@@ -56,13 +60,9 @@ def under_retroarch(core):
     desktop = Desktop(screen="1600x1200x24")
     retroarch = None
     try:
-        retroarch = RetroArch(desktop, core, 100000)
-        window = retroarch.window()
-        retroarch.wait_screen(window, shows_name_entry, "the name entry")
-        desktop.run(["xdotool", "windowfocus", "--sync", window])
-        desktop.run(["xdotool", "type", "--delay", "100", "--window", window, "Ann"])
-        desktop.run(["xdotool", "key", "--delay", "200", "--window", window, "Return", "Return"])
-        time.sleep(5)  # the deal, and the prompt
+        retroarch = RetroArch(desktop, core, 10 ** 7)
+        deal_the_boards(retroarch)
+        retroarch.wait_trace(at_the_move_prompt, "Ann's turn")
         pid = desktop.wait_for(lambda: retroarch_pid(retroarch.process.pid), "the retroarch process")
         return idle(desktop, pid)
     finally:
@@ -76,7 +76,10 @@ def in_the_window(program):
     window = None
     try:
         window = VelnWindow(desktop, program)
-        to_move_prompt(window)
+        window.wait_screen(lambda screen: NAME_POPUP in row(screen, 5), "the name pop-up")
+        window.type("Ann")
+        window.keys("Return", "Return")
+        window.wait_screen(at_the_move_prompt, "Ann's turn")
         return idle(desktop, window.process.pid)
     finally:
         if window:

@@ -5,6 +5,7 @@
 #include "hosts/libretro/core.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "hosts/pacing/blink.h"
 
@@ -137,27 +138,48 @@ Core::Core(const Program& program, Record record) : program_(program), record_(s
   setup_ = program_.configure(record_.chosen);
   setup_.config.timeOfDayStartMs = record_.timeOfDayMs;
   renderer_.SetAppearance(setup_.appearance);
+  if (program_.watcher) watcher_ = program_.watcher();
+  if (watcher_) observers_.Add(*watcher_);
   machine_ = std::make_unique<pc::Machine>(*this, setup_.config);
   machine_->Start(program_.entry);
 }
 
-Core::~Core() = default;
+Core::~Core() {
+  closing_ = true;
+  machine_.reset();
+}
 
 pixels::Geometry Core::Geometry() const { return pixels::GeometryOf(setup_.appearance.look); }
 
+// What the program wrote before a sound is seen while it sounds.
 void Core::Bell(pc::Machine& machine) {
-  wave_.Set(pc::Machine::BellHz, machine.NowNs());
-  wave_.Set(0, machine.NowNs() + pc::Machine::BellToneMs * 1'000'000);
+  const std::uint64_t now = machine.NowNs();
+  const std::uint64_t end = now + pc::Machine::BellToneMs * 1'000'000;
+  wave_.Set(pc::Machine::BellHz, now);
+  wave_.Set(0, end);
+  observers_.Shown(machine, false);
+  observers_.Sounded(pc::Machine::BellHz, now);
+  observers_.Sounded(0, end);
 }
 
-void Core::Speaker(pc::Machine& machine, unsigned hz) { wave_.Set(hz, machine.NowNs()); }
+void Core::Speaker(pc::Machine& machine, unsigned hz) {
+  wave_.Set(hz, machine.NowNs());
+  observers_.Shown(machine, false);
+  observers_.Sounded(hz, machine.NowNs());
+}
 
-void Core::ProgramEnded(pc::Machine&, int) { ended_ = true; }
+void Core::ProgramEnded(pc::Machine& machine, int exitCode) {
+  ended_ = true;
+  if (closing_) return;
+  observers_.Shown(machine, false);
+  observers_.Ended(exitCode);
+}
 
 void Core::Step(std::span<const pc::Stroke> strokes, std::int16_t* samples) {
   const std::uint64_t frame = record_.frames;
   if (!strokes.empty()) {
     record_.keys.push_back({frame, {strokes.begin(), strokes.end()}});
+    observers_.Delivered(*machine_, strokes);
     machine_->Deliver(strokes);
   }
   const std::uint64_t endNs = FrameStartNs(frame + 1);
@@ -165,6 +187,7 @@ void Core::Step(std::span<const pc::Stroke> strokes, std::int16_t* samples) {
     const pc::Step step = machine_->RunUntil(endNs);
     // The player's time passes while the program waits for a key, as it does in real time.
     keyWanted_ = step.kind == pc::Step::Kind::Key;
+    if (!ended_) observers_.Shown(*machine_, keyWanted_);
     if (keyWanted_) machine_->CatchUp(endNs);
     if (step.kind == pc::Step::Kind::Ended) ended_ = true;
   } catch (...) {  // an internal error ends the program; the frontend is told as for an end
@@ -183,6 +206,7 @@ void Core::Step(std::span<const pc::Stroke> strokes, std::int16_t* samples) {
 }
 
 void Core::RunFrame(std::span<const pc::Stroke> strokes, const Output& output) {
+  if (watcher_ && !std::exchange(live_, true)) watcher_->CaughtUp();
   const std::uint64_t frame = record_.frames;
   const std::size_t count = FrameStartSample(frame + 1) - FrameStartSample(frame);
   mono_.resize(count);

@@ -26,9 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "hosts/pacing/observers.h"
 #include "hosts/pixels/pixels.h"
 #include "hosts/sound/squarewave.h"
 #include "pc/host.h"
+#include "pc/observer.h"
 
 namespace hosts::libretro {
 
@@ -45,6 +47,16 @@ struct Setup {
   pc::MachineConfig config;  // its adapter matching the look
 };
 
+// What watches a run, as the terminal's and the window's observers do
+// theirs: each screen as shown, each key wait, the keys and the speaker. A
+// restored run is a run of its own, shown to its watcher from its start as
+// it is played again; CaughtUp says it has reached the frame it was saved
+// at, and from then on it is played live (a fresh run is live at once).
+class Watcher : public pc::Observer {
+ public:
+  virtual void CaughtUp() {}
+};
+
 // What the program that builds the core says about itself.
 struct Program {
   std::string name;
@@ -57,6 +69,8 @@ struct Program {
   std::function<void()> entry;
   // The computer's time of day at a fresh start, in ms since midnight.
   std::function<std::uint64_t()> timeOfDayMs;
+  // What watches each run (unset, or nullptr returned: nothing does).
+  std::function<std::unique_ptr<Watcher>()> watcher;
 };
 
 // Defined by the program that builds the core.
@@ -135,6 +149,10 @@ class Core final : public pc::Host {
   std::vector<std::int16_t> stereo_;
   bool ended_ = false;
   bool keyWanted_ = false;
+  std::unique_ptr<Watcher> watcher_;
+  pacing::Observers observers_;
+  bool live_ = false;     // a frame has been shown: the watcher has been told it caught up
+  bool closing_ = false;  // the machine goes with the core: its program's end is no end of the run
 };
 
 }  // namespace hosts::libretro

@@ -7,8 +7,10 @@
 #include <libretro.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,16 +32,27 @@ retro_input_state_t InputState = nullptr;
 std::unique_ptr<Core> Running;
 std::vector<pc::Stroke> Typed;  // the keys that came since the last frame
 bool ShutdownAsked = false;
+// In netplay each side's run ends as the last key reaches it, and a side
+// that closed at once would take the connection with it before the other
+// side had that key: with the keyboard ports in use, the last screen stays
+// for a while before the frontend is asked to close, longer than netplay
+// lets one side run ahead of the other.
+constexpr unsigned LingerFrames = 180;
+unsigned FramesEnded = 0;
 bool CanDupe = false;
 // The ports the player has set to the keyboard: their key states are read
 // each frame instead of the keyboard callback, so that netplay, which
 // keeps the same states on both sides, reaches the one game from each.
+// Each port is a keyboard of its own: a key one player holds neither
+// hides the other's press of it nor shifts the other's letters.
+constexpr unsigned Ports = 8;
 unsigned KeyboardPorts = 0;
-hosts::libretro::KeyboardState Keys;  // the frontend takes a frame without a picture as the last one again
-hosts::pixels::Geometry Shown;        // the geometry the frontend was last told of
+std::array<hosts::libretro::KeyboardState, Ports> Keys;
+hosts::pixels::Geometry Shown;  // the geometry the frontend was last told of
 
-// A state is the record, its length first, in a buffer of whole blocks, so
-// that its size changes seldom (a frontend may keep states of one size).
+// A state is the record, its length first, and the keys down on the
+// keyboard ports, in a buffer of whole blocks, so that its size changes
+// seldom (a frontend may keep states of one size).
 constexpr std::size_t StateBlock = 8 * 1024;
 constexpr std::size_t LengthBytes = 4;
 
@@ -62,6 +75,7 @@ void Fresh() {
   Running = std::make_unique<Core>(TheProgram(), std::move(record));
   Typed.clear();
   ShutdownAsked = false;
+  FramesEnded = 0;
 }
 
 // A new look has a new size.
@@ -80,8 +94,40 @@ void RETRO_CALLCONV KeyEvent(bool down, unsigned keycode, std::uint32_t characte
   if (stroke.kind != pc::Stroke::Kind::None) Typed.push_back(stroke);
 }
 
+// After the record, the keyboard ports' keys down: a count of two bytes,
+// then each key's port and key code (two bytes, low first).
+std::vector<std::uint8_t> KeysDown() {
+  std::vector<std::uint8_t> out(2);
+  std::size_t count = 0;
+  for (unsigned port = 0; port < Ports; ++port) {
+    for (const unsigned keycode : Keys[port].Down()) {
+      out.insert(out.end(), {static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(keycode & 0xFF),
+                             static_cast<std::uint8_t>(keycode >> 8)});
+      ++count;
+    }
+  }
+  out[0] = static_cast<std::uint8_t>(count & 0xFF);
+  out[1] = static_cast<std::uint8_t>(count >> 8);
+  return out;
+}
+
+// The keys down that bytes hold, by port; nothing if they hold none (a
+// state saved without them), or they are cut short.
+std::optional<std::array<std::vector<unsigned>, Ports>> KeysDownOf(const std::uint8_t* bytes, std::size_t size) {
+  std::array<std::vector<unsigned>, Ports> down;
+  if (size < 2) return down;
+  const std::size_t count = bytes[0] | static_cast<std::size_t>(bytes[1]) << 8;
+  if (count > (size - 2) / 3) return std::nullopt;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* key = bytes + 2 + 3 * i;
+    if (key[0] >= Ports) return std::nullopt;
+    down[key[0]].push_back(key[1] | static_cast<unsigned>(key[2]) << 8);
+  }
+  return down;
+}
+
 std::size_t StateSize() {
-  const std::size_t bytes = Running ? Running->record().Serialised().size() + LengthBytes : LengthBytes;
+  const std::size_t bytes = LengthBytes + (Running ? Running->record().Serialised().size() : 0) + KeysDown().size();
   return (bytes / StateBlock + 1) * StateBlock;
 }
 
@@ -144,7 +190,7 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
 }
 
 RETRO_API void retro_set_controller_port_device(unsigned port, unsigned device) {
-  if (port >= 8) return;
+  if (port >= Ports) return;
   if ((device & RETRO_DEVICE_MASK) == RETRO_DEVICE_KEYBOARD) {
     KeyboardPorts |= 1u << port;
   } else {
@@ -161,13 +207,13 @@ RETRO_API void retro_run(void) {
   if (InputPoll != nullptr) InputPoll();
   if (!Running) return;
   if (KeyboardPorts != 0 && InputState != nullptr) {
-    // A key down on any keyboard port is down.
-    Typed = Keys.Pressed([](unsigned keycode) {
-      for (unsigned port = 0; port < 8; ++port)
-        if ((KeyboardPorts & (1u << port)) != 0 && InputState(port, RETRO_DEVICE_KEYBOARD, 0, keycode) != 0)
-          return true;
-      return false;
-    });
+    Typed.clear();
+    for (unsigned port = 0; port < Ports; ++port) {
+      if ((KeyboardPorts & (1u << port)) == 0) continue;
+      const std::vector<pc::Stroke> pressed = Keys[port].Pressed(
+          [port](unsigned keycode) { return InputState(port, RETRO_DEVICE_KEYBOARD, 0, keycode) != 0; });
+      Typed.insert(Typed.end(), pressed.begin(), pressed.end());
+    }
   }
   const hosts::libretro::Output output{[](const std::uint32_t* pixels, int width, int height) {
                                          if (Video != nullptr)
@@ -180,7 +226,7 @@ RETRO_API void retro_run(void) {
                                        CanDupe};
   Running->RunFrame(Typed, output);
   Typed.clear();
-  if (Running->Ended() && !ShutdownAsked) {
+  if (Running->Ended() && !ShutdownAsked && (KeyboardPorts == 0 || ++FramesEnded >= LingerFrames)) {
     ShutdownAsked = true;
     Environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
   }
@@ -191,11 +237,13 @@ RETRO_API std::size_t retro_serialize_size(void) { return StateSize(); }
 RETRO_API bool retro_serialize(void* data, std::size_t size) {
   if (!Running) return false;
   const std::vector<std::uint8_t> bytes = Running->record().Serialised();
-  if (bytes.size() + LengthBytes > size) return false;
+  const std::vector<std::uint8_t> keys = KeysDown();
+  if (LengthBytes + bytes.size() + keys.size() > size) return false;
   auto* out = static_cast<std::uint8_t*>(data);
   std::memset(out, 0, size);
   for (std::size_t i = 0; i < LengthBytes; ++i) out[i] = static_cast<std::uint8_t>(bytes.size() >> (8 * i));
   std::copy(bytes.begin(), bytes.end(), out + LengthBytes);
+  std::copy(keys.begin(), keys.end(), out + LengthBytes + bytes.size());
   return true;
 }
 
@@ -207,11 +255,14 @@ RETRO_API bool retro_unserialize(const void* data, std::size_t size) {
   if (length > size - LengthBytes) return false;
   const std::optional<Record> record = Record::Parse({in + LengthBytes, length});
   if (!record) return false;
+  const auto down = KeysDownOf(in + LengthBytes + length, size - LengthBytes - length);
+  if (!down) return false;
+  for (unsigned port = 0; port < Ports; ++port) Keys[port].SetDown((*down)[port]);
   // The program's state is the process's: the old run goes before the new one plays.
   Running.reset();
   Running = Core::Replayed(TheProgram(), *record);
   Typed.clear();
-  ShutdownAsked = Running->Ended();
+  ShutdownAsked = Running->Ended() && KeyboardPorts == 0;  // an ended run loaded is not closed at once
   TellGeometry();
   return true;
 }

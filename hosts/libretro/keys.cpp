@@ -4,6 +4,8 @@
 
 #include "hosts/libretro/keys.h"
 
+#include <algorithm>
+
 #include <libretro.h>
 
 #include "hosts/keyboard/keytable.h"
@@ -46,6 +48,18 @@ const std::vector<unsigned>& KeyboardState::Keycodes() {
     return all;
   }();
   return keycodes;
+}
+
+std::vector<unsigned> KeyboardState::Down() const {
+  std::vector<unsigned> down;
+  for (std::size_t i = 0; i < Keycodes().size(); ++i)
+    if (down_[i]) down.push_back(Keycodes()[i]);
+  return down;
+}
+
+void KeyboardState::SetDown(const std::vector<unsigned>& keycodes) {
+  for (std::size_t i = 0; i < Keycodes().size(); ++i)
+    down_[i] = std::find(keycodes.begin(), keycodes.end(), Keycodes()[i]) != keycodes.end();
 }
 
 std::uint16_t UsageOfKeycode(unsigned keycode) {

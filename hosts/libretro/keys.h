@@ -49,6 +49,10 @@ class KeyboardState {
   }
   // Every key code the PC has a use for.
   static const std::vector<unsigned>& Keycodes();
+  // The keys down as the last frame left them, which a saved state keeps:
+  // a frame played again after a restore tells a press by them.
+  std::vector<unsigned> Down() const;
+  void SetDown(const std::vector<unsigned>& keycodes);  // codes of no use are left out
 
  private:
   struct Modifier {

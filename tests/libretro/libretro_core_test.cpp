@@ -279,6 +279,91 @@ TEST(LibretroCore, AStateRestoredIntoAFreshCoreGoesOnAsTheCoreThatWentOn) {
   EXPECT_EQ(restored->record().Serialised(), whole.Serialised());
 }
 
+// What a watcher was told, in order, as text: each key wait's moment and
+// screen, each tone, the end, and when the run caught up.
+struct Told {
+  std::vector<std::string> log;
+  std::size_t caughtUpAt = 0;  // entries before CaughtUp; 0 until then
+  bool caughtUp = false;
+};
+
+class Recording final : public hosts::libretro::Watcher {
+ public:
+  explicit Recording(Told& told) : told_(told) {}
+  void Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint64_t atNs) override {
+    if (!keyWanted) return;
+    std::string cells(screen.cells.begin(), screen.cells.end());
+    told_.log.push_back("wait " + std::to_string(atNs) + " " + std::to_string(screen.cursorColumn) + " " +
+                        std::to_string(screen.cursorRow) + " " + cells);
+  }
+  void Sounded(unsigned hz, std::uint64_t atNs) override {
+    told_.log.push_back("tone " + std::to_string(hz) + " " + std::to_string(atNs));
+  }
+  void Ended(int exitCode) override { told_.log.push_back("ended " + std::to_string(exitCode)); }
+  void CaughtUp() override {
+    told_.caughtUp = true;
+    told_.caughtUpAt = told_.log.size();
+  }
+
+ private:
+  Told& told_;
+};
+
+hosts::libretro::Program Watched(Told& told) {
+  hosts::libretro::Program program = hosts::libretro::TheProgram();
+  program.watcher = [&told] { return std::make_unique<Recording>(told); };
+  return program;
+}
+
+TEST(LibretroCore, ARestoredRunShowsItsWatcherTheWholeRunAsTheRunThatWentOn) {
+  Told first;
+  Told second;
+  Told third;
+  const hosts::libretro::Program program = Watched(first);
+  std::vector<std::uint8_t> saved;
+  Record whole;
+  std::size_t toldAtSave = 0;
+  {
+    Core core(program, FreshRecord());
+    Player player;
+    Play(core, player, 100'000, [&] { return player.prompts == 3; });
+    ASSERT_EQ(player.prompts, 3);
+    saved = core.record().Serialised();
+    toldAtSave = first.log.size();
+    Play(core, player, 100'000);
+    ASSERT_TRUE(core.Ended());
+    whole = core.record();
+  }
+  EXPECT_TRUE(first.caughtUp);
+  EXPECT_EQ(first.caughtUpAt, 0u) << "a fresh run is live from its first frame";
+  EXPECT_EQ(first.log.back(), "ended 0");
+  EXPECT_GT(std::count_if(first.log.begin(), first.log.end(), [](const std::string& s) { return s[0] == 't'; }), 0);
+
+  // Played again from the saved state: the run from its start, then live.
+  const hosts::libretro::Program again = Watched(second);
+  {
+    std::unique_ptr<Core> restored = Core::Replayed(again, *Record::Parse(saved));
+    EXPECT_FALSE(second.caughtUp) << "caught up before a frame was shown";
+    EXPECT_EQ(second.log, std::vector<std::string>(first.log.begin(), first.log.begin() + toldAtSave));
+    std::size_t next = 0;
+    while (next < whole.keys.size() && whole.keys[next].frame < restored->Frames()) ++next;
+    while (!restored->Ended()) {
+      std::vector<pc::Stroke> keys;
+      if (next < whole.keys.size() && whole.keys[next].frame == restored->Frames()) keys = whole.keys[next++].strokes;
+      RunOne(*restored, keys);
+    }
+  }
+  EXPECT_TRUE(second.caughtUp);
+  EXPECT_EQ(second.caughtUpAt, toldAtSave);
+  EXPECT_EQ(second.log, first.log);
+
+  // A run that goes with its core, mid-game, has not ended.
+  const hosts::libretro::Program dropped = Watched(third);
+  { Core::Replayed(dropped, *Record::Parse(saved)); }
+  EXPECT_FALSE(third.log.empty());
+  EXPECT_NE(third.log.back(), "ended 0");
+}
+
 TEST(LibretroCore, ABadStateIsRefusedAndNeverCrashes) {
   Core core(hosts::libretro::TheProgram(), FreshRecord());
   Player player;
@@ -337,7 +422,12 @@ std::size_t RETRO_CALLCONV Audio(const std::int16_t* data, std::size_t frames) {
   return frames;
 }
 void RETRO_CALLCONV Poll() {}
-std::int16_t RETRO_CALLCONV State(unsigned, unsigned, unsigned, unsigned) { return 0; }
+// The keys down on each port set to the keyboard, as netplay keeps them.
+std::vector<unsigned> HeldOn[2];
+std::int16_t RETRO_CALLCONV State(unsigned port, unsigned device, unsigned, unsigned id) {
+  if (device != RETRO_DEVICE_KEYBOARD || port >= 2) return 0;
+  return std::find(HeldOn[port].begin(), HeldOn[port].end(), id) != HeldOn[port].end() ? 1 : 0;
+}
 
 class LoadedCore : public ::testing::Test {
  protected:
@@ -361,6 +451,21 @@ class LoadedCore : public ::testing::Test {
   void Unload() {
     api_.Get<void (*)()>("retro_unload_game")();
     api_.Get<void (*)()>("retro_deinit")();
+  }
+  std::vector<std::uint8_t> Save() {
+    std::vector<std::uint8_t> state(api_.Get<std::size_t (*)()>("retro_serialize_size")());
+    EXPECT_TRUE(api_.Get<bool (*)(void*, std::size_t)>("retro_serialize")(state.data(), state.size()));
+    return state;
+  }
+  // The keys the saved run was given, each frame's strokes in a row.
+  static std::vector<pc::Stroke> KeysOf(const std::vector<std::uint8_t>& state) {
+    const std::size_t length = state[0] | state[1] << 8 | state[2] << 16 | static_cast<std::size_t>(state[3]) << 24;
+    const std::optional<Record> record = Record::Parse(std::span(state).subspan(4, length));
+    EXPECT_TRUE(record.has_value());
+    std::vector<pc::Stroke> strokes;
+    if (record)
+      for (const Record::Keys& k : record->keys) strokes.insert(strokes.end(), k.strokes.begin(), k.strokes.end());
+    return strokes;
   }
   // For each key, the key typed, then framesPerKey frames.
   void Run(const std::string& keys, int framesPerKey = 20) {
@@ -415,6 +520,63 @@ TEST_F(LoadedCore, AStateSavedAtATurnRestoresIntoAFreshCoreExactly) {
   EXPECT_EQ(SoundHash, sound);
   std::vector<std::uint8_t> garbage(size, 0xAB);
   EXPECT_FALSE(api_.Get<bool (*)(const void*, std::size_t)>("retro_unserialize")(garbage.data(), garbage.size()));
+  Unload();
+}
+
+TEST_F(LoadedCore, EachKeyboardPortIsAKeyboardOfItsOwnAndAStateKeepsItsKeysDown) {
+  Load();
+  const auto ports = api_.Get<void (*)(unsigned, unsigned)>("retro_set_controller_port_device");
+  ports(0, RETRO_DEVICE_KEYBOARD);
+  ports(1, RETRO_DEVICE_KEYBOARD);
+  const auto run = api_.Get<void (*)()>("retro_run");
+  for (int i = 0; i < 120; ++i) run();  // to the name entry
+  const std::size_t before = KeysOf(Save()).size();
+  using pc::Stroke;
+  const Stroke a{Stroke::Kind::Text, {0x1E, 'a'}};
+  const Stroke b{Stroke::Kind::Text, {0x30, 'b'}};
+  struct Held {
+    std::vector<unsigned> first, second;  // on each port
+  };
+  // One player holds A (and then Shift) while the other presses A and B:
+  // both A's count, and neither's Shift makes the other's B a capital.
+  const Held frames[] = {
+      {{RETROK_a}, {}},
+      {{RETROK_a}, {RETROK_a}},
+      {{RETROK_a, RETROK_LSHIFT}, {}},
+      {{RETROK_a, RETROK_LSHIFT}, {RETROK_b}},
+      {{}, {RETROK_LSHIFT}},
+      {{RETROK_b}, {RETROK_LSHIFT}},
+  };
+  for (const Held& frame : frames) {
+    HeldOn[0] = frame.first;
+    HeldOn[1] = frame.second;
+    run();
+  }
+  std::vector<Stroke> typed = KeysOf(Save());
+  typed.erase(typed.begin(), typed.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(typed, (std::vector<Stroke>{a, a, b, b}));
+
+  // Saved with A down on the first port: played on from the state, A held
+  // is no new press, though the frames between let it go.
+  HeldOn[0] = {RETROK_a};
+  HeldOn[1] = {};
+  run();
+  const std::vector<std::uint8_t> held = Save();
+  const std::size_t atSave = KeysOf(held).size();
+  HeldOn[0] = {};
+  run();
+  ASSERT_TRUE(api_.Get<bool (*)(const void*, std::size_t)>("retro_unserialize")(held.data(), held.size()));
+  HeldOn[0] = {RETROK_a};
+  run();
+  EXPECT_EQ(KeysOf(Save()).size(), atSave) << "a key held in the saved state was pressed anew";
+  HeldOn[0] = {};
+  run();
+  HeldOn[0] = {RETROK_a};
+  run();
+  EXPECT_EQ(KeysOf(Save()).size(), atSave + 1);
+  HeldOn[0] = HeldOn[1] = {};
+  ports(0, RETRO_DEVICE_NONE);
+  ports(1, RETRO_DEVICE_NONE);
   Unload();
 }
 

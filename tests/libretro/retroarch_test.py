@@ -5,125 +5,24 @@
 """Debian's RetroArch running veln_libretro.so on an Xvfb desktop of its
 own: the start screen in the screenshot RetroArch takes after a number of
 frames, keys typed through the X server (game focus on) that deal the
-boards, and two RetroArch instances in netplay on this machine, one
-player's keys typed at each, that show the same deal.
+boards and play a whole game to the winner line, RetroArch's own hotkeys
+that save and load a state, and two RetroArch instances in netplay on this
+machine that play one whole game, one player's keys typed at each, and
+show the same screen at every key wait.
 
     python3 retroarch_test.py build/test/veln_libretro.so start_screen"""
 
 import os
-import shutil
+import re
 import socket
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from desktop import Desktop, Failure, read_ppm  # noqa: E402
-
-# RetroArch as a player starts it, less what a test cannot use: OpenGL on
-# llvmpipe, no audio device, no notifications over the picture, frames at
-# the core's own rate (Xvfb has no vertical sync to keep to), and the
-# keyboard to the game as soon as the core asks for keys.
-CONFIG = """video_driver = "gl"
-audio_driver = "null"
-input_auto_game_focus = "1"
-video_fullscreen = "false"
-menu_enable_widgets = "false"
-vrr_runloop_enable = "true"
-config_save_on_exit = "false"
-gamemode_enable = "false"
-"""
-
-GREEN = lambda r, g, b: g > 150 and r < 60 and b < 60  # noqa: E731  the name popup's green
-CYAN = lambda r, g, b: r < 80 and g > 120 and b > 120  # noqa: E731  the turn prompt's text
-YELLOW = lambda r, g, b: r > 200 and g > 200 and b < 120  # noqa: E731  the title
-
-
-def share(picture, test, left, top, right, bottom):
-    """The share of pixels in the rectangle (fractions of the picture) that test holds."""
-    width, height, pixels = picture
-    hits = total = 0
-    for y in range(int(top * height), int(bottom * height)):
-        for x in range(int(left * width), int(right * width), 3):
-            at = (y * width + x) * 3
-            hits += bool(test(pixels[at], pixels[at + 1], pixels[at + 2]))
-            total += 1
-    return hits / max(total, 1)
-
-
-# Netplay keeps each side's key states the same, not the keyboard callback:
-# the ports are set to the keyboard (a core's remap file holds that), and
-# RetroArch allows netplay only to a core whose information file, beside
-# it in the folders it scans, says its states are deterministic.
-NETPLAY_CONFIG = """libretro_directory = "{folder}/cores"
-libretro_info_path = "{folder}/info"
-netplay_start_as_spectator = "false"
-"""
-NETPLAY_REMAP = 'input_libretro_device_p1 = "3"\ninput_libretro_device_p2 = "3"\n'
-
-
-class RetroArch:
-    def __init__(self, desktop, core, frames, netplay=None):
-        self.desktop = desktop
-        home = os.path.join(desktop.folder, "home")
-        os.makedirs(home, exist_ok=True)
-        config = os.path.join(desktop.folder, "retroarch.cfg")
-        with open(config, "w") as f:
-            f.write(CONFIG)
-            if netplay is not None:
-                f.write(NETPLAY_CONFIG.format(folder=desktop.folder))
-        if netplay is not None:
-            for folder, source in (("cores", core), ("info", os.path.join(os.path.dirname(core), "veln_libretro.info"))):
-                os.makedirs(os.path.join(desktop.folder, folder), exist_ok=True)
-                shutil.copy(source, os.path.join(desktop.folder, folder))
-            core = os.path.join(desktop.folder, "cores", os.path.basename(core))
-            remaps = os.path.join(home, ".config", "retroarch", "config", "remaps", "Veln")
-            os.makedirs(remaps, exist_ok=True)
-            with open(os.path.join(remaps, "Veln.rmp"), "w") as f:
-                f.write(NETPLAY_REMAP)
-        self.shot = os.path.join(desktop.folder, "frames.png")
-        self.log = open(os.path.join(desktop.folder, "retroarch.log"), "wb")
-        # A session bus of its own: RetroArch asks the bus for GameMode, and aborts without one.
-        env = dict(desktop.env, HOME=home, XDG_RUNTIME_DIR=home)
-        self.log_path = os.path.join(desktop.folder, "retroarch.log")
-        self.process = subprocess.Popen(
-            ["dbus-run-session", "--", "retroarch", "--verbose", "--appendconfig", config, "-L", core,
-             "--max-frames=%d" % frames, "--max-frames-ss", "--max-frames-ss-path=" + self.shot, *(netplay or [])],
-            env=env, stdout=self.log, stderr=subprocess.STDOUT)
-
-    def logged(self, text):
-        with open(self.log_path, errors="replace") as f:
-            return text in f.read()
-
-    def window(self):
-        found = self.desktop.wait_for(
-            lambda: self.desktop.run(["xdotool", "search", "--onlyvisible", "--class", "retroarch"],
-                                     check=False).stdout.split(), "RetroArch's window", limit=60)
-        return found[0].decode()
-
-    def wait_screen(self, window, test, what, limit=60.0):
-        return self.desktop.wait_for(lambda: test(self.desktop.screenshot(window)), what, limit=limit)
-
-    def wait_end(self, limit=90.0):
-        try:
-            self.process.wait(limit)
-        except subprocess.TimeoutExpired:
-            raise Failure("RetroArch did not end within %.0f s" % limit)
-        self.log.close()
-        if not os.path.exists(self.shot):
-            raise Failure("RetroArch took no screenshot (exit %d)" % self.process.returncode)
-        converted = subprocess.run(["convert", self.shot, "-strip", "-depth", "8", "ppm:-"], capture_output=True,
-                                   timeout=20, check=True)
-        return read_ppm(converted.stdout)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-
-def shows_name_entry(picture):
-    return share(picture, GREEN, 0.30, 0.30, 0.70, 0.42) > 0.6 and share(picture, YELLOW, 0.38, 0.0, 0.58, 0.03) > 0.02
+from desktop import Desktop, Failure  # noqa: E402
+from retroarch import CYAN, GREEN, NAME_POPUP, RetroArch, deal_the_boards, no_key_repeat, share, shows_name_entry  # noqa: E402
 
 
 def check_four_by_three(picture):
@@ -154,11 +53,7 @@ def keys_deal_the_boards(core):
     try:
         # Frames enough for a loaded machine to reach the prompt and take the keys.
         retroarch = RetroArch(desktop, core, 1200)
-        window = retroarch.window()
-        retroarch.wait_screen(window, shows_name_entry, "the name entry")
-        desktop.run(["xdotool", "windowfocus", "--sync", window])
-        desktop.run(["xdotool", "type", "--delay", "100", "--window", window, "Ann"])
-        desktop.run(["xdotool", "key", "--delay", "200", "--window", window, "Return", "Return"])
+        deal_the_boards(retroarch)
         picture = retroarch.wait_end()
         check_four_by_three(picture)
         if share(picture, GREEN, 0.30, 0.30, 0.70, 0.42) > 0.05:
@@ -174,49 +69,212 @@ def keys_deal_the_boards(core):
         desktop.close()
 
 
+# --- a whole game ---
+
+def prompt_for(rows):
+    """The name row 23 asks for a number, with nothing typed yet; None if it asks nothing."""
+    match = re.fullmatch(r"\s*It's your turn, (\w+)\. Which number do you choose\?\s*", rows[22])
+    return match.group(1) if match else None
+
+
+def winner(rows):
+    """The winner line on row 23 (the computer's name stands between two faces)."""
+    match = re.search(r"The winner is (.+)!", rows[22])
+    return match.group(1).strip("\x01") if match else None
+
+
+def check_winner_shown(picture):
+    """The winner line's text on row 23 in the picture, and no prompt for a number there."""
+    # Row 23 of 25, across the line's own columns.
+    if share(picture, lambda r, g, b: r + g + b > 300, 0.04, 0.885, 0.40, 0.915) < 0.03:
+        raise Failure("the screenshot shows no text on the winner line's row")
+
+
+def whole_game(core):
+    """Ann against the computer, every key typed through the X server as
+    RetroArch's keyboard events, from the name entry to the winner line
+    (the trace at each key wait tells what to type next; a number the
+    computer took is refused, and the next is typed), then the play-again
+    answer N, which ends the program and with it RetroArch."""
+    desktop = Desktop(screen="1600x1200x24")
+    retroarch = None
+    try:
+        retroarch = RetroArch(desktop, core, 10 ** 7)
+        deal_the_boards(retroarch)
+        window = retroarch.window()
+        seen = 0
+        number = 0
+        turns = 0
+        while True:
+            def next_stop():
+                waits = retroarch.trace.waits()
+                for index in range(seen, len(waits)):
+                    rows = waits[index][3]
+                    if prompt_for(rows) == "Ann" or winner(rows):
+                        return index + 1, rows
+                return None
+            seen, rows = retroarch.desktop.wait_for(lambda: retroarch.running() and next_stop(),
+                                                    "Ann's turn or the winner line", limit=60)
+            if winner(rows):
+                break
+            number += 1
+            turns += 1
+            if number > 27:
+                raise Failure("the game did not end after every number was called")
+            desktop.run(["xdotool", "type", "--delay", "50", "--window", window, str(number)])
+            desktop.run(["xdotool", "key", "--window", window, "Return"])
+        picture = retroarch.screenshot()
+        check_four_by_three(picture)
+        check_winner_shown(picture)
+        print("the winner line after %d of Ann's turns: %s" % (turns, rows[22].strip()))
+        desktop.run(["xdotool", "key", "--window", window, "space"])
+        retroarch.wait_trace(lambda rows: "Play again" in "".join(rows), "the play-again question")
+        desktop.run(["xdotool", "key", "--window", window, "n"])
+        code = desktop.wait_for(lambda: retroarch.ended() is not None and [retroarch.ended()], "the program's end",
+                                limit=30)[0]
+        if code != 0:
+            raise Failure("the program ended with %d" % code)
+        try:
+            retroarch.process.wait(30)
+        except subprocess.TimeoutExpired:
+            raise Failure("RetroArch did not close when the program ended")
+    finally:
+        if retroarch:
+            retroarch.kill()
+        desktop.close()
+
+
+# --- netplay ---
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
 
 
+# Keys that type the same as another, for a key typed twice in a row.
+SECOND_KEY = dict({str(d): "KP_%d" % d for d in range(10)}, Return="KP_Enter")
+
+
+class KeyStates:
+    """Keys typed at the sides of a netplay game, read by the core as key
+    states each frame. Each key is held down until every side's trace shows
+    a new key wait (the key reached the one game) and the sides agree on
+    every key wait so far; then it is let go. A key can only be pressed
+    again once a frame has seen it up: typed twice in a row, its second
+    press is the other key that types the same (the keypad's), or, for a
+    letter, comes after End, which the name entry takes and does nothing
+    with (the cursor stands at the end)."""
+
+    def __init__(self, sides):
+        self.sides = sides
+        self.last = None
+        self.waits = sides[0].trace.waits()
+
+    def agreed(self, count):
+        """Every side's key waits, once there are more than count and they agree."""
+        waits = [side.trace.waits() for side in self.sides]
+        for side in self.sides:
+            side.running()
+        if len(waits[0]) > count and all(w == waits[0] for w in waits[1:]):
+            return waits[0]
+        return None
+
+    def press(self, side, keys, wait=True):
+        """keys down at side until every side has a new key wait (with
+        wait), or the program's end."""
+        desktop = side.desktop
+        count = len(self.waits)
+        desktop.run(["xdotool", "keydown", keys])
+        if wait:
+            self.waits = desktop.wait_for(lambda: self.agreed(count), "both sides to take %s" % keys, limit=60)
+        else:
+            for each in self.sides:
+                each.desktop.wait_for(lambda: each.ended() is not None, "the program's end on both sides", limit=60)
+        desktop.run(["xdotool", "keyup", keys])
+
+    def type(self, side, text):
+        for c in text:
+            key = {"\r": "Return", " ": "space"}.get(c, c.lower())
+            if key == self.last:
+                if key in SECOND_KEY:
+                    key = SECOND_KEY[key]
+                else:
+                    self.press(side, "End")
+            self.press(side, "shift+" + key if c.isupper() else key)
+            self.last = key
+
+    def screen(self):
+        return self.waits[-1][3]
+
+
 def netplay_one_game(core):
-    """Ann types her name at the host, Bob his at the client, the host ends
-    the names: both sides show the same deal with both names."""
+    """A whole game in netplay: Ann's name and moves typed at the host,
+    Bob's at the client, from the name entry to the winner line, the
+    play-again answer and the program's end. At every key wait the host and
+    the client show the same screen (their traces agree wait by wait, each
+    at the same moment of the machine's clock), and the winner line looks
+    the same on both."""
     port = str(free_port())
     desktops = [Desktop(screen="1600x1200x24"), Desktop(screen="1600x1200x24")]
     sides = []
     try:
-        sides.append(RetroArch(desktops[0], core, 100000, ["-H", "--port", port]))
-        host = sides[0].window()
-        sides[0].wait_screen(host, shows_name_entry, "the host's name entry")
-        sides.append(RetroArch(desktops[1], core, 100000, ["-C", "127.0.0.1", "--port", port]))
-        client = sides[1].window()
-        desktops[1].wait_for(lambda: sides[1].logged("joined as player 2"), "the client to join", limit=60)
-        sides[1].wait_screen(client, shows_name_entry, "the client's name entry")
-        # Each key is held for 150 ms: the core reads the key states once a
-        # frame, and a loaded machine may be slow with its frames.
-        for side, window, keys in ((0, host, "Ann"), (1, client, "Bob"), (0, host, "")):
-            desktops[side].run(["xdotool", "windowfocus", "--sync", window])
-            if keys:
-                desktops[side].run(["xdotool", "type", "--delay", "300", "--window", window, keys])
-            desktops[side].run(["xdotool", "key", "--delay", "300", "--window", window, "Return"])
-            time.sleep(2.0)  # the keys cross to the other side before the next
-        pictures = []
-        for side, window in ((0, host), (1, client)):
-            pictures.append(sides[side].wait_screen(
-                window, lambda p: (share(p, GREEN, 0.30, 0.30, 0.70, 0.42) < 0.05 and
-                                   share(p, CYAN, 0.05, 0.88, 0.65, 0.92) > 0.05 and p), "the deal on side %d" % side))
-        # The field, the names and the counts, above the prompt and its blinking cursor.
+        for desktop in desktops:
+            no_key_repeat(desktop)
+        sides.append(RetroArch(desktops[0], core, 10 ** 7, ["-H", "--port", port]))
+        sides[0].wait_trace(lambda rows: NAME_POPUP in rows[4], "the host's name entry")
+        sides.append(RetroArch(desktops[1], core, 10 ** 7, ["-C", "127.0.0.1", "--port", port]))
+        desktops[1].wait_for(lambda: sides[1].running() and sides[1].logged("joined as player 2"),
+                             "the client to join", limit=60)
+        sides[1].wait_trace(lambda rows: NAME_POPUP in rows[4], "the client's name entry")
+        host, client = sides
+        for side in sides:
+            side.focus()
+        keys = KeyStates(sides)
+        desktops[0].wait_for(lambda: keys.agreed(0), "the sides to agree on the name entry")
+        keys.type(host, "Ann\r")
+        keys.type(client, "Bob\r")
+        keys.type(host, "\r")
+        turns = {"Ann": 0, "Bob": 0}
+        number = 0
+        while not winner(keys.screen()):
+            name = prompt_for(keys.screen())
+            if name not in turns:
+                raise Failure("neither Ann's nor Bob's turn: %r" % keys.screen()[22])
+            number += 1
+            if number > 27:
+                raise Failure("the game did not end after every number was called")
+            turns[name] += 1
+            keys.type(host if name == "Ann" else client, str(number) + "\r")
+        if min(turns.values()) < 3:
+            raise Failure("too few turns for a game: %r" % turns)
+        pictures = [side.screenshot() for side in sides]
+        check_four_by_three(pictures[0])
+        check_winner_shown(pictures[0])
+        # The field and the names, above the winner line, whose name blinks.
         width, height, _ = pictures[0]
-        field = [p[2][:int(0.86 * height) * width * 3] for p in pictures]
+        field = [p[2][:int(22 / 25 * height) * width * 3] for p in pictures]
         if pictures[0][:2] != pictures[1][:2] or field[0] != field[1]:
-            raise Failure("the host and the client show different fields")
-        if share(pictures[0], lambda r, g, b: r > 150 and g < 60 and b < 60, 0.07, 0.76, 0.12, 0.79) < 0.01:
-            raise Failure("no second player's name on the field")
+            raise Failure("the host and the client show different winner screens")
+        line = keys.screen()[22].strip()
+        keys.type(host, " ")
+        if "Play again" not in "".join(keys.screen()):
+            raise Failure("no play-again question after the winner line")
+        keys.press(client, "n", wait=False)
+        for side in sides:
+            if side.ended() != 0:
+                raise Failure("the program ended with %d" % side.ended())
+        waits = [side.trace.waits() for side in sides]
+        if waits[0] != waits[1]:
+            raise Failure("the host's and the client's key waits differ")
         if sides[0].logged("desync") or sides[1].logged("desync"):
             raise Failure("RetroArch reports a desync")
-        print("netplay: both sides show the same deal at %dx%d" % pictures[0][:2])
+        for side in sides:  # once the last screen has stood a while
+            try:
+                side.process.wait(60)
+            except subprocess.TimeoutExpired:
+                raise Failure("RetroArch did not close when the program ended")
+        print("netplay: %d key waits the same on both sides, turns %r, %s" % (len(waits[0]), turns, line))
     finally:
         for side in sides:
             side.kill()
@@ -224,8 +282,66 @@ def netplay_one_game(core):
             desktop.close()
 
 
-SCENARIOS = {"start_screen": start_screen, "keys_deal_the_boards": keys_deal_the_boards,
-             "netplay_one_game": netplay_one_game}
+# --- RetroArch's own save and load ---
+
+def hotkeys_save_and_load(core):
+    """RetroArch's hotkeys, F2 and F4, with game focus off (Scroll Lock
+    toggles it): a state saved at the name entry with Ann typed, loaded
+    again once the boards are dealt, puts the game back at that very key
+    wait (the trace, written afresh by the restored run, holds the same
+    waits as when it was saved), and the game goes on from there."""
+    desktop = Desktop(screen="1600x1200x24")
+    retroarch = None
+    try:
+        no_key_repeat(desktop)
+        retroarch = RetroArch(desktop, core, 10 ** 7, installed=True)
+        retroarch.wait_trace(lambda rows: NAME_POPUP in rows[4], "the name entry")
+        retroarch.focus()
+        keys = KeyStates([retroarch])
+
+        def hotkey(key, logged):
+            """key held until RetroArch logs what it does once more."""
+            with open(retroarch.log_path, errors="replace") as f:
+                before = f.read().count(logged)
+
+            def done():
+                retroarch.running()
+                with open(retroarch.log_path, errors="replace") as f:
+                    return f.read().count(logged) > before
+            desktop.run(["xdotool", "keydown", key])
+            desktop.wait_for(done, "RetroArch to log %r after %s" % (logged, key), limit=60)
+            desktop.run(["xdotool", "keyup", key])
+
+        keys.type(retroarch, "Ann")
+        saved = retroarch.trace.waits()
+        hotkey("Scroll_Lock", "Game Focus => OFF")
+        hotkey("F2", "Saving state")
+        states = os.listdir(os.path.join(desktop.folder, "states"))
+        if len(states) != 1:
+            raise Failure("no state file after F2: %r" % states)
+        size = os.path.getsize(os.path.join(desktop.folder, "states", states[0]))
+        hotkey("Scroll_Lock", "Game Focus => ON")
+        keys.type(retroarch, "\r\r")
+        if prompt_for(keys.screen()) != "Ann":
+            raise Failure("no turn for Ann after the names: %r" % keys.screen()[22])
+        hotkey("Scroll_Lock", "Game Focus => OFF")
+        hotkey("F4", "Loading state")
+        loaded = desktop.wait_for(lambda: retroarch.trace.waits() == saved and saved,
+                                  "the trace to stand where the state was saved", limit=60)
+        hotkey("Scroll_Lock", "Game Focus => ON")
+        keys.waits = loaded
+        keys.type(retroarch, "\r\r")
+        if prompt_for(keys.screen()) != "Ann":
+            raise Failure("no turn for Ann after the names, from the loaded state: %r" % keys.screen()[22])
+        print("F2 saved a state (a file of %d bytes) at key wait %d, F4 went back to it" % (size, len(saved)))
+    finally:
+        if retroarch:
+            retroarch.kill()
+        desktop.close()
+
+
+SCENARIOS = {"start_screen": start_screen, "keys_deal_the_boards": keys_deal_the_boards, "whole_game": whole_game,
+             "hotkeys_save_and_load": hotkeys_save_and_load, "netplay_one_game": netplay_one_game}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
