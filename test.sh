@@ -59,11 +59,11 @@ set +m
 # cores, four at a time keep the processors a quarter busy until the
 # browser's tests), so the builds that the later stages check are made
 # beside them, at the lowest priority, one step after another: the
-# fuzzers, the sanitizer build, the Debian packages twice (each compiled
-# anew: their build folders differ, so ccache cannot give the second the
-# first one's objects) and their check. Each step's output is in
-# build/beside/STEP.log; STEP.done marks it done, and its time is in
-# build/beside/times.
+# fuzzers, the sanitizer build, the Debian packages twice (the second
+# compiled anew whatever ccache holds or its configuration says: with
+# CCACHE_RECACHE ccache only stores what it compiles) and their check.
+# Each step's output is in build/beside/STEP.log; STEP.done marks it done,
+# and its time is in build/beside/times.
 rm -rf build/beside
 mkdir -p build/beside
 step() {  # step NAME COMMAND...
@@ -83,7 +83,7 @@ builds_beside() {
   step "sanitizer build" bash -c 'cmake --preset sanitize && cmake --build --preset sanitize'
   # Built twice, in two folders, for the check that both give the same bytes.
   step "Debian packages" scripts/build-packages.sh
-  step "Debian packages again" scripts/build-packages.sh build/packages-again
+  step "Debian packages again" env CCACHE_RECACHE=1 scripts/build-packages.sh build/packages-again
   step "Debian packages check" tests/install/check_packages.sh build/packages build/packages-again
 }
 echo "== the fuzzers' and the sanitizers' builds and the Debian packages, beside the test suite"
