@@ -42,16 +42,17 @@ cmake --preset test >/dev/null
 cmake --build --preset test
 
 # The lint (clang-tidy above all) needs only the normal build's compile
-# commands; it runs beside the stages that follow at the lowest priority,
-# on the CPU time that the real-time tests leave idle. Its report comes at
-# the end.
+# commands; it runs beside the stages that follow at the lowest priority
+# (SCHED_IDLE, below even the builds beside the test suite, which the
+# stages after it wait for), on the CPU time that the others leave idle.
+# Its report comes at the end.
 echo "== lint, beside the stages that follow (its report comes at the end)"
 lint_start=$SECONDS
 # A job of its own (set -m) to end as a whole, but in this session: with the
 # kernel's autogroups a new session would compete as an equal, whatever
 # its nice value.
 set -m
-nice -n 19 scripts/check-lint.sh build/test > build/test/lint.log 2>&1 &
+chrt --idle 0 nice -n 19 scripts/check-lint.sh build/test > build/test/lint.log 2>&1 &
 lint=$!
 set +m
 
