@@ -22,7 +22,8 @@
 //   pixel ratio, in a browser of its own (a fresh navigation: after
 //   setContent in the game's window the game's loop would run on). Target:
 //   within 1.1 times the floor;
-// - size: veln.js and veln.wasm gzip -9 compressed together;
+// - size: veln.js and veln.wasm gzip -9 compressed together (a new run's
+//   module), and the whole module beside it;
 // - --lighthouse instead: Lighthouse's mobile performance, twice;
 // - --memory instead: the renderer's memory as 90 runs replace each other.
 'use strict';
@@ -65,6 +66,17 @@ async function measure() {
   const again = loads.slice(1).sort((a, b) => a - b);
   console.log(`load to the complete field: first ${loads[0].toFixed(0)} ms, median of five more ${again[2].toFixed(0)} ms ` +
     `(${(again[2] / 167).toFixed(2)} times the 167 ms wipe)`);
+  // The program's own time to the name prompt, on the headless host's
+  // clock (the test build's tool): what the page cannot go below.
+  const tool = path.join(pageDir, '../../test/tests/web/veln_web_expected');
+  if (fs.existsSync(tool)) {
+    const dir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'veln-bench-'));
+    require('child_process').execFileSync(tool, [dir]);
+    const own = Number(fs.readFileSync(path.join(dir, 'start-ms.txt'), 'utf8'));
+    fs.rmSync(dir, {recursive: true});
+    console.log(`  the program's own time to the name prompt's key wait, on the headless host: ${own.toFixed(1)} ms; ` +
+      `the page's part of the median: ${(again[2] - own).toFixed(0)} ms`);
+  }
 
   // Idle, in a fresh browser for the game as for the floor.
   await browser.close();
@@ -117,6 +129,10 @@ async function measure() {
   const gzip = (name) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, name)), {level: 9}).length;
   const [js, wasm] = [gzip('veln.js'), gzip('veln.wasm')];
   console.log(`gzip -9 size: veln.js ${js} B + veln.wasm ${wasm} B = ${js + wasm} B (${((js + wasm) / 1024).toFixed(1)} KiB)`);
+  if (fs.existsSync(path.join(pageDir, 'veln-whole.wasm'))) {
+    const whole = gzip('veln-whole.js') + gzip('veln-whole.wasm');
+    console.log(`  and the whole module, fetched only for a run that reads a record or shows another look: ${whole} B`);
+  }
 }
 
 // The CPU of a page's browser while it idles 5 s: all its processes, the

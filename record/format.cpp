@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <charconv>
-#include <set>
+#include <cstddef>
 #include <utility>
 
 #include "hosts/keyboard/keytable.h"
@@ -88,21 +89,24 @@ std::vector<std::string_view> Split(std::string_view line) {
   return tokens;
 }
 
-// Every stroke a keyboard table row gives, and the scan codes of the keys that type text.
+// Every stroke a keyboard table row gives, and the scan codes of the keys
+// that type text: one flag each, by scan code and character.
 struct KnownStrokes {
-  std::set<std::pair<std::uint8_t, std::uint8_t>> keys;
-  std::set<std::uint8_t> textScans{0};  // 0: text that came with no key, as from an input method
+  std::bitset<0x10000> keys;
+  std::bitset<0x100> textScans;
+  static std::size_t KeyIndex(std::uint8_t scan, std::uint8_t ch) { return std::size_t{scan} << 8 | ch; }
   KnownStrokes() {
     const auto add = [&](const pc::Stroke& stroke) {
-      if (stroke.kind == StrokeKind::Key) keys.insert({stroke.key.scan, stroke.key.ch});
-      if (stroke.kind == StrokeKind::Text) textScans.insert(stroke.key.scan);
+      if (stroke.kind == StrokeKind::Key) keys.set(KeyIndex(stroke.key.scan, stroke.key.ch));
+      if (stroke.kind == StrokeKind::Text) textScans.set(stroke.key.scan);
     };
     for (unsigned usage = 0; usage < 0x100; ++usage)
       for (unsigned modifiers = 0; modifiers < 16; ++modifiers)
         add(hosts::keyboard::Translate(static_cast<std::uint16_t>(usage), modifiers));
     for (unsigned ch = 0; ch < 256; ++ch) add(hosts::keyboard::Typed(static_cast<std::uint8_t>(ch)));
-    keys.insert({3, 0});  // Ctrl-@ from a terminal, as the PC gives it
-    keys.erase({0, 0});   // what a table's key without a stroke leaves
+    textScans.set(0);            // text that came with no key, as from an input method
+    keys.set(KeyIndex(3, 0));    // Ctrl-@ from a terminal, as the PC gives it
+    keys.reset(KeyIndex(0, 0));  // what a table's key without a stroke leaves
   }
 };
 
@@ -332,9 +336,8 @@ bool StrokeExists(const pc::Stroke& stroke) {
   switch (stroke.kind) {
     case StrokeKind::Break: return true;
     case StrokeKind::None: return false;
-    case StrokeKind::Key: return Known().keys.contains({stroke.key.scan, stroke.key.ch});
-    case StrokeKind::Text:
-      return stroke.key.ch >= 0x20 && stroke.key.ch != 0x7F && Known().textScans.contains(stroke.key.scan);
+    case StrokeKind::Key: return Known().keys[KnownStrokes::KeyIndex(stroke.key.scan, stroke.key.ch)];
+    case StrokeKind::Text: return stroke.key.ch >= 0x20 && stroke.key.ch != 0x7F && Known().textScans[stroke.key.scan];
   }
   return false;
 }

@@ -209,7 +209,15 @@
   // the stage, the room the panel leaves, in the PC monitor's 4:3 shape
   // unless square pixels are asked for. Sharp pixels show each image pixel
   // as a block of whole device pixels, as near the shape as whole numbers come.
-  let image = new Uint8ClampedArray(Width * Height * 4);
+  // The image starts black, and so does the canvas (fit fills it): a cell
+  // the module draws black, most of a screen, is no change and is never
+  // scaled.
+  const blackImage = () => {
+    const pixels = new Uint8ClampedArray(Width * Height * 4);
+    new Uint32Array(pixels.buffer).fill(0xFF000000); // R, G, B 0 and A 255 on a little-endian machine, as browsers run on
+    return pixels;
+  };
+  let image = blackImage();
   let scaler = null;
   // Whether the module has drawn into image: until then there is nothing to
   // scale (a full scale costs tens of milliseconds, at the start too).
@@ -310,7 +318,12 @@
     scaler = VelnScale.scaler(Width, Height, width, height);
     try {
       dirty.fill(0);
-      if (drawn) paint(0, 0, Width, Height);
+      if (drawn) {
+        paint(0, 0, Width, Height);
+      } else {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, width, height);
+      }
     } catch (error) {
       // A canvas that cannot draw stops the run; after one there is nothing to say.
       if (run !== null) end(run, `${Title} stopped: the page could not draw the screen (${error}).`);
@@ -393,22 +406,22 @@
     // The first script loads beside this one: what it has not heard yet waits for it.
     if (typeof globalThis.velnTrouble === 'function') globalThis.velnTrouble(file, why);
     else (globalThis.velnTroubleQueue ??= []).push([file, why]);
-    return new MissingFile(`the page could not load ${file} (${why}). ` +
+    return new MissingFile(`the page could not load ${file}${why ? ` (${why})` : ''}. ` +
       (navigator.onLine === false ? 'The browser is offline: connect and reload the page.'
         : 'Reload the page; if this stays, the site is missing the file.'));
   }
-  async function fetchModule(imports) {
+  async function fetchModule(file, imports) {
     let response;
     try {
-      response = await fetch('veln.wasm', {credentials: 'same-origin'});
+      response = await fetch(file, {credentials: 'same-origin'});
     } catch (error) {
       // A page from a file, or a policy that forbids the fetch (whose
       // report comes as a task of its own): said as such.
       await new Promise((resolve) => setTimeout(resolve, 0));
       if (window.location.protocol === 'file:' || refused.length > 0) throw error;
-      throw missing('veln.wasm', navigator.onLine === false ? 'offline' : 'no answer from the network');
+      throw missing(file, navigator.onLine === false ? 'offline' : 'no answer from the network');
     }
-    if (!response.ok) throw missing('veln.wasm', `HTTP ${response.status}`);
+    if (!response.ok) throw missing(file, `HTTP ${response.status}`);
     try {
       return (await WebAssembly.instantiateStreaming(response.clone(), imports)).instance;
     } catch (error) {
@@ -416,6 +429,94 @@
       if (!(error instanceof TypeError)) throw error;
       return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
     }
+  }
+
+  // A message, unlike a timer, is neither held to the nested timers' 4 ms
+  // nor slowed down in a hidden tab. Its ports are closed after, or the
+  // browser keeps them (and the run they reach) for good.
+  const NestedTimerMs = 4;
+  // How early a timer may fire, by the page's clock.
+  const EarlyTimerMs = 1;
+  function message(then) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      then();
+    };
+    channel.port2.postMessage(null);
+  }
+
+  // The kept runs not yet tallied, one at a time, to a module, and their
+  // tallies from it.
+  function tallying() {
+    let counting = null;
+    let tallied = [];
+    return {
+      uncounted: () => {
+        counting = keptRuns().find((run) => run.tally === null) ?? null;
+        return counting?.record ?? '';
+      },
+      tally: (name, counts) => {
+        if (counting !== null) tallied.push([name, ...counts]);
+      },
+      counted: () => {
+        const runs = keptRuns();
+        const run = runs.find((kept) => kept.tally === null && kept.record === counting?.record);
+        if (run !== undefined) run.tally = tallied;
+        counting = null;
+        tallied = [];
+        keepRuns(runs);
+      },
+    };
+  }
+
+  // The program's two modules: the small one plays a new run in the colour
+  // adapter's look and keeps its record; the whole one, fetched only when
+  // needed, has the other looks and reads records too (a run kept to go on
+  // with, a link's game, the kept runs to tally).
+  const Small = {factory: () => createVeln, wasm: 'veln.wasm'};
+  const Whole = {script: 'veln-whole.js', factory: () => globalThis.createVelnWhole, wasm: 'veln-whole.wasm'};
+  let wholeScript = null;
+  function factoryOf(module) {
+    if (module.script === undefined) return Promise.resolve(module.factory());
+    wholeScript ??= new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = module.script;
+      script.onload = () => resolve(module.factory());
+      // A script that fails to load says no more than that.
+      script.onerror = () => {
+        wholeScript = null;
+        reject(missing(module.script, navigator.onLine === false ? 'offline' : ''));
+      };
+      document.head.append(script);
+    });
+    return wholeScript;
+  }
+  // A module started on the page's calls, its WebAssembly fetched here so
+  // that a file that fails to come is named (the module would only say
+  // that it failed).
+  function instantiate(module, page, onAbort) {
+    return factoryOf(module).then((factory) =>
+      factory({
+        page,
+        onAbort,
+        instantiateWasm(imports, receive) {
+          fetchModule(module.wasm, imports).then((instance) => receive(instance), onAbort);
+          return {};
+        },
+      }),
+    );
+  }
+  // Beside a run of the small module, as it starts and once it is over,
+  // the whole one tallies the kept runs that wait for it, and nothing else;
+  // a file that does not come leaves them for the next time.
+  let tallyRunning = false;
+  function tallyKept() {
+    if (tallyRunning || !keptRuns().some((run) => run.tally === null)) return;
+    tallyRunning = true;
+    const page = {mode: () => 3, bindKeys: () => {}, ...tallying()};
+    const over = () => (tallyRunning = false);
+    instantiate(Whole, page, over).then(over, over);
   }
 
   // --- One run: its own queue of keys and its own module. A run that is
@@ -464,6 +565,7 @@
       end(state, `${Title} cannot play the game in this link: ${refused}.`);
       return;
     }
+    const module = mode === 'new' && lookChoice.value === 'colour' ? Small : Whole;
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
       // when keyWakes, at the next key; never once the run is over.
@@ -471,8 +573,11 @@
         return new Promise((resolve) => {
           if (state.over || run !== state) return;
           let timer = null;
+          let waiting = true;
           // A run that a new one has replaced stays asleep.
           const done = () => {
+            if (!waiting) return;
+            waiting = false;
             if (timer !== null) clearTimeout(timer);
             timer = null;
             state.wake = null;
@@ -482,19 +587,23 @@
             if (state.keys.length > 0) return done();
             state.wake = done;
           }
-          if (ms === 0) {
-            // A message, unlike a timer, is not slowed down in a hidden tab.
-            // Its ports are closed after, or the browser keeps them (and
-            // the run they reach) for good.
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => {
-              channel.port1.close();
-              done();
-            };
-            channel.port2.postMessage(null);
-          } else if (ms > 0) {
-            timer = setTimeout(done, ms);
-          }
+          if (ms < 0) return;
+          // A timer may fire a little early, and one set from a timer's
+          // task fires 4 ms later at the soonest: a timer is set a little
+          // past the deadline, and a wait shorter than 4 ms (or what an
+          // early timer left of one) passes in messages, each a task of
+          // its own.
+          const until = performance.now() + ms;
+          const rest = () => {
+            timer = null;
+            if (!waiting) return;
+            const left = until - performance.now();
+            if (left <= 0) done();
+            else if (left >= NestedTimerMs) timer = setTimeout(rest, left + EarlyTimerMs);
+            else message(rest);
+          };
+          if (ms === 0) message(done);
+          else rest();
         });
       },
       takeKey: () => (state.keys.length > 0 && !state.over ? state.keys.shift() : -1),
@@ -508,7 +617,7 @@
       screen: guarded(state, 'shape the screen', (width, height, cellWidth, cellHeight, monitorHeight) => {
         if (width === Width && height === Height && cellWidth === CellWidth && cellHeight === CellHeight) return;
         [Width, Height, CellWidth, CellHeight, MonitorHeight] = [width, height, cellWidth, cellHeight, monitorHeight];
-        image = new Uint8ClampedArray(Width * Height * 4);
+        image = blackImage();
         dirty = new Uint8Array((Width / CellWidth) * (Height / CellHeight));
         nextRow = 0;
         scaler = null;
@@ -569,22 +678,7 @@
         }
         return store(Current, state.record);
       },
-      // The kept runs not yet tallied, one at a time, and their tallies.
-      uncounted: () => {
-        state.counting = keptRuns().find((run) => run.tally === null) ?? null;
-        return state.counting?.record ?? '';
-      },
-      tally: (name, counts) => {
-        if (state.counting !== null) (state.tallied ??= []).push([name, ...counts]);
-      },
-      counted: () => {
-        const runs = keptRuns();
-        const run = runs.find((kept) => kept.tally === null && kept.record === state.counting?.record);
-        if (run !== undefined) run.tally = state.tallied ?? [];
-        state.counting = null;
-        state.tallied = [];
-        keepRuns(runs);
-      },
+      ...tallying(),
       refuse: (line, what) => {
         const where = state.mode === 'watch' ? 'the game in this link' : 'the run kept in this browser';
         if (state.mode === 'continue') store(Current, null);
@@ -599,22 +693,16 @@
           store(Current, null);
         }
         end(state, line !== '' ? `${Title} has ended: ${line}` : `${Title} has ended (exit code ${code}).`);
+        if (module === Small) tallyKept();
       },
     };
     let loaded = false;
     const failedToStart = (error) => end(state, `${Title} could not start: ${whyNotStarted(error)}`);
-    createVeln({
-      page,
-      onAbort: (what) => (loaded ? end(state, `${Title} stopped: ${what}`) : failedToStart(what)),
-      // The module's WebAssembly, fetched here so that a file that fails to
-      // come is named (the module would only say that it failed).
-      instantiateWasm(imports, receive) {
-        fetchModule(imports).then((instance) => receive(instance), failedToStart);
-        return {};
-      },
-    }).then(() => {
+    const onAbort = (what) => (loaded ? end(state, `${Title} stopped: ${what}`) : failedToStart(what));
+    instantiate(module, page, onAbort).then(() => {
       loaded = true;
     }, failedToStart);
+    if (module === Small) tallyKept();
     game.focus();
   }
 

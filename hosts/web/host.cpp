@@ -4,7 +4,6 @@
 
 #include "hosts/web/host.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "hosts/web/keys.h"
@@ -35,16 +34,21 @@ std::uint64_t WebHost::RealNs() const {
 void WebHost::Draw(const pixels::Changes& changes) {
   if (changes.Empty()) return;
   const pixels::Image& image = renderer_.image();
-  const std::vector<std::uint8_t>& rgb = image.rgb;
+  // Plain pointers: the page's build, optimised for size, would call the
+  // iterators' operators for every byte of every pixel.
+  const std::uint8_t* rgb = image.rgb.data();
+  std::uint8_t* rgba = rgba_.data();
   for (const pixels::CellPos& cell : changes.cells) {
     const pixels::Rect rect = pixels::CellRect(renderer_.appearance().look, cell);
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
       const std::size_t pixel =
           static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(rect.x);
-      for (int x = 0; x < rect.width; ++x) {
-        const std::size_t p = pixel + static_cast<std::size_t>(x);
-        std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(p * 3), 3,
-                    rgba_.begin() + static_cast<std::ptrdiff_t>(p * RgbaBytes));
+      const std::uint8_t* from = rgb + pixel * 3;
+      std::uint8_t* to = rgba + pixel * RgbaBytes;
+      for (int x = 0; x < rect.width; ++x, from += 3, to += RgbaBytes) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
       }
     }
   }

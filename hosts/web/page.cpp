@@ -99,7 +99,10 @@ void PageTone(unsigned hz) { JsTone(hz); }
 void PageBeep(unsigned hz, unsigned ms) { JsBeep(hz, ms); }
 PageRunMode PageMode() {
   const int mode = JsMode();
-  return mode == 1 ? PageRunMode::Continue : mode == 2 ? PageRunMode::Watch : PageRunMode::New;
+  return mode == 1   ? PageRunMode::Continue
+         : mode == 2 ? PageRunMode::Watch
+         : mode == 3 ? PageRunMode::Tally
+                     : PageRunMode::New;
 }
 std::string PageRecord() {
   std::string text(static_cast<std::size_t>(JsRecordSize()), '\0');

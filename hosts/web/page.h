@@ -60,11 +60,11 @@ void PageTone(unsigned hz);  // 0 silences the speaker
 void PageBeep(unsigned hz, unsigned ms);
 
 // The run the page asks for: a new one, one it kept to go on with (a
-// reload came in the middle), or one shared with it to watch; the record's
-// text for the last two. The program keeps the run's record through
+// reload came in the middle), or one shared with it to watch (the record's
+// text for these two), or none, only the tally of the runs it keeps. The program keeps the run's record through
 // PageKeep, each piece before the machine goes on, and says why a record
 // cannot be played with PageRefuse, which ends the run before it starts.
-enum class PageRunMode : std::uint8_t { New, Continue, Watch };
+enum class PageRunMode : std::uint8_t { New, Continue, Watch, Tally };
 PageRunMode PageMode();
 std::string PageRecord();
 bool PageKeep(std::string_view text);

@@ -6,6 +6,20 @@
 // the narrator telling the page's screen reader what the screen shows. The
 // page keeps the run's record as it goes, so that a run left in the middle
 // goes on where it stood, and plays a record shared with it.
+//
+// The page has two modules of this program: the whole one, and a small one
+// that only plays a new run in the colour adapter's look and keeps its
+// record: without the record's reader, its replays and the tally
+// (VELN_PAGE_READS_RECORDS 0), and with the colour adapter's font alone
+// (VELN_PAGE_ALL_LOOKS 0). The page fetches the whole one only for a run
+// that needs it.
+#ifndef VELN_PAGE_READS_RECORDS
+#define VELN_PAGE_READS_RECORDS 1
+#endif
+#ifndef VELN_PAGE_ALL_LOOKS
+#define VELN_PAGE_ALL_LOOKS 1
+#endif
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +50,7 @@ class PageNarration final : public narrator::Listener {
   void ShowRow(int row, const std::string& text) override { hosts::web::PageSetRow(row, text); }
 };
 
+#if VELN_PAGE_READS_RECORDS
 void PlayAs(const record::Run& run) {
   ChosenComputerStrategy =
       run.computer == record::Computer::LookAhead ? ComputerStrategy::LookAhead : ComputerStrategy::Random;
@@ -68,6 +83,7 @@ void TallyKeptRuns() {
     hosts::web::PageCounted();
   }
 }
+#endif
 
 }  // namespace
 
@@ -75,9 +91,14 @@ int main() {
   using Mode = hosts::web::PageRunMode;
   using Replay = hosts::replay::PacedReplay;
   hosts::web::PageBindKeys();
+#if VELN_PAGE_READS_RECORDS
   TallyKeptRuns();
+#endif
   const Mode mode = hosts::web::PageMode();
+  // The page asked only for the tally.
+  if (mode == Mode::Tally) return 0;
   std::optional<record::Run> played;
+#if VELN_PAGE_READS_RECORDS
   if (mode != Mode::New) {
     auto read = Read(hosts::web::PageRecord());
     if (const auto* refusal = std::get_if<record::Refusal>(&read)) {
@@ -86,7 +107,12 @@ int main() {
     }
     played = std::get<record::Run>(std::move(read));
   }
+#endif
   hosts::pixels::Appearance appearance = hosts::web::PageAppearance();
+#if !VELN_PAGE_ALL_LOOKS
+  appearance.look = hosts::pixels::Look::Colour;
+  appearance.styles = false;
+#endif
   const bool monochromeLook = appearance.look == hosts::pixels::Look::Monochrome;
   // A record is played on the adapter it was made on, in the look nearest the page's.
   if (played && (played->adapter == pc::Adapter::Monochrome) != monochromeLook) {
@@ -109,11 +135,15 @@ int main() {
   const auto keep = [](std::string_view text, bool) { return hosts::web::PageKeep(text); };
   std::unique_ptr<record::Writer> writer;
   std::unique_ptr<Replay> replay;
+#if VELN_PAGE_READS_RECORDS
   if (mode == Mode::New) writer = std::make_unique<record::Writer>(keep, header);
   if (mode == Mode::Continue) writer = std::make_unique<record::Writer>(keep, record::Player(header).LastCall());
   if (played)
     replay = std::make_unique<Replay>(host, header, mode == Mode::Watch ? Replay::Mode::Watch : Replay::Mode::Continue,
                                       writer.get());
+#else
+  writer = std::make_unique<record::Writer>(keep, header);
+#endif
   const launch::GameOptions options{.strongComputer = header.computer == record::Computer::LookAhead};
   launch::Session session(replay ? static_cast<pc::Host&>(*replay) : host, header.adapter, options, header.clockMs);
   if (replay) {
@@ -127,6 +157,8 @@ int main() {
   std::string report = end.report;
   if (replay && replay->CutShort()) report = "the game shared stops here, before its end.";
   host.Finish(session.Machine(), {end.exitCode, report, true});
+#if VELN_PAGE_READS_RECORDS
   TallyKeptRuns();  // this one, once it is over
+#endif
   return 0;
 }

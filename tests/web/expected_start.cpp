@@ -9,7 +9,9 @@
 //   veln_web_expected DIR  -> DIR/start-cursor-on.ppm, DIR/start-cursor-off.ppm, DIR/start-rows.txt,
 //                             and the same pictures in the page's other looks:
 //                             DIR/start-LOOK-cursor-on.ppm, ... for LOOK cga, monochrome, colour-blind,
-//                             monochrome-styles
+//                             monochrome-styles, and DIR/start-ms.txt: the machine's clock at that
+//                             key wait, the program's own time to the name prompt (the benchmark's
+//                             yardstick for the page's load)
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
   std::ofstream rows(dir + "/start-rows.txt");
   for (int row = 0; row < pc::ScreenRows; ++row) rows << narrator::RowText(screen, row) << '\n';
   written = written && static_cast<bool>(rows);
+  std::ofstream ms(dir + "/start-ms.txt");
+  ms << host.NowMs() << '\n';
+  written = written && static_cast<bool>(ms);
   // The other looks: the monochrome adapter is a machine of its own.
   struct Other {
     const char* name;

@@ -21,7 +21,9 @@
 // composed_keys   dead keys and input methods type the composed character or nothing
 // offline         a reload with the server gone plays a turn
 // file_failures   a 404 of veln.css, scale.js, veln.js or veln.wasm names the file in
-//                 one line with what to do; without the style sheet the game plays
+//                 one line with what to do; without the style sheet the game plays;
+//                 a new run plays without veln-whole.js or veln-whole.wasm, and a
+//                 404 of either names it when a kept run is to go on
 // cached_copy     every file answering 500 once the worker kept them: the kept copies
 //                 answer and the page looks and plays as ever
 // zoom            1280x800 at 200, 300, 400% and phones: the field whole in view, at least
@@ -907,6 +909,25 @@ async function fileFailures(page, browser) {
     }
     browser.server.failing.delete(`/${file}`);
   }
+  // The whole module comes only for a run that reads a record.
+  const kept = 'veln-record 1\nadapter colour\ncomputer random\nclock 0\n';
+  for (const file of ['veln-whole.js', 'veln-whole.wasm']) {
+    await forgetWorker(page);
+    browser.server.failing.set(`/${file}`, 404);
+    await page.evaluate((text) => localStorage.setItem('veln-run', text), kept);
+    await page.reload();
+    // (A key typed would make the new run the one kept, in place of that one.)
+    await heard(page, /^Player 1$/);
+    assert.equal(await page.locator('#trouble').count(), 0, `${file}: a new run starts without it`);
+    await page.locator('#continue').click();
+    const line = await page.locator('#trouble').innerText({timeout: 10 * Second});
+    const name = file.replace('.', '\\.');
+    assert.match(line, new RegExp(`^The page could not load ${name}.*\\. Reload the page`), file);
+    await page.locator('#ended').waitFor({state: 'visible', timeout: 10 * Second});
+    assert.match(await page.locator('#report').innerText(), new RegExp(`^Veln could not start: the page could not load ${name}`), file);
+    browser.server.failing.delete(`/${file}`);
+    await page.evaluate(() => localStorage.clear());
+  }
 }
 
 // Every file of the page answering with a server error after the worker
@@ -1046,6 +1067,9 @@ async function motion(page) {
   // Steady is one of the blink's two pictures (the cursor's shown half, as the host draws it).
   await page.locator('#steady').check();
   await page.locator('#game').focus();
+  // The steady screen is painted at the next frame (on a loaded machine the
+  // first reading could come before it).
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   let steady = await pictures(page);
   assert.equal(steady.size, 1, 'the box: nothing blinks');
   const shown = [...steady.keys()][0];
@@ -1442,19 +1466,22 @@ if (pageDir === '--list') {
     await browser.page.addInitScript(holdAtComputersTurn);
   }
   await browser.page.addInitScript(() => {
-    // Each module the page starts, as createVeln made it.
+    // Each module the page starts for a run, as createVeln or (the whole
+    // module) createVelnWhole made it; not the whole module's tallies alone.
     window.modules = [];
-    let create;
-    Object.defineProperty(window, 'createVeln', {
-      configurable: true,
-      get: () => create,
-      set(made) {
-        create = (options) => {
-          window.modules.push(options);
-          return made(options);
-        };
-      },
-    });
+    for (const factory of ['createVeln', 'createVelnWhole']) {
+      let create;
+      Object.defineProperty(window, factory, {
+        configurable: true,
+        get: () => create,
+        set(made) {
+          create = (options) => {
+            if (options.page.mode() !== 3) window.modules.push(options);
+            return made(options);
+          };
+        },
+      });
+    }
     window.vetoed = [];
     document.addEventListener('securitypolicyviolation', (event) => window.vetoed.push(`${event.violatedDirective} ${event.blockedURI}`));
   });
