@@ -258,6 +258,32 @@ async function fieldSize(page, browser) {
 
 const Called = /^(.*) calls (\d+)$/;
 
+// Plays name's turns from the spoken line after line `from` on, each time
+// calling the lowest number nobody has called, up to the winner line;
+// returns that line's index.
+async function playToTheWinner(page, name, from) {
+  const called = new Set();
+  let next = from;
+  for (let turns = 0; turns < 40; turns++) {
+    next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
+    const lines = await said(page);
+    for (const line of lines) {
+      const call = line.match(Called);
+      if (call) called.add(Number(call[2]));
+    }
+    if (lines[next].startsWith('The winner is ')) return next;
+    if (!lines[next].includes(name)) continue;
+    let number = 1;
+    while (called.has(number)) number++;
+    await page.keyboard.type(String(number));
+    await press(page, 'Enter');
+    const mine = await heard(page, new RegExp(`^${name} calls ${number}$`), next);
+    called.add(number);
+    assert.ok(mine > next);
+  }
+  assert.fail(`no winner line after 40 turns of ${name}'s`);
+}
+
 async function gameToN(page) {
   await heard(page, /^Player 1$/);
   // 21 letters into a field of 20: the last one is refused with the beep.
@@ -268,7 +294,6 @@ async function gameToN(page) {
   await press(page, 'Enter');
 
   const name = 'a'.repeat(20);
-  const called = new Set();
   let next = await heard(page, /^It's your turn, a{20}\. Which number do you choose\?$/);
   await page.keyboard.type('x');
   await press(page, 'Enter');
@@ -276,24 +301,7 @@ async function gameToN(page) {
   const rowsAtDummy = await textRows(page);
   assert.match(rowsAtDummy[23], /Dummy!$/);
 
-  // Play: at each of our prompts call the lowest number nobody has called.
-  for (let turns = 0; turns < 40; turns++) {
-    next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
-    const lines = await said(page);
-    for (const line of lines) {
-      const call = line.match(Called);
-      if (call) called.add(Number(call[2]));
-    }
-    if (lines[next].startsWith('The winner is ')) break;
-    if (!lines[next].includes(name)) continue;
-    let number = 1;
-    while (called.has(number)) number++;
-    await page.keyboard.type(String(number));
-    await press(page, 'Enter');
-    const mine = await heard(page, new RegExp(`^${name} calls ${number}$`), next);
-    called.add(number);
-    assert.ok(mine > next);
-  }
+  next = await playToTheWinner(page, name, next);
   const lines = await said(page);
   const winner = lines[next];
   assert.match(winner, /^The winner is (a{20}|Computer| \(\*TIE\*\))!$/);
@@ -1360,24 +1368,7 @@ async function resultsShown(page) {
   await page.locator('#game').focus();
   await page.keyboard.type('Ann');
   await press(page, 'Enter', 2);
-  const called = new Set();
-  let next = 0;
-  for (let turns = 0; turns < 40; turns++) {
-    next = await heard(page, /^It's your turn, |^The winner is /, next + 1, 60 * Second);
-    const lines = await said(page);
-    for (const line of lines) {
-      const call = line.match(Called);
-      if (call) called.add(Number(call[2]));
-    }
-    if (lines[next].startsWith('The winner is ')) break;
-    if (!lines[next].includes('Ann')) continue;
-    let number = 1;
-    while (called.has(number)) number++;
-    await page.keyboard.type(String(number));
-    await press(page, 'Enter');
-    await heard(page, new RegExp(`^Ann calls ${number}$`), next);
-    called.add(number);
-  }
+  const next = await playToTheWinner(page, 'Ann', 0);
   const winner = (await said(page))[next].match(/^The winner is (Ann|Computer| \(\*TIE\*\))!$/)?.[1];
   assert.ok(winner, 'a winner line');
   // Each player's boards, from the winner rows of the screen.
