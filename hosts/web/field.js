@@ -9,7 +9,9 @@
 // table (name, boards won, total), and the numbers called as a list. The
 // program sends the field after every turn (velnField.show, from
 // fieldpage.cpp); only texts that changed are touched. Until the first
-// deal the boards say so.
+// deal the boards say so. It comes in later.js, a moment after the first
+// run's name pop-up: until then the field's show does nothing, and every
+// show sets all of it.
 (() => {
   'use strict';
   const hidden = 'position:absolute;top:0;left:0;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap';

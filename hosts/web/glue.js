@@ -8,9 +8,12 @@
 // one has ended. It keeps no state of the game: a new run is a new module,
 // and one module runs at a time. It keeps the run's record, as the module
 // writes it, in the browser's storage: a run left in the middle (a reload,
-// a closed tab) can go on where it stood. A link can hold a record,
-// compressed in the part of the address that never goes to the server: the
-// page plays it.
+// a closed tab) can go on where it stood. What a new run does not need to
+// start comes after, in later.js (keeping.js and field.js): the runs kept
+// and their results, the offer to go on with one, a link that holds a
+// record (compressed in the part of the address that never goes to the
+// server, which the page plays), the offline worker, and the field's
+// structure for assistive technology.
 (() => {
   'use strict';
   // Without the scaler (scale.js did not load) there is no page: the first
@@ -44,8 +47,6 @@
   const lookChoice = document.getElementById('look');
   const colourBlind = document.getElementById('colour-blind');
   const steadyChoice = document.getElementById('steady');
-  const resume = document.getElementById('resume');
-  const share = document.getElementById('share');
   const shareLink = document.getElementById('share-link');
 
   // --- The options, kept across reloads (where the browser keeps storage).
@@ -74,8 +75,9 @@
   for (const control of Object.values(Options)) control.addEventListener('change', keepOptions);
 
   // --- The run's record in storage: the run going on (once it has had a
-  // key), and a link that holds a record.
+  // key); the runs kept once over are later.js's (Kept).
   const Current = 'veln-run';
+  const Kept = 'veln-runs';
   const stored = (name) => {
     try {
       return localStorage.getItem(name);
@@ -92,106 +94,11 @@
       return false; // storage refused (private mode, full)
     }
   };
-  // The runs kept once they are over (or set aside for another), the
-  // last MaxKept of them within MaxKeptChars: each one's record and the
-  // program's tally of it (rows of a name and counts), until then null.
-  const Kept = 'veln-runs';
-  const MaxKept = 100;
-  const MaxKeptChars = 1000000;
-  function keptRuns() {
-    try {
-      const runs = JSON.parse(stored(Kept) ?? '[]');
-      return Array.isArray(runs) ? runs.filter((run) => typeof run?.record === 'string') : [];
-    } catch (error) {
-      return []; // not ours
-    }
-  }
-  function keepRuns(runs) {
-    while (runs.length > MaxKept || (runs.length > 1 && JSON.stringify(runs).length > MaxKeptChars)) runs.shift();
-    store(Kept, JSON.stringify(runs));
-    showResults(runs);
-  }
-  const setAside = (record) => keepRuns([...keptRuns(), {record, tally: null}]);
-  // The results table: the tallies' rows summed by name, ordered by the
-  // columns the table names (data-order, highest first).
-  const results = document.getElementById('results');
-  function showResults(runs = keptRuns()) {
-    const sums = new Map();
-    for (const {tally} of runs) {
-      if (!Array.isArray(tally)) continue;
-      for (const [name, ...counts] of tally) {
-        if (typeof name !== 'string' || !counts.every(Number.isInteger)) continue;
-        const sum = sums.get(name) ?? counts.map(() => 0);
-        counts.forEach((count, i) => (sum[i] = (sum[i] ?? 0) + count));
-        sums.set(name, sum);
-      }
-    }
-    const order = (results.dataset.order ?? '').split(',').map(Number).filter((column) => column > 0);
-    const rows = [...sums].sort(([, a], [, b]) => {
-      // Column 1 is the name's, column 2 the first count's.
-      for (const column of order) if ((a[column - 2] ?? 0) !== (b[column - 2] ?? 0)) return (b[column - 2] ?? 0) - (a[column - 2] ?? 0);
-      return 0;
-    });
-    const body = results.tBodies[0];
-    body.replaceChildren();
-    for (const [name, counts] of rows) {
-      const row = body.insertRow();
-      row.insertCell().textContent = name || results.dataset.unnamed || '';
-      for (const count of counts) row.insertCell().textContent = String(count);
-    }
-    results.hidden = rows.length === 0;
-    document.getElementById('no-results').hidden = rows.length > 0;
-  }
-
-  // A run left in the middle, offered to go on with until the player
-  // declines or plays another.
-  let left = stored(Current);
-  const decline = () => {
-    left = null;
-    resume.hidden = true;
-  };
-
-  // A link's part after '#': the record, deflated, in base64url.
+  // A link's part after '#' that holds a record (later.js reads it).
   const LinkPrefix = '#game=';
-  const bytesOf = (stream) => new Response(stream).arrayBuffer().then((buffer) => new Uint8Array(buffer));
-  async function linkFor(text) {
-    const bytes = await bytesOf(new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw')));
-    let binary = '';
-    for (const byte of bytes) binary += String.fromCharCode(byte);
-    const data = btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-    return `${location.href.split('#')[0]}${LinkPrefix}${data}`;
-  }
-  // The record a link holds, or why it holds none.
-  const MaxRecordBytes = 16 * 1024 * 1024;
-  async function recordOf(hash) {
-    const data = hash.slice(LinkPrefix.length);
-    if (!/^[A-Za-z0-9_-]*$/.test(data) || data.length % 4 === 1) throw new Error('the link is damaged');
-    let deflated;
-    try {
-      deflated = Uint8Array.from(atob(data.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
-    } catch (error) {
-      throw new Error('the link is damaged');
-    }
-    const reader = new Blob([deflated]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
-    const parts = [];
-    let size = 0;
-    try {
-      for (;;) {
-        const {done, value} = await reader.read();
-        if (done) break;
-        size += value.length;
-        if (size > MaxRecordBytes) throw new Error('larger than any record');
-        parts.push(value);
-      }
-    } catch (error) {
-      throw new Error(error.message === 'larger than any record' ? error.message : 'the link is damaged or cut off');
-    }
-    try {
-      return new TextDecoder('utf-8', {fatal: true}).decode(await bytesOf(new Blob(parts)));
-    } catch (error) {
-      throw new Error('the link is damaged');
-    }
-  }
+  const link = location.hash.startsWith(LinkPrefix);
+  // A run left in the middle, for later.js to offer (not beside a link's game).
+  const left = link ? null : stored(Current);
 
   // Nothing blinks where the player asks for less motion, or ticks the box.
   const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
@@ -446,30 +353,6 @@
     channel.port2.postMessage(null);
   }
 
-  // The kept runs not yet tallied, one at a time, to a module, and their
-  // tallies from it.
-  function tallying() {
-    let counting = null;
-    let tallied = [];
-    return {
-      uncounted: () => {
-        counting = keptRuns().find((run) => run.tally === null) ?? null;
-        return counting?.record ?? '';
-      },
-      tally: (name, counts) => {
-        if (counting !== null) tallied.push([name, ...counts]);
-      },
-      counted: () => {
-        const runs = keptRuns();
-        const run = runs.find((kept) => kept.tally === null && kept.record === counting?.record);
-        if (run !== undefined) run.tally = tallied;
-        counting = null;
-        tallied = [];
-        keepRuns(runs);
-      },
-    };
-  }
-
   // The program's two modules: the small one plays a new run in the colour
   // adapter's look and keeps its record; the whole one, fetched only when
   // needed, has the other looks and reads records too (a run kept to go on
@@ -507,16 +390,40 @@
       }),
     );
   }
-  // Beside a run of the small module, as it starts and once it is over,
-  // the whole one tallies the kept runs that wait for it, and nothing else;
-  // a file that does not come leaves them for the next time.
-  let tallyRunning = false;
-  function tallyKept() {
-    if (tallyRunning || !keptRuns().some((run) => run.tally === null)) return;
-    tallyRunning = true;
-    const page = {mode: () => 3, bindKeys: () => {}, ...tallying()};
-    const over = () => (tallyRunning = false);
-    instantiate(Whole, page, over).then(over, over);
+  // --- The rest of the page's script, later.js, which a new run does not
+  // need to start: fetched in the first idle moment once the first run has
+  // said its first prompt (or has ended), at once when the page has
+  // something for it, or the first time a control needs it. later(then)
+  // calls then with its calls once it has come; a file that does not come
+  // is named, and asked for again the next time.
+  let laterScript = null;
+  let laterCalls = null;
+  function later(then = () => {}) {
+    laterScript ??= new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.src = 'later.js';
+      const failed = () => {
+        laterScript = null;
+        missing('later.js', navigator.onLine === false ? 'offline' : '');
+        resolve(null);
+      };
+      // The script's own name, as it declares it, says it is the one.
+      script.onload = () => {
+        if (typeof globalThis.velnLater !== 'function') return failed();
+        laterCalls = globalThis.velnLater({stored, store, Kept, LinkPrefix, left, run: () => run, start, instantiate, Whole});
+        resolve(laterCalls);
+      };
+      script.onerror = failed;
+      document.head.append(script);
+    });
+    return laterScript.then((calls) => calls && then(calls));
+  }
+  let idleAsked = false;
+  function soon() {
+    if (idleAsked) return;
+    idleAsked = true;
+    // (A browser without idle callbacks has it after the tasks waiting now.)
+    (globalThis.requestIdleCallback ?? setTimeout)(() => later());
   }
 
   // --- One run: its own queue of keys and its own module. A run that is
@@ -532,6 +439,7 @@
     ended.hidden = false;
     announce(line);
     again.focus();
+    soon();
   }
 
   // A call from the module that fails ends the run, saying what failed.
@@ -648,6 +556,7 @@
       announce: guarded(state, 'announce', (text) => {
         paintChanged();
         announce(text);
+        soon();
       }),
       tone: guarded(state, 'sound the speaker', (hz) => {
         silence();
@@ -670,15 +579,20 @@
         state.record += piece;
         if (!state.kept && !state.typed) return true;
         if (!state.kept) {
-          // The run kept before (one left, or one this replaced) is set aside.
+          // The run kept before (one left, or one this replaced) is set
+          // aside, and no longer offered.
           const before = stored(Current);
-          if (before !== null) setAside(before);
-          if (left !== null) decline();
+          later((calls) => {
+            if (before !== null) calls.setAside(before);
+            calls.decline();
+          });
           state.kept = true;
         }
         return store(Current, state.record);
       },
-      ...tallying(),
+      // The whole module tallies the kept runs as it starts, with
+      // later.js's calls (below); without them there are none to tally.
+      uncounted: () => '',
       refuse: (line, what) => {
         const where = state.mode === 'watch' ? 'the game in this link' : 'the run kept in this browser';
         if (state.mode === 'continue') store(Current, null);
@@ -688,21 +602,23 @@
         paintChanged();
         // A run played to its end is no longer one to go on with: it is
         // kept with the others, for the program to tally.
-        if (state.kept) {
-          setAside(state.record);
-          store(Current, null);
-        }
+        const {kept, record} = state;
+        if (kept) store(Current, null);
+        later((calls) => {
+          if (kept) calls.setAside(record);
+          if (module === Small) calls.tallyKept();
+        });
         end(state, line !== '' ? `${Title} has ended: ${line}` : `${Title} has ended (exit code ${code}).`);
-        if (module === Small) tallyKept();
       },
     };
     let loaded = false;
     const failedToStart = (error) => end(state, `${Title} could not start: ${whyNotStarted(error)}`);
     const onAbort = (what) => (loaded ? end(state, `${Title} stopped: ${what}`) : failedToStart(what));
-    instantiate(module, page, onAbort).then(() => {
+    const ready = module === Small ? null : later((calls) => Object.assign(page, calls.tallying()));
+    Promise.resolve(ready).then(() => instantiate(module, page, onAbort)).then(() => {
       loaded = true;
     }, failedToStart);
-    if (module === Small) tallyKept();
+    if (module === Small) laterCalls?.tallyKept();
     game.focus();
   }
 
@@ -852,29 +768,10 @@
     if (location.hash !== '') history.replaceState(null, '', location.href.split('#')[0]);
     start();
   });
-  document.getElementById('continue').addEventListener('click', () => {
-    const text = left;
-    decline();
-    if (text !== null) start({replacing: true, mode: 'continue', text});
-  });
-  document.getElementById('decline').addEventListener('click', decline);
-  // The link shows, selected, and goes to the clipboard where the browser lets it.
-  share.addEventListener('click', async () => {
-    const text = run === null ? '' : run.mode === 'watch' ? run.text : run.record;
-    if (text === '') return;
-    shareLink.value = await linkFor(text);
-    shareLink.hidden = false;
-    shareLink.select();
-    navigator.clipboard?.writeText(shareLink.value).catch(() => {});
-  });
-  // A link's record is played in place of the run going on.
-  const playLink = () =>
-    recordOf(location.hash).then(
-      (text) => start({replacing: true, mode: 'watch', text}),
-      (error) => start({replacing: true, refused: error.message}),
-    );
+  // Sharing a run, or a link's game, is later.js's, as soon as asked for.
+  document.getElementById('share').addEventListener('click', () => later((calls) => calls.share()));
   window.addEventListener('hashchange', () => {
-    if (location.hash.startsWith(LinkPrefix)) playLink();
+    if (location.hash.startsWith(LinkPrefix)) later((calls) => calls.playLink());
   });
   // Another computer opponent is another run, which replaces the one running.
   strongComputer.addEventListener('change', () => start({replacing: true}));
@@ -882,42 +779,10 @@
   lookChoice.addEventListener('change', () => start({replacing: true}));
   colourBlind.addEventListener('change', () => start({replacing: true}));
 
-  // --- Offline: a service worker keeps the page's files, so that the page
-  // loads and plays again without the network.
-  // A new version, once its worker has kept all its files, waits for the
-  // player: the notice offers to reload into it.
-  const update = document.getElementById('update');
-  if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
-    let waiting = null;
-    const offer = (worker) => {
-      waiting = worker;
-      update.hidden = false;
-    };
-    navigator.serviceWorker.register('service-worker.js').then((registration) => {
-      if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        worker?.addEventListener('statechange', () => {
-          if (worker.state === 'installed' && navigator.serviceWorker.controller) offer(worker);
-        });
-      });
-    }, () => {});
-    let reloading = false;
-    document.getElementById('reload').addEventListener('click', () => {
-      reloading = true;
-      waiting?.postMessage('take over');
-    });
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (reloading) window.location.reload();
-    });
-  }
-
   fit();
-  showResults();
-  if (location.hash.startsWith(LinkPrefix)) {
-    playLink();
-  } else {
-    resume.hidden = left === null;
-    start();
-  }
+  // What the page has for later.js at once: a link's game, a run left in
+  // the middle, kept runs to show or tally.
+  if (link || left !== null || stored(Kept) !== null) later();
+  if (link) later((calls) => calls.playLink());
+  else start();
 })();

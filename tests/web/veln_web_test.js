@@ -20,10 +20,13 @@
 // failures        a failing canvas, a trap and a failed wait end the run visibly
 // composed_keys   dead keys and input methods type the composed character or nothing
 // offline         a reload with the server gone plays a turn
-// file_failures   a 404 of veln.css, scale.js, veln.js or veln.wasm names the file in
-//                 one line with what to do; without the style sheet the game plays;
+// file_failures   a 404 of veln.css, scale.js, veln.js, veln.wasm or later.js names the
+//                 file in one line with what to do; without the style sheet or later.js
+//                 the game plays;
 //                 a new run plays without veln-whole.js or veln-whole.wasm, and a
 //                 404 of either names it when a kept run is to go on
+// later_script    later.js is asked for after the name pop-up, or at once for a run left
+//                 in the middle or kept runs; calls made before it came wait for it
 // cached_copy     every file answering 500 once the worker kept them: the kept copies
 //                 answer and the page looks and plays as ever
 // zoom            1280x800 at 200, 300, 400% and phones: the field whole in view, at least
@@ -895,6 +898,8 @@ async function fileFailures(page, browser) {
     {file: 'scale.js', plays: false},
     {file: 'veln.js', plays: false},
     {file: 'veln.wasm', plays: false, report: /^Veln could not start: the page could not load veln\.wasm \(HTTP 404\)\. Reload the page/},
+    // Asked for after the name pop-up; a new run needs nothing of it.
+    {file: 'later.js', plays: true},
   ];
   for (const {file, plays, report} of cases) {
     await forgetWorker(page);
@@ -938,12 +943,79 @@ async function fileFailures(page, browser) {
   }
 }
 
+// When the page asks for later.js (by the page's clock, as the live region's
+// lines are timed): after the name pop-up for a plain new run, so that it
+// costs that nothing; at once, before the run says anything, when the page
+// has something for it at load. A call that needs it before it has come
+// waits for it: a run left in the middle and set aside by the first key
+// of a new run is kept and offered no more; a share asked for early
+// still gives its link.
+async function laterScript(page, browser) {
+  const requested = () =>
+    page.waitForFunction(() => {
+      const entry = performance.getEntriesByType('resource').find((each) => each.name.endsWith('/later.js'));
+      return entry !== undefined && typeof window.velnLater === 'function' && entry.startTime;
+    }, null, {timeout: 10 * Second}).then((handle) => handle.jsonValue());
+  const left = 'veln-record 1\nadapter colour\ncomputer random\nclock 1000\n';
+  const cases = [
+    {name: 'a new run', kept: {}, atOnce: false},
+    {name: 'a run left in the middle', kept: {'veln-run': left}, atOnce: true, offered: true},
+    {name: 'kept runs', kept: {'veln-runs': JSON.stringify([{record: left, tally: [['Old', 1, 1, 0, 5]]}])}, atOnce: true,
+      table: [['Old', '1', '1', '0', '5']]},
+  ];
+  for (const {name, kept, atOnce, offered = false, table = []} of cases) {
+    await page.evaluate((items) => {
+      localStorage.clear();
+      for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+    }, kept);
+    await page.reload();
+    const at = await requested();
+    await heard(page, /^Player 1$/);
+    const popUp = await page.evaluate(() => window.veln.said[0].at);
+    assert.ok(atOnce ? at < popUp : at > popUp, `${name}: later.js asked for at ${at} ms, the name pop-up said at ${popUp} ms`);
+    assert.equal(await page.locator('#resume').isVisible(), offered, `${name}: the offer`);
+    assert.deepEqual(await resultsTable(page), table, `${name}: the results`);
+    assert.equal(await page.locator('#playing-field table').count(), 13, `${name}: the field's structure`);
+  }
+
+  // later.js held back until released, on a page that no worker answers for.
+  await forgetWorker(page);
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/later.js', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.evaluate((text) => {
+    localStorage.clear();
+    localStorage.setItem('veln-run', text);
+  }, left);
+  // Through a blank page, so that the worker unregistered is gone; the
+  // page's load event waits for later.js.
+  await page.goto('about:blank');
+  await page.goto(browser.server.url, {waitUntil: 'domcontentloaded'});
+  await heard(page, /^Player 1$/);
+  await page.locator('#game').focus();
+  await page.keyboard.type('B');
+  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('B'));
+  await page.locator('#share').click();
+  assert.equal(await page.evaluate(() => typeof window.velnLater), 'undefined', 'later.js is held back');
+  release();
+  await page.locator('#share-link').waitFor({state: 'visible', timeout: 10 * Second});
+  assert.match(await page.locator('#share-link').inputValue(), /#game=[A-Za-z0-9_-]+$/);
+  assert.equal(await page.locator('#resume').isHidden(), true, 'the run left is offered no more');
+  const runs = await page.evaluate(() => JSON.parse(localStorage.getItem('veln-runs')));
+  assert.deepEqual(runs, [{record: left, tally: null}], 'the run left is kept with the others');
+  assert.notEqual(await page.evaluate(() => localStorage.getItem('veln-run')), left, 'the new run is the one going on');
+  await page.unroute('**/later.js');
+}
+
 // Every file of the page answering with a server error after the worker
 // kept them: the kept copies answer, the page looks and plays as ever.
 async function cachedCopy(page, browser) {
   await heard(page, /^Player 1$/);
   await controlled(page);
-  for (const file of ['/', '/index.html', '/boot.js', '/veln.css', '/scale.js', '/veln.js', '/veln.wasm']) {
+  for (const file of ['/', '/index.html', '/boot.js', '/veln.css', '/scale.js', '/veln.js', '/veln.wasm', '/later.js']) {
     browser.server.failing.set(file, 500);
   }
   await page.reload();
@@ -1427,6 +1499,7 @@ const Scenarios = {
   even_rows: evenRows,
   blind_game: blindGame,
   start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab,
+  later_script: laterScript,
   file_failures: fileFailures, cached_copy: cachedCopy, update_notice: updateNotice, zoom, motion,
   small_things: smallThings,
   held_key_one: heldKey(1, 33),
