@@ -422,8 +422,10 @@
   function soon() {
     if (idleAsked) return;
     idleAsked = true;
-    // (A browser without idle callbacks has it after the tasks waiting now.)
-    (globalThis.requestIdleCallback ?? setTimeout)(() => later());
+    // (A browser without idle callbacks has it after the tasks waiting now;
+    // a busy page, or one in a hidden tab, within a second.)
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(() => later(), {timeout: 1000});
+    else setTimeout(() => later());
   }
 
   // --- One run: its own queue of keys and its own module. A run that is
