@@ -398,23 +398,21 @@
   // calls then with its calls once it has come; a file that does not come
   // is named, and asked for again the next time.
   let laterScript = null;
-  let laterCalls = null;
   function later(then = () => {}) {
     laterScript ??= new Promise((resolve) => {
       const script = document.createElement('script');
       script.src = 'later.js';
-      const failed = () => {
+      const notCome = () => {
         laterScript = null;
         missing('later.js', navigator.onLine === false ? 'offline' : '');
         resolve(null);
       };
       // The script's own name, as it declares it, says it is the one.
       script.onload = () => {
-        if (typeof globalThis.velnLater !== 'function') return failed();
-        laterCalls = globalThis.velnLater({stored, store, Kept, LinkPrefix, left, run: () => run, start, instantiate, Whole});
-        resolve(laterCalls);
+        if (typeof globalThis.velnLater !== 'function') return notCome();
+        resolve(globalThis.velnLater({stored, store, Kept, LinkPrefix, left, run: () => run, start, instantiate, Whole}));
       };
-      script.onerror = failed;
+      script.onerror = notCome;
       document.head.append(script);
     });
     return laterScript.then((calls) => calls && then(calls));
@@ -621,7 +619,9 @@
     Promise.resolve(ready).then(() => instantiate(module, page, onAbort)).then(() => {
       loaded = true;
     }, failedToStart);
-    if (module === Small) laterCalls?.tallyKept();
+    // Beside a run of the small module the whole one tallies the kept runs
+    // that wait for it, once later.js has come, if it is coming.
+    if (module === Small && laterScript !== null) later((calls) => calls.tallyKept());
     game.focus();
   }
 
@@ -785,7 +785,7 @@
   fit();
   // What the page has for later.js at once: a link's game, a run left in
   // the middle, kept runs to show or tally.
-  if (link || left !== null || stored(Kept) !== null) later();
+  if (left !== null || stored(Kept) !== null) later();
   if (link) later((calls) => calls.playLink());
   else start();
 })();

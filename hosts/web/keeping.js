@@ -88,8 +88,8 @@
       };
     }
     // Beside a run of the small module, as it starts and once it is over,
-    // the whole one tallies the kept runs that wait for it, and nothing else;
-    // a file that does not come leaves them for the next time.
+    // the whole one tallies the kept runs that wait for it, and nothing else
+    // (glue.js asks); a file that does not come leaves them for the next time.
     let tallyRunning = false;
     function tallyKept() {
       if (tallyRunning || !keptRuns().some((kept) => kept.tally === null)) return;
@@ -203,7 +203,6 @@
 
     showResults();
     resume.hidden = left === null;
-    tallyKept();
     return {setAside, decline, tallying, tallyKept, share, playLink};
   };
 })();

@@ -26,7 +26,8 @@
 //                 a new run plays without veln-whole.js or veln-whole.wasm, and a
 //                 404 of either names it when a kept run is to go on
 // later_script    later.js is asked for after the name pop-up, or at once for a run left
-//                 in the middle or kept runs; calls made before it came wait for it
+//                 in the middle or kept runs (shown, or tallied); calls made before it
+//                 came wait for it
 // cached_copy     every file answering 500 once the worker kept them: the kept copies
 //                 answer and the page looks and plays as ever
 // zoom            1280x800 at 200, 300, 400% and phones: the field whole in view, at least
@@ -962,8 +963,11 @@ async function laterScript(page, browser) {
     {name: 'a run left in the middle', kept: {'veln-run': left}, atOnce: true, offered: true},
     {name: 'kept runs', kept: {'veln-runs': JSON.stringify([{record: left, tally: [['Old', 1, 1, 0, 5]]}])}, atOnce: true,
       table: [['Old', '1', '1', '0', '5']]},
+    // (A run without a game: its tally has no rows.)
+    {name: 'a kept run to tally', kept: {'veln-runs': JSON.stringify([{record: `${left}0 +5000\n`, tally: null}])}, atOnce: true,
+      tallied: true},
   ];
-  for (const {name, kept, atOnce, offered = false, table = []} of cases) {
+  for (const {name, kept, atOnce, offered = false, table = [], tallied = false} of cases) {
     await page.evaluate((items) => {
       localStorage.clear();
       for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
@@ -976,6 +980,10 @@ async function laterScript(page, browser) {
     assert.equal(await page.locator('#resume').isVisible(), offered, `${name}: the offer`);
     assert.deepEqual(await resultsTable(page), table, `${name}: the results`);
     assert.equal(await page.locator('#playing-field table').count(), 13, `${name}: the field's structure`);
+    if (tallied) {
+      await page.waitForFunction(() => JSON.parse(localStorage.getItem('veln-runs'))[0].tally !== null, null, {timeout: 10 * Second});
+      assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('veln-runs'))[0].tally), [], `${name}: tallied`);
+    }
   }
 
   // later.js held back until released, on a page that no worker answers for.
