@@ -10,8 +10,8 @@
 // program sends the field after every turn (velnField.show, from
 // fieldpage.cpp); only texts that changed are touched. Until the first
 // deal the boards say so. It comes in later.js, a moment after the first
-// run's name pop-up: until then the field's show does nothing, and every
-// show sets all of it.
+// run's name pop-up; a field shown before (glue.js keeps the last) is
+// shown as it comes.
 (() => {
   'use strict';
   const hidden = 'position:absolute;top:0;left:0;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap';
@@ -81,6 +81,7 @@
   }
 
   const field = build();
+  const waiting = globalThis.velnField?.waiting;
   globalThis.velnField = {
     show(state) {
       state.boards.forEach((board, b) => {
@@ -97,4 +98,5 @@
       fill(field.calls, state.calls.map((text) => [text]), (list) => element('li', list));
     },
   };
+  if (waiting !== undefined) globalThis.velnField.show(waiting);
 })();

@@ -423,6 +423,14 @@
     });
     return laterScript.then((calls) => calls && then(calls));
   }
+  // The field the module shows before later.js (field.js) has come waits
+  // for it, which shows the last one.
+  globalThis.velnField = {
+    show(field) {
+      this.waiting = field;
+      later();
+    },
+  };
   let idleAsked = false;
   function soon() {
     if (idleAsked) return;

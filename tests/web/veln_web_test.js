@@ -949,8 +949,9 @@ async function fileFailures(page, browser) {
 // costs that nothing; at once, before the run says anything, when the page
 // has something for it at load. A call that needs it before it has come
 // waits for it: a run left in the middle and set aside by the first key
-// of a new run is kept and offered no more; a share asked for early
-// still gives its link.
+// of a new run is kept and offered no more; the field dealt is in the
+// field's structure as it comes; a share asked for early still gives its
+// link.
 async function laterScript(page, browser) {
   const requested = () =>
     page.waitForFunction(() => {
@@ -1005,10 +1006,13 @@ async function laterScript(page, browser) {
   await heard(page, /^Player 1$/);
   await page.locator('#game').focus();
   await page.keyboard.type('B');
-  await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('B'));
+  await press(page, 'Enter', 2);
+  await heard(page, /^It's your turn, B\./);
   await page.locator('#share').click();
   assert.equal(await page.evaluate(() => typeof window.velnLater), 'undefined', 'later.js is held back');
   release();
+  await page.waitForFunction(() => document.querySelector('#playing-field caption')?.textContent.startsWith('Board 1, open'), null,
+    {timeout: 10 * Second});
   await page.locator('#share-link').waitFor({state: 'visible', timeout: 10 * Second});
   assert.match(await page.locator('#share-link').inputValue(), /#game=[A-Za-z0-9_-]+$/);
   assert.equal(await page.locator('#resume').isHidden(), true, 'the run left is offered no more');
