@@ -51,10 +51,13 @@ EM_JS(void, JsCounted, (), { Module.page.counted(); });
 EM_JS(void, JsEnded, (int code, const char* report), { Module.page.ended(code, UTF8ToString(report)); });
 // The page asks the key table about each key as it comes, while the
 // program's stack waits: a call that does not wait itself is safe then.
+// The small runtime keeps its exports to itself: the key table's is given
+// to the page's Module as the usual runtime gives it.
 EM_JS(void, JsBindKeys, (char* code, int size), {
+  Module._veln_stroke = _veln_stroke;
   Module.page.bindKeys((name, modifiers, typed) => {
     stringToUTF8(name, code, size);
-    return Module._veln_stroke(code, modifiers, typed);
+    return _veln_stroke(code, modifiers, typed);
   });
 });
 // clang-format on
