@@ -13,8 +13,6 @@
 #include "game/boards.h"
 #include "game/rules.h"
 
-ComputerStrategy ChosenComputerStrategy = ComputerStrategy::Random;
-
 namespace {
 
 // The search's own copy of a game of two: side 0 is the player who picks,

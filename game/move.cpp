@@ -56,6 +56,10 @@ void RejectReply() {
 
 }  // namespace
 
+// Here, not beside the look-ahead: a program that never looks ahead links
+// without it.
+ComputerStrategy ChosenComputerStrategy = ComputerStrategy::Random;
+
 std::int32_t PickAtRandom() {
   int number = RandomBelow(HighestDealt + 1);
   while (number == 0 || NumberTaken[number]) number = RandomBelow(HighestDealt + 1);

@@ -5,8 +5,8 @@
 #include "narrator/field.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -107,9 +107,13 @@ FieldView ReadField(const pc::ScreenSnapshot& screen) {
 }
 
 std::string FieldJson(const FieldView& field) {
-  std::map<int, std::string> names;
-  for (const PlayerView& player : field.players) names[player.player] = player.name;
-  const auto nameOf = [&](int p) { return names.contains(p) ? names[p] : "player " + std::to_string(p); };
+  // By player number, 1..Players; empty for one who does not play.
+  std::array<std::string, Players + 1> names;
+  for (const PlayerView& player : field.players) names[static_cast<std::size_t>(player.player)] = player.name;
+  const auto nameOf = [&](int p) {
+    const std::string& name = names[static_cast<std::size_t>(p)];
+    return name.empty() ? "player " + std::to_string(p) : name;
+  };
 
   std::string json = R"({"boards":[)";
   for (std::size_t b = 0; b < field.boards.size(); ++b) {

@@ -5,7 +5,7 @@
 #include "narrator/narrator.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <utility>
 
 #include "game/move.h"
@@ -104,16 +104,20 @@ void Narrator::SayEcho(const std::string& before, const std::string& now) {
 
 void Narrator::SayTurnResult(const FieldView& now) {
   if (!field_) return;
-  std::map<int, std::vector<int>> won;
+  // The boards each player won this turn, by player number 1..Players.
+  std::array<std::vector<int>, Players + 1> won;
   std::vector<int> full;
   for (std::size_t b = 0; b < now.boards.size(); ++b) {
     if (field_->boards[b].state != BoardState::Open) continue;
-    if (now.boards[b].state == BoardState::Won) won[now.boards[b].winner].push_back(static_cast<int>(b) + 1);
+    if (now.boards[b].state == BoardState::Won)
+      won[static_cast<std::size_t>(now.boards[b].winner)].push_back(static_cast<int>(b) + 1);
     if (now.boards[b].state == BoardState::Full) full.push_back(static_cast<int>(b) + 1);
   }
-  for (const auto& [player, boards] : won) {
+  for (int player = 1; player <= Players; ++player) {
+    const std::vector<int>& boards = won[static_cast<std::size_t>(player)];
+    if (boards.empty()) continue;
     const auto who = std::find_if(now.players.begin(), now.players.end(),
-                                  [player = player](const PlayerView& p) { return p.player == player; });
+                                  [player](const PlayerView& p) { return p.player == player; });
     const std::string name = who == now.players.end() ? "Player " + std::to_string(player) : who->name;
     listener_.Say(name + " wins " + BoardsPhrase(boards) + ".");
   }

@@ -341,7 +341,7 @@ bool Machine::State::Tell(Input::Kind kind, std::span<const Stroke> strokes, std
 Key Machine::State::TakeKey() {
   if (keys.empty()) return {};
   const Key key = keys.front().key;
-  keys.pop_front();
+  keys.erase(keys.begin());
   lastKeyTestNs = ~std::uint64_t{0};  // a program that takes keys is not only testing for one
   return key;
 }

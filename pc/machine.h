@@ -15,7 +15,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -153,7 +152,9 @@ struct Machine::State {
     Key key;
     bool pasted = false;  // text that came faster than a hand types
   };
-  std::deque<WaitingKey> keys;
+  // At most KeyBufferCapacity of three bytes, taken from the front: moving
+  // the rest costs less than a deque's code does in the page.
+  std::vector<WaitingKey> keys;
   std::optional<Key> lastKey;               // the last key delivered,
   std::size_t keyRun = 0;                   // how many of it came in a row,
   bool runInBatch = false;                  // and whether that run began in the batch still going on

@@ -471,9 +471,10 @@
   }
 
   // The program's two modules: the small one plays a new run in the colour
-  // adapter's look and keeps its record; the whole one, fetched only when
-  // needed, has the other looks and reads records too (a run kept to go on
-  // with, a link's game, the kept runs to tally).
+  // adapter's look against the random computer and keeps its record; the
+  // whole one, fetched only when needed, has the other looks and the strong
+  // computer, and reads records too (a run kept to go on with, a link's
+  // game, the kept runs to tally).
   const Small = {factory: () => createVeln, wasm: 'veln.wasm'};
   const Whole = {script: 'veln-whole.js', factory: () => globalThis.createVelnWhole, wasm: 'veln-whole.wasm'};
   let wholeScript = null;
@@ -567,7 +568,7 @@
       end(state, `${Title} cannot play the game in this link: ${refused}.`);
       return;
     }
-    const module = mode === 'new' && lookChoice.value === 'colour' ? Small : Whole;
+    const module = mode === 'new' && lookChoice.value === 'colour' && !strongComputer.checked ? Small : Whole;
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
       // when keyWakes, at the next key; never once the run is over.

@@ -10,11 +10,16 @@ The optimiser splits the data at every run of zeros that costs more bytes
 than a segment's header (the fonts' rows are half zeros), into hundreds of
 segments; their headers, offsets and lengths, compress far worse than the
 zeros they replace. One segment from the lowest to the highest address,
-zeros included, is the same memory, and gzip makes it smaller.
+zeros included, is the same memory, and gzip makes it smaller; only runs
+of zeros a kilobyte long or more are left out.
 
     join-data.py MODULE.wasm
 """
+import re
 import sys
+
+# Zeros in a row that cost gzip more than a segment header does.
+LONG_ZEROS = 1024
 
 
 def uleb(data, at):
@@ -82,7 +87,18 @@ def joined(section):
     memory = bytearray(max(offset + len(data) for offset, data in segments) - low)
     for offset, data in segments:
         memory[offset - low:offset - low + len(data)] = data
-    return (encode_uleb(1) + b'\x00\x41' + encode_sleb(low) + b'\x0b' + encode_uleb(len(memory)) + bytes(memory))
+    # A long run of zeros (a zero-filled table among the data) is left out:
+    # memory starts zeroed, and one more header costs less than the run.
+    pieces = []
+    start = 0
+    for run in re.finditer(b'\x00{%d,}' % LONG_ZEROS, bytes(memory)):
+        pieces.append((start, run.start()))
+        start = run.end()
+    pieces.append((start, len(memory)))
+    out = encode_uleb(len(pieces))
+    for begin, end in pieces:
+        out += b'\x00\x41' + encode_sleb(low + begin) + b'\x0b' + encode_uleb(end - begin) + bytes(memory[begin:end])
+    return out
 
 
 def has_data_count(module):

@@ -8,16 +8,20 @@
 // goes on where it stood, and plays a record shared with it.
 //
 // The page has two modules of this program: the whole one, and a small one
-// that only plays a new run in the colour adapter's look and keeps its
-// record: without the record's reader, its replays and the tally
-// (VELN_PAGE_READS_RECORDS 0), and with the colour adapter's font alone
-// (VELN_PAGE_ALL_LOOKS 0). The page fetches the whole one only for a run
-// that needs it.
+// that only plays a new run in the colour adapter's look against the random
+// computer and keeps its record: without the record's reader, its replays
+// and the tally (VELN_PAGE_READS_RECORDS 0), with the colour adapter's font
+// alone (VELN_PAGE_ALL_LOOKS 0) and without the look-ahead
+// (VELN_PAGE_STRONG_COMPUTER 0, random-computer-only.cpp). The page fetches
+// the whole one only for a run that needs it.
 #ifndef VELN_PAGE_READS_RECORDS
 #define VELN_PAGE_READS_RECORDS 1
 #endif
 #ifndef VELN_PAGE_ALL_LOOKS
 #define VELN_PAGE_ALL_LOOKS 1
+#endif
+#ifndef VELN_PAGE_STRONG_COMPUTER
+#define VELN_PAGE_STRONG_COMPUTER 1
 #endif
 
 #include <memory>
@@ -129,7 +133,9 @@ int main() {
   } else {
     header.adapter = monochromeLook ? pc::Adapter::Monochrome : pc::Adapter::Colour;
     // The page's box "Strong computer" is the game's option.
+#if VELN_PAGE_STRONG_COMPUTER
     header.computer = hosts::web::PageOptionOn("strong") ? record::Computer::LookAhead : record::Computer::Random;
+#endif
     header.clockMs = static_cast<std::uint64_t>(hosts::web::PageTimeOfDayMs());
   }
   const auto keep = [](std::string_view text, bool) { return hosts::web::PageKeep(text); };

@@ -46,8 +46,9 @@
 //                 a new run starts
 // policy_messages the page's style applies under the strict policy; a policy that
 //                 forbids WebAssembly, and a page opened from a file, say so
-// strong_computer the box for the strong computer starts a new run, which asks the
-//                 page for it, drops the run before and plays against that computer
+// strong_computer the box for the strong computer starts a new run in the whole
+//                 module, which drops the run before and plays against that
+//                 computer; unticked, the small module's random computer again
 // blind_game      a whole game against the computer as a screen reader meets it:
 //                 after every turn each board's state, cells and painters and
 //                 the totals, read only from the accessibility tree, are the
@@ -629,24 +630,13 @@ async function strongComputer(page) {
   await heard(page, /^Player 1$/);
   await page.keyboard.type('Box');
   await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Box'));
-  // What each new run's program asks of the page.
-  await page.evaluate(() => {
-    const create = window.createVeln;
-    window.veln.asked = [];
-    window.createVeln = (options) => {
-      const ask = options.page.option;
-      options.page.option = (name) => {
-        const on = ask(name);
-        if (name === 'strong') window.veln.asked.push(on);
-        return on;
-      };
-      return create(options);
-    };
-  });
   const before = (await said(page)).length;
+  const started = await page.evaluate(() => window.modules.length);
   await page.locator('#strong').check();
   await heard(page, /^Player 1$/, before);
-  assert.deepEqual(await page.evaluate(() => window.veln.asked), [true]);
+  // The strong computer is the whole module's.
+  const madeSince = () => page.evaluate((from) => window.madeBy.slice(from), started);
+  assert.deepEqual(await madeSince(), ['createVelnWhole']);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'game');
   assert.ok(!(await textRows(page))[6].includes('Box'), 'the new run starts with an empty name field');
 
@@ -663,9 +653,19 @@ async function strongComputer(page) {
   const prompts = (await said(page)).slice(before).filter((line) => line.startsWith("It's your turn"));
   assert.equal(prompts.length, 3, `one run alone plays: ${prompts}`);
 
+  const record = await page.evaluate(() => localStorage.getItem('veln-run'));
+  assert.match(record, /^computer look-ahead$/m, 'the run kept as one against the strong computer');
+
+  const more = (await said(page)).length;
   await page.locator('#strong').uncheck();
-  await page.waitForFunction(() => window.veln.asked.length === 2);
-  assert.deepEqual(await page.evaluate(() => window.veln.asked), [true, false]);
+  await heard(page, /^Player 1$/, more);
+  assert.deepEqual(await madeSince(), ['createVelnWhole', 'createVeln']);
+  await page.keyboard.type('Bo');
+  await press(page, 'Enter', 2);
+  await heard(page, /^It's your turn, Bo\./, more);
+  await page.keyboard.type('26');
+  await press(page, 'Enter');
+  await page.waitForFunction(() => /^computer random$/m.test(localStorage.getItem('veln-run') ?? ''));
 }
 
 // What the page says when its WebAssembly cannot start: the site's
@@ -1460,6 +1460,7 @@ if (pageDir === '--list') {
     // Each module the page starts for a run, as createVeln or (the whole
     // module) createVelnWhole made it; not the whole module's tallies alone.
     window.modules = [];
+    window.madeBy = [];
     for (const factory of ['createVeln', 'createVelnWhole']) {
       let create;
       Object.defineProperty(window, factory, {
@@ -1467,7 +1468,10 @@ if (pageDir === '--list') {
         get: () => create,
         set(made) {
           create = (options) => {
-            if (options.page.mode() !== 3) window.modules.push(options);
+            if (options.page.mode() !== 3) {
+              window.modules.push(options);
+              window.madeBy.push(factory);
+            }
             return made(options);
           };
         },
