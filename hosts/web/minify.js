@@ -18,6 +18,9 @@ const {minify} = require('terser');
 // page's script that follows (--extern-post-js) a call of it.
 const Instantiate = 'WebAssembly.instantiate(Module["wasm"],imports)';
 const FactoryEnd = /\n {2}return \w+\.ready\n\}\n/g;
+// The runtime makes a view of the memory of every type; those the
+// program's calls never read are left out.
+const Views = ['Int8Array', 'Int16Array', 'Int32Array', 'Uint8Array', 'Uint16Array', 'Uint32Array', 'Float32Array', 'Float64Array'];
 function startedByThePage(code, file) {
   if (code.split(Instantiate).length !== 2) throw new Error(`${file}: no one ${Instantiate} to hand to the page`);
   if ((code.match(FactoryEnd) ?? []).length !== 1) throw new Error(`${file}: no one end of the module's factory`);
@@ -33,7 +36,8 @@ function startedByThePage(code, file) {
     }
     let code = fs.readFileSync(file, 'utf8');
     if (module) code = startedByThePage(code, file);
-    const result = await minify(code, {ecma: 2020, compress: {passes: 2}, mangle: true});
+    const compress = {passes: 2, pure_funcs: module ? Views : []};
+    const result = await minify(code, {ecma: 2020, compress, mangle: true});
     fs.writeFileSync(file, result.code);
     module = false;
   }
