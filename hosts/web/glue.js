@@ -29,7 +29,8 @@
   const stage = document.getElementById('stage');
   const game = document.getElementById('game');
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d');
+  // Opaque: the canvas starts black, and the compositor blends nothing.
+  const context = canvas.getContext('2d', {alpha: false});
   const textLayer = document.getElementById('text');
   const live = document.getElementById('live');
   const ended = document.getElementById('ended');
@@ -209,7 +210,7 @@
   // the stage, the room the panel leaves, in the PC monitor's 4:3 shape
   // unless square pixels are asked for. Sharp pixels show each image pixel
   // as a block of whole device pixels, as near the shape as whole numbers come.
-  // The image starts black, and so does the canvas (fit fills it): a cell
+  // The image starts black, and so does the canvas (it is opaque): a cell
   // the module draws black, most of a screen, is no change and is never
   // scaled.
   const blackImage = () => {
@@ -222,7 +223,15 @@
   // Whether the module has drawn into image: until then there is nothing to
   // scale (a full scale costs tens of milliseconds, at the start too).
   let drawn = false;
-  const makePixels = (width, height) => context.createImageData(width, height);
+  // One piece of canvas-sized pixels for every part scaled, grown as a
+  // part needs: a new one each time would be garbage at every blink.
+  let scratch = null;
+  const makePixels = (width, height) => {
+    if (scratch === null || scratch.width < width || scratch.height < height) {
+      scratch = context.createImageData(Math.max(width, scratch?.width ?? 0), Math.max(height, scratch?.height ?? 0));
+    }
+    return scratch;
+  };
 
   function shownSize() {
     // How much taller than wide a pixel is: 1.2 on the colour monitors, 1.54 on the monochrome one.
@@ -260,7 +269,7 @@
 
   function paint(x, y, width, height) {
     const part = scaler.draw(image, x, y, width, height, makePixels);
-    context.putImageData(part.pixels, part.x, part.y);
+    context.putImageData(part.pixels, part.x, part.y, 0, 0, part.width, part.height);
   }
 
   // The cells that changed since the last paint, one flag each, are scaled
@@ -313,17 +322,14 @@
     canvas.style.width = `${width / ratio}px`;
     canvas.style.height = `${height / ratio}px`;
     if (scaler !== null && scaler.shownWidth === width && scaler.shownHeight === height) return;
+    // A canvas of a new size is black again.
     canvas.width = width;
     canvas.height = height;
     scaler = VelnScale.scaler(Width, Height, width, height);
+    scratch = null;
     try {
       dirty.fill(0);
-      if (drawn) {
-        paint(0, 0, Width, Height);
-      } else {
-        context.fillStyle = '#000';
-        context.fillRect(0, 0, width, height);
-      }
+      if (drawn) paint(0, 0, Width, Height);
     } catch (error) {
       // A canvas that cannot draw stops the run; after one there is nothing to say.
       if (run !== null) end(run, `${Title} stopped: the page could not draw the screen (${error}).`);
@@ -592,17 +598,19 @@
           }
           if (ms < 0) return;
           // A timer may fire a little early, and one set from a timer's
-          // task fires 4 ms later at the soonest: a timer is set a little
-          // past the deadline, and a wait shorter than 4 ms (or what an
-          // early timer left of one) passes in messages, each a task of
-          // its own.
+          // task fires 4 ms later at the soonest: a wait shorter than 4 ms
+          // (or what an early timer left of one) passes in messages, each
+          // a task of its own. A delay is the program's timing, its timer
+          // set for the deadline; a wait for a key is at rest, its timer
+          // (the blink's next change) set a little past it, so that an
+          // early one costs no messages.
           const until = performance.now() + ms;
           const rest = () => {
             timer = null;
             if (!waiting) return;
             const left = until - performance.now();
             if (left <= 0) done();
-            else if (left >= NestedTimerMs) timer = setTimeout(rest, left + EarlyTimerMs);
+            else if (left >= NestedTimerMs) timer = setTimeout(rest, left + (keyWakes ? EarlyTimerMs : 0));
             else message(rest);
           };
           if (ms === 0) message(done);

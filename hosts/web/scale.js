@@ -56,8 +56,9 @@ const VelnScale = (() => {
   // A scaler from an RGBA image of width x height to a picture of
   // shownWidth x shownHeight. draw(image, x, y, w, h, makePixels) returns
   // the part of the picture that the image's pixels in that rectangle
-  // reach, as {x, y, pixels}, pixels from makePixels(width, height) (an
-  // ImageData or alike). It scales across, then down.
+  // reach, as {x, y, width, height, pixels}: pixels from makePixels(width,
+  // height) (an ImageData or alike, at least that large: the part is its
+  // top left corner). It scales across, then down.
   function scaler(width, height, shownWidth, shownHeight) {
     const columns = packed(width, shownWidth);
     const rows = packed(height, shownHeight);
@@ -95,7 +96,8 @@ const VelnScale = (() => {
         }
         const pixels = makePixels(wide, high);
         // Each pixel as one little-endian word: red, green, blue, opaque.
-        const out = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, wide * high);
+        const pitch = pixels.width;
+        const out = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, pitch * high);
         const stride = wide * 3;
         // The image rows scaled across as words, once each: a shown row
         // inside one image row (most of them, scaling up) is a copy of one.
@@ -104,14 +106,13 @@ const VelnScale = (() => {
         for (let q = 0, w = 0; w < words; q += 3) {
           acrossWords[w++] = 0xff000000 | ((across[q + 2] + 0.5) << 16) | ((across[q + 1] + 0.5) << 8) | (across[q] + 0.5);
         }
-        o = 0;
         for (let sy = top; sy < top + high; sy++) {
           const base = sy * rows.most;
           const start = (rows.first[sy] - firstRow) * stride;
+          o = (sy - top) * pitch;
           if (rows.count[sy] === 1) {
             const from = (rows.first[sy] - firstRow) * wide;
             out.set(acrossWords.subarray(from, from + wide), o);
-            o += wide;
             continue;
           }
           const count = rows.count[sy];
@@ -128,7 +129,7 @@ const VelnScale = (() => {
             out[o++] = 0xff000000 | (blue << 16) | (green << 8) | red;
           }
         }
-        return {x: left, y: top, pixels};
+        return {x: left, y: top, width: wide, height: high, pixels};
       },
     };
   }
