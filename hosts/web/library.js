@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
   },
   abort__deps: ['$stop'],
   abort: function () {
-    stop('the program stopped (abort)');
+    stop('the program aborted');
   },
   emscripten_resize_heap__deps: ['$stop'],
   emscripten_resize_heap: function () {
@@ -26,30 +26,27 @@ mergeInto(LibraryManager.library, {
   // frames serves every wait.
   $Asyncify__deps: ['malloc'],
   $Asyncify: {
-    state: 0, // 0 running, 1 unwinding, 2 rewinding
+    rewinding: false,
     data: 0,
     value: 0,
+    // Called as the wait starts, and again as main's stack comes back to it.
     handleAsync: function (startAsync) {
-      if (Asyncify.state === 2) {
-        Asyncify.state = 0;
+      if (Asyncify.rewinding) {
+        Asyncify.rewinding = false;
         _asyncify_stop_rewind();
         return Asyncify.value;
       }
       var data = Asyncify.data || (Asyncify.data = _malloc({{{ 8 + ASYNCIFY_STACK_SIZE }}}));
       HEAP32[data >> 2] = data + 8;
       HEAP32[(data + 4) >> 2] = data + {{{ 8 + ASYNCIFY_STACK_SIZE }}};
-      Asyncify.state = 1;
       _asyncify_start_unwind(data);
       // The unwound stack ends as main returns, before any other job.
-      queueMicrotask(function () {
-        Asyncify.state = 0;
-        _asyncify_stop_unwind();
-      });
+      queueMicrotask(_asyncify_stop_unwind);
       // A failed wait, or a trap after it, ends in a rejected promise that
       // the page hears of.
       return startAsync().then(function (value) {
         Asyncify.value = value;
-        Asyncify.state = 2;
+        Asyncify.rewinding = true;
         _asyncify_start_rewind(data);
         _main();
       });
