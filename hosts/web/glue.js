@@ -336,11 +336,11 @@
     }
     if (!response.ok) throw missing(file, `HTTP ${response.status}`);
     try {
-      return (await WebAssembly.instantiateStreaming(response.clone(), imports)).instance;
+      return await WebAssembly.instantiateStreaming(response.clone(), imports);
     } catch (error) {
       // A server that sends it with another type: compiled from its bytes.
       if (!(error instanceof TypeError)) throw error;
-      return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
     }
   }
 
@@ -384,16 +384,18 @@
   }
   // A module started on the page's calls, its WebAssembly fetched here so
   // that a file that fails to come is named (the module would only say
-  // that it failed).
+  // that it failed). The module's runtime takes the instance as
+  // WebAssembly.instantiate gives it; one that never came starts nothing.
   function instantiate(module, page, onAbort) {
     return factoryOf(module).then((factory) =>
       factory({
         page,
         onAbort,
-        instantiateWasm(imports, receive) {
-          fetchModule(module.wasm, imports).then((instance) => receive(instance), onAbort);
-          return {};
-        },
+        instantiateWasm: (imports) =>
+          fetchModule(module.wasm, imports).catch((error) => {
+            onAbort(error);
+            return new Promise(() => {});
+          }),
       }),
     );
   }

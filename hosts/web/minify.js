@@ -7,15 +7,39 @@
 // and long names included, are most of what the page sends but the
 // WebAssembly.
 //
-//   node minify.js FILE...
+//   node minify.js [--module] FILE...   (--module: the next file is a module's script)
 'use strict';
 const fs = require('fs');
 const {minify} = require('terser');
 
+// The small runtime compiles the bytes it is given in Module.wasm; the page
+// fetches and compiles the module itself (glue.js, instantiateWasm), as it
+// streams in. Its factory ends without a semicolon, which would make the
+// page's script that follows (--extern-post-js) a call of it.
+const Instantiate = 'WebAssembly.instantiate(Module["wasm"],imports)';
+const FactoryEnd = /\n {2}return \w+\.ready\n\}\n/g;
+// The runtime makes a view of the memory of every type; those the
+// program's calls never read are left out.
+const Views = ['Int8Array', 'Int16Array', 'Int32Array', 'Uint8Array', 'Uint16Array', 'Uint32Array', 'Float32Array', 'Float64Array'];
+function startedByThePage(code, file) {
+  if (code.split(Instantiate).length !== 2) throw new Error(`${file}: no one ${Instantiate} to hand to the page`);
+  if ((code.match(FactoryEnd) ?? []).length !== 1) throw new Error(`${file}: no one end of the module's factory`);
+  return code.replace(Instantiate, 'Module["instantiateWasm"](imports)').replace(FactoryEnd, (end) => `${end.trimEnd()};\n`);
+}
+
 (async () => {
+  let module = false;
   for (const file of process.argv.slice(2)) {
-    const result = await minify(fs.readFileSync(file, 'utf8'), {ecma: 2020, compress: {passes: 2}, mangle: true});
+    if (file === '--module') {
+      module = true;
+      continue;
+    }
+    let code = fs.readFileSync(file, 'utf8');
+    if (module) code = startedByThePage(code, file);
+    const compress = {passes: 2, pure_funcs: module ? Views : []};
+    const result = await minify(code, {ecma: 2020, compress, mangle: true});
     fs.writeFileSync(file, result.code);
+    module = false;
   }
 })().catch((error) => {
   console.error(`minify.js: ${error.message ?? error}`);

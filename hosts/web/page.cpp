@@ -14,7 +14,8 @@
 
 namespace {
 
-// The bodies are JavaScript, which clang-format would break.
+// The bodies are JavaScript, which clang-format would break. Texts go
+// into the program's memory through the browser's own UTF-8 encoder.
 // clang-format off
 EM_JS(double, JsNowMs, (), { return performance.now(); });
 EM_JS(double, JsTimeOfDayMs, (), {
@@ -38,12 +39,16 @@ EM_JS(void, JsAnnounce, (const char* text), { Module.page.announce(UTF8ToString(
 EM_JS(void, JsTone, (unsigned hz), { Module.page.tone(hz); });
 EM_JS(void, JsBeep, (unsigned hz, unsigned ms), { Module.page.beep(hz, ms); });
 EM_JS(int, JsMode, (), { return Module.page.mode(); });
-EM_JS(int, JsRecordSize, (), { return lengthBytesUTF8(Module.page.record()) + 1; });
-EM_JS(void, JsRecord, (char* to, int size), { stringToUTF8(Module.page.record(), to, size); });
+EM_JS(int, JsRecordSize, (), { return new TextEncoder().encode(Module.page.record()).length + 1; });
+EM_JS(void, JsRecord, (char* to, int size), {
+  HEAPU8[to + new TextEncoder().encodeInto(Module.page.record(), HEAPU8.subarray(to, to + size - 1)).written] = 0;
+});
 EM_JS(int, JsKeep, (const char* text, int size), { return Module.page.keep(UTF8ToString(text, size)) ? 1 : 0; });
 EM_JS(void, JsRefuse, (int line, const char* what), { Module.page.refuse(line, UTF8ToString(what)); });
-EM_JS(int, JsUncountedSize, (), { return lengthBytesUTF8(Module.page.uncounted()) + 1; });
-EM_JS(void, JsUncounted, (char* to, int size), { stringToUTF8(Module.page.uncounted(), to, size); });
+EM_JS(int, JsUncountedSize, (), { return new TextEncoder().encode(Module.page.uncounted()).length + 1; });
+EM_JS(void, JsUncounted, (char* to, int size), {
+  HEAPU8[to + new TextEncoder().encodeInto(Module.page.uncounted(), HEAPU8.subarray(to, to + size - 1)).written] = 0;
+});
 EM_JS(void, JsTally, (const char* name, const int* counts, int size), {
   Module.page.tally(UTF8ToString(name), Array.from(HEAP32.subarray(counts >> 2, (counts >> 2) + size)));
 });
@@ -51,10 +56,13 @@ EM_JS(void, JsCounted, (), { Module.page.counted(); });
 EM_JS(void, JsEnded, (int code, const char* report), { Module.page.ended(code, UTF8ToString(report)); });
 // The page asks the key table about each key as it comes, while the
 // program's stack waits: a call that does not wait itself is safe then.
+// The small runtime keeps its exports to itself: the key table's is given
+// to the page's Module as the usual runtime gives it.
 EM_JS(void, JsBindKeys, (char* code, int size), {
+  Module._veln_stroke = _veln_stroke;
   Module.page.bindKeys((name, modifiers, typed) => {
-    stringToUTF8(name, code, size);
-    return Module._veln_stroke(code, modifiers, typed);
+    HEAPU8[code + new TextEncoder().encodeInto(name, HEAPU8.subarray(code, code + size - 1)).written] = 0;
+    return _veln_stroke(code, modifiers, typed);
   });
 });
 // clang-format on

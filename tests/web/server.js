@@ -18,15 +18,16 @@ const Types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Resolves to {url, close, failing, replaced} once the server listens.
-// headers are sent with every file (a Content-Security-Policy, say);
-// failing maps a file's path ('/veln.css') to the HTTP status it answers
-// with instead, and replaced to the text it sends instead, as long as
-// they are there.
+// Resolves to {url, close, failing, replaced, retyped} once the server
+// listens. headers are sent with every file (a Content-Security-Policy,
+// say); failing maps a file's path ('/veln.css') to the HTTP status it
+// answers with instead, replaced to the text it sends instead, and
+// retyped to the Content-Type it is sent with, as long as they are there.
 function serve(folder, {headers = {}} = {}) {
   const root = path.resolve(folder);
   const failing = new Map();
   const replaced = new Map();
+  const retyped = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (failing.has(name)) {
@@ -44,7 +45,8 @@ function serve(folder, {headers = {}} = {}) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {...headers, 'Content-Type': Types[path.extname(file)] || 'application/octet-stream'});
+      const type = retyped.get(name) ?? (Types[path.extname(file)] || 'application/octet-stream');
+      response.writeHead(200, {...headers, 'Content-Type': type});
       response.end(data);
     });
   });
@@ -55,6 +57,7 @@ function serve(folder, {headers = {}} = {}) {
         url: `http://127.0.0.1:${server.address().port}/`,
         failing,
         replaced,
+        retyped,
         close: () =>
           new Promise((done) => {
             server.close(done);

@@ -17,12 +17,13 @@
 //                 key after a control reaches the game; a refused full screen
 //                 leaves the run going
 // new_run         a new run starts clean, one module at a time, early keys kept
-// failures        a failing canvas, a trap and a failed wait end the run visibly
+// failures        a failing canvas, a trap, a failed wait and the memory running out
+//                 end the run visibly
 // composed_keys   dead keys and input methods type the composed character or nothing
 // offline         a reload with the server gone plays a turn
 // file_failures   a 404 of veln.css, scale.js, veln.js, veln.wasm or later.js names the
 //                 file in one line with what to do; without the style sheet or later.js
-//                 the game plays;
+//                 the game plays; a veln.wasm sent as another type is compiled from its bytes;
 //                 a new run plays without veln-whole.js or veln-whole.wasm, and a
 //                 404 of either names it when a kept run is to go on
 // later_script    later.js is asked for after the name pop-up, or at once for a run left
@@ -460,7 +461,7 @@ async function newRun(page) {
 
 // Whatever fails in a running module ends the run visibly: a message that
 // says what failed, the same line announced, and "Start a new run".
-async function failures(page) {
+async function failures(page, browser) {
   const cases = [
     {what: 'putImageData throws', says: /^Veln stopped: the page could not draw the screen \(Error: no canvas\)\.$/,
       fail: () => {
@@ -476,6 +477,11 @@ async function failures(page) {
     {what: 'a rejected wait', says: /^Veln stopped: Error: the wait failed$/,
       fail: () => {
         window.modules.at(-1).page.wait = () => Promise.reject(new Error('the wait failed'));
+      }},
+    // Keys without end fill the program's memory: the runtime's abort.
+    {what: 'no memory left', says: /^Veln stopped: out of memory$/,
+      fail: () => {
+        window.modules.at(-1).page.takeKey = () => 0;
       }},
   ];
   const putImageData = await page.evaluateHandle(() => CanvasRenderingContext2D.prototype.putImageData);
@@ -494,6 +500,8 @@ async function failures(page) {
     await page.locator('#again').click();
   }
   await heard(page, /^Player 1$/, next);
+  // The abort's own error goes on to the console, as an uncaught one.
+  assert.deepEqual(browser.errors.splice(0), ['out of memory']);
 }
 
 // A dead key and an input method's composition type the composed
@@ -923,6 +931,14 @@ async function fileFailures(page, browser) {
     }
     browser.server.failing.delete(`/${file}`);
   }
+  // A server that sends the WebAssembly as another type, which the browser
+  // does not compile as it streams in: compiled from its bytes, it plays.
+  await forgetWorker(page);
+  browser.server.retyped.set('/veln.wasm', 'application/octet-stream');
+  await page.reload();
+  await heard(page, /^Player 1$/);
+  assert.equal(await page.locator('#trouble').count(), 0, 'veln.wasm of another type: no trouble');
+  browser.server.retyped.delete('/veln.wasm');
   // The whole module comes only for a run that reads a record.
   const kept = 'veln-record 1\nadapter colour\ncomputer random\nclock 0\n';
   for (const file of ['veln-whole.js', 'veln-whole.wasm']) {
