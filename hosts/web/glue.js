@@ -323,7 +323,18 @@
       (navigator.onLine === false ? 'The browser is offline: connect and reload the page.'
         : 'Reload the page; if this stays, the site is missing the file.'));
   }
-  async function fetchModule(file, imports) {
+  // A module's WebAssembly, compiled as it streams in, once for all its
+  // runs; a file that failed is fetched again for the next one.
+  const compiling = new Map();
+  function compiled(file) {
+    if (!compiling.has(file)) {
+      const module = compile(file);
+      module.catch(() => compiling.delete(file));
+      compiling.set(file, module);
+    }
+    return compiling.get(file);
+  }
+  async function compile(file) {
     let response;
     try {
       response = await fetch(file, {credentials: 'same-origin'});
@@ -336,12 +347,17 @@
     }
     if (!response.ok) throw missing(file, `HTTP ${response.status}`);
     try {
-      return await WebAssembly.instantiateStreaming(response.clone(), imports);
+      return await WebAssembly.compileStreaming(response.clone());
     } catch (error) {
       // A server that sends it with another type: compiled from its bytes.
       if (!(error instanceof TypeError)) throw error;
-      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+      return WebAssembly.compile(await response.arrayBuffer());
     }
+  }
+  // As WebAssembly.instantiate gives it.
+  async function fetchModule(file, imports) {
+    const module = await compiled(file);
+    return {module, instance: await WebAssembly.instantiate(module, imports)};
   }
 
   // A message, unlike a timer, is neither held to the nested timers' 4 ms
@@ -366,6 +382,10 @@
   // game, the kept runs to tally).
   const Small = {factory: () => createVeln, wasm: 'veln.wasm'};
   const Whole = {script: 'veln-whole.js', factory: () => globalThis.createVelnWhole, wasm: 'veln-whole.wasm'};
+  // The module a new run starts with, as the options stand.
+  const newRunModule = () => (lookChoice.value === 'colour' && !strongComputer.checked ? Small : Whole);
+  // Its WebAssembly compiles while the page gets ready for the run.
+  if (!location.hash.startsWith(LinkPrefix)) compiled(newRunModule().wasm);
   let wholeScript = null;
   function factoryOf(module) {
     if (module.script === undefined) return Promise.resolve(module.factory());
@@ -490,7 +510,7 @@
       end(state, `${Title} cannot play the game in this link: ${refused}.`);
       return;
     }
-    const module = mode === 'new' && lookChoice.value === 'colour' && !strongComputer.checked ? Small : Whole;
+    const module = mode === 'new' ? newRunModule() : Whole;
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
       // when keyWakes, at the next key; never once the run is over.

@@ -35,7 +35,8 @@
 //                 80% of its limiting side, the panel beside or below, no page scroll,
 //                 the text layer shown in view
 // motion          less motion asked for, or the box: nothing blinks, the cursor shown
-//                 steadily; the options kept across a reload and asked for
+//                 steadily, and at rest nothing is painted (the game's field keeps
+//                 its unseen caret still); the options kept across a reload and asked for
 // small_things    a whole focus ring, axe-core's WCAG 2.2 AA rules (target size too),
 //                 an ended run said over the field, a phone's help and 44 px keys
 // update_notice   a new worker version, one optional file missing, is kept beside the
@@ -1168,6 +1169,21 @@ async function pictures(page) {
 // With less motion asked for nothing blinks, and the cursor shows steadily;
 // the box stops the blink for anyone, and brings it back. The options are
 // kept across a reload, and shown.
+// The frames the page renders in ms (each a change on the page that the
+// browser paints), as Chromium's trace counts them.
+async function framesRendered(page, ms) {
+  const cdp = await page.context().newCDPSession(page);
+  let frames = 0;
+  cdp.on('Tracing.dataCollected', ({value}) => (frames += value.filter((event) => event.name === 'PrePaint').length));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', {categories: 'devtools.timeline', transferMode: 'ReportEvents'});
+  await page.waitForTimeout(ms);
+  await cdp.send('Tracing.end');
+  await complete;
+  await cdp.detach();
+  return frames;
+}
+
 async function motion(page) {
   await heard(page, /^Player 1$/);
   const blinking = await pictures(page);
@@ -1182,6 +1198,7 @@ async function motion(page) {
   assert.equal(steady.size, 1, 'the box: nothing blinks');
   const shown = [...steady.keys()][0];
   assert.ok(blinking.has(shown), 'the box: the cursor as the blink shows it');
+  assert.equal(await framesRendered(page, 2000), 0, 'the box: nothing changes, the field\'s unseen caret included');
   await page.locator('#steady').uncheck();
   assert.equal((await pictures(page)).size, 2, 'the blink again');
   // Less motion, from the start of a run.
