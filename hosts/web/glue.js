@@ -76,7 +76,7 @@
   for (const control of Object.values(Options)) control.addEventListener('change', keepOptions);
 
   // --- The run's record in storage: the run going on (once it has had a
-  // key); the runs kept once over are later.js's (Kept).
+  // key), and the runs kept once they are over (or set aside for another).
   const Current = 'veln-run';
   const Kept = 'veln-runs';
   const stored = (name) => {
@@ -95,6 +95,27 @@
       return false; // storage refused (private mode, full)
     }
   };
+  // The kept runs are the last MaxKept within MaxKeptChars: each one's
+  // record and the program's tally of it (rows of a name and counts), until
+  // then null. A run is set aside at once, here, so that a page closed
+  // before later.js has come (or one it never reaches) loses none; the
+  // results table is later.js's.
+  const MaxKept = 100;
+  const MaxKeptChars = 1000000;
+  function keptRuns() {
+    try {
+      const runs = JSON.parse(stored(Kept) ?? '[]');
+      return Array.isArray(runs) ? runs.filter((kept) => typeof kept?.record === 'string') : [];
+    } catch (error) {
+      return []; // not ours
+    }
+  }
+  function keepRuns(runs) {
+    while (runs.length > MaxKept || (runs.length > 1 && JSON.stringify(runs).length > MaxKeptChars)) runs.shift();
+    store(Kept, JSON.stringify(runs));
+    later((calls) => calls.showResults(runs));
+  }
+  const setAside = (record) => keepRuns([...keptRuns(), {record, tally: null}]);
   // A link's part after '#' that holds a record (later.js reads it).
   const LinkPrefix = '#game=';
   const link = location.hash.startsWith(LinkPrefix);
@@ -438,7 +459,7 @@
       // The script's own name, as it declares it, says it is the one.
       script.onload = () => {
         if (typeof globalThis.velnLater !== 'function') return notCome();
-        resolve(globalThis.velnLater({stored, store, Kept, LinkPrefix, left, run: () => run, start, instantiate, Whole}));
+        resolve(globalThis.velnLater({keptRuns, keepRuns, LinkPrefix, left, run: () => run, start, instantiate, Whole}));
       };
       script.onerror = notCome;
       document.head.append(script);
@@ -621,10 +642,8 @@
           // The run kept before (one left, or one this replaced) is set
           // aside, and no longer offered.
           const before = stored(Current);
-          later((calls) => {
-            if (before !== null) calls.setAside(before);
-            calls.decline();
-          });
+          if (before !== null) setAside(before);
+          later((calls) => calls.decline());
           state.kept = true;
         }
         return store(Current, state.record);
@@ -641,10 +660,11 @@
         paintChanged();
         // A run played to its end is no longer one to go on with: it is
         // kept with the others, for the program to tally.
-        const {kept, record} = state;
-        if (kept) store(Current, null);
+        if (state.kept) {
+          setAside(state.record);
+          store(Current, null);
+        }
         later((calls) => {
-          if (kept) calls.setAside(record);
           if (module === Small) calls.tallyKept();
         });
         end(state, line !== '' ? `${Title} has ended: ${line}` : `${Title} has ended (exit code ${code}).`);

@@ -13,26 +13,7 @@
 // argument); velnLater gives back the calls glue.js makes of it.
 (() => {
   'use strict';
-  globalThis.velnLater = ({stored, store, Kept, LinkPrefix, left, run, start, instantiate, Whole}) => {
-    // The runs kept once they are over (or set aside for another), the
-    // last MaxKept of them within MaxKeptChars: each one's record and the
-    // program's tally of it (rows of a name and counts), until then null.
-    const MaxKept = 100;
-    const MaxKeptChars = 1000000;
-    function keptRuns() {
-      try {
-        const runs = JSON.parse(stored(Kept) ?? '[]');
-        return Array.isArray(runs) ? runs.filter((kept) => typeof kept?.record === 'string') : [];
-      } catch (error) {
-        return []; // not ours
-      }
-    }
-    function keepRuns(runs) {
-      while (runs.length > MaxKept || (runs.length > 1 && JSON.stringify(runs).length > MaxKeptChars)) runs.shift();
-      store(Kept, JSON.stringify(runs));
-      showResults(runs);
-    }
-    const setAside = (record) => keepRuns([...keptRuns(), {record, tally: null}]);
+  globalThis.velnLater = ({keptRuns, keepRuns, LinkPrefix, left, run, start, instantiate, Whole}) => {
     // The results table: the tallies' rows summed by name, ordered by the
     // columns the table names (data-order, highest first).
     const results = document.getElementById('results');
@@ -203,6 +184,6 @@
 
     showResults();
     resume.hidden = left === null;
-    return {setAside, decline, tallying, tallyKept, share, playLink};
+    return {showResults, decline, tallying, tallyKept, share, playLink};
   };
 })();

@@ -1027,14 +1027,17 @@ async function laterScript(page, browser) {
   await heard(page, /^It's your turn, B\./);
   await page.locator('#share').click();
   assert.equal(await page.evaluate(() => typeof window.velnLater), 'undefined', 'later.js is held back');
+  // The run left is kept with the others at the new run's first key, so
+  // that a page closed now loses neither.
+  const keptRecords = () => page.evaluate(() => JSON.parse(localStorage.getItem('veln-runs')).map((kept) => kept.record));
+  assert.deepEqual(await keptRecords(), [left], 'the run left is kept with the others before later.js comes');
   release();
   await page.waitForFunction(() => document.querySelector('#playing-field caption')?.textContent.startsWith('Board 1, open'), null,
     {timeout: 10 * Second});
   await page.locator('#share-link').waitFor({state: 'visible', timeout: 10 * Second});
   assert.match(await page.locator('#share-link').inputValue(), /#game=[A-Za-z0-9_-]+$/);
   assert.equal(await page.locator('#resume').isHidden(), true, 'the run left is offered no more');
-  const runs = await page.evaluate(() => JSON.parse(localStorage.getItem('veln-runs')));
-  assert.deepEqual(runs, [{record: left, tally: null}], 'the run left is kept with the others');
+  assert.deepEqual(await keptRecords(), [left], 'and once only');
   assert.notEqual(await page.evaluate(() => localStorage.getItem('veln-run')), left, 'the new run is the one going on');
   await page.unroute('**/later.js');
 }
