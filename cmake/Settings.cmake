@@ -34,8 +34,10 @@ function(veln_target_settings target)
     # Elsewhere a throw passes by without catching or cleaning up (nothing
     # on that path cleans up more than memory, which the page drops with
     # the module), and none of it costs code or Asyncify's instrumentation.
+    # They go by their mangled names: a change of their parameters comes here
+    # too, or the end escapes them (web.new_run sees it).
     set(catching
-        "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2pc7Machine5State10RunProgramERKNSt3__28functionIFvvEEE,_ZN2pc7Machine5State3RunERKNSt3__28functionIFvvEEE,_ZN2pc7Machine3RunERKNSt3__28functionIFvvEEE,_ZN6launch10RunProgramERN2pc7MachineERKNSt3__28functionIFvvEEE,main]")
+        "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2pc7Machine5State10RunProgramENS_10ProgramRefE,_ZN2pc7Machine5State3RunENS_10ProgramRefE,_ZN2pc7Machine3RunENS_10ProgramRefE,_ZN6launch10RunProgramERN2pc7MachineENS0_10ProgramRefE,main]")
     target_compile_options(${target} PRIVATE ${catching})
     if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
       target_link_options(${target} PRIVATE ${catching})

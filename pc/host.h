@@ -45,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "pc/events.h"
 #include "pc/snapshot.h"
@@ -102,6 +103,36 @@ struct Step {
 class Machine;
 class Recorder;  // pc/recorder.h
 
+// The program a blocking run calls: a function, or any callable that
+// outlives the run, called where it lies. Not a std::function: its copies
+// and type erasure cost the page's module more than all of this.
+class ProgramRef {
+ public:
+  template <class F>
+  requires(std::is_invocable_v<F&> && !std::is_same_v<std::remove_cvref_t<F>, ProgramRef>)
+      ProgramRef(F&& callable) {  // NOLINT(google-explicit-constructor, bugprone-forwarding-reference-overload)
+    using Callable = std::remove_reference_t<F>;
+    if constexpr (std::is_function_v<Callable>) {
+      function_ = callable;
+    } else {
+      object_ = const_cast<void*>(static_cast<const void*>(&callable));
+      call_ = [](void* object) { (*static_cast<Callable*>(object))(); };
+    }
+  }
+  void operator()() const {
+    if (function_ != nullptr) {
+      function_();
+    } else {
+      call_(object_);
+    }
+  }
+
+ private:
+  void (*function_)() = nullptr;
+  void* object_ = nullptr;
+  void (*call_)(void* object) = nullptr;
+};
+
 // What every host implements: the machine calls these while the program runs.
 class Host {
  public:
@@ -138,7 +169,7 @@ class Machine {
   // set. Returns the exit code. The page's way to run it (its stack is
   // kept aside by Asyncify), and the headless hosts'; a real-time host runs
   // it in steps.
-  int Run(const std::function<void()>& entry);
+  int Run(ProgramRef entry);
 
   // --- in steps ---
   // The program runs on a fiber of its own, a step at a time. Its waits do

@@ -66,7 +66,7 @@ Machine::~Machine() {
   state_->Stop();
 }
 
-int Machine::Run(const std::function<void()>& entry) {
+int Machine::Run(ProgramRef entry) {
   const int code = state_->Run(entry);
   if (state_->recorder != nullptr) state_->recorder->Ended(code, state_->halted, state_->hostCalls);
   return code;
@@ -429,7 +429,7 @@ void Machine::State::Halt() {
   throw ProgramUnwind{true};
 }
 
-int Machine::State::Run(const std::function<void()>& entry) {
+int Machine::State::Run(ProgramRef entry) {
   State* const outer = running;
   running = this;
   const int code = RunProgram(entry);
@@ -437,7 +437,7 @@ int Machine::State::Run(const std::function<void()>& entry) {
   return code;
 }
 
-int Machine::State::RunProgram(const std::function<void()>& entry) {
+int Machine::State::RunProgram(ProgramRef entry) {
   try {
     entry();
   } catch (const ProgramUnwind& unwind) {

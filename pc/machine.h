@@ -97,7 +97,7 @@ struct Machine::State {
   // Kept out of line: seven inputs share it, and the page's module stays small.
   [[gnu::noinline]] bool Tell(Input::Kind kind, std::span<const Stroke> strokes = {}, std::uint64_t toNs = 0,
                               int code = 0);
-  int Run(const std::function<void()>& entry);
+  int Run(ProgramRef entry);
 
   // --- in steps ---
   void Start(std::function<void()> entry);
@@ -194,7 +194,7 @@ struct Machine::State {
   // The program's fiber runs for as long as the step allows; onward: once even if it waits.
   void ResumeWhileDue(bool onward = false);
   void Wait(std::uint64_t ms);
-  int RunProgram(const std::function<void()>& entry);
+  int RunProgram(ProgramRef entry);
   void PlatformReport();
   void TeletypeWrite(char c);
 };

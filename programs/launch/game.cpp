@@ -65,7 +65,7 @@ Session::Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options
 
 Ended Session::Run() { return Run(VelnMain); }
 
-Ended Session::Run(const std::function<void()>& program) { return EndedOf(RunProgram(machine_, program)); }
+Ended Session::Run(pc::ProgramRef program) { return EndedOf(RunProgram(machine_, program)); }
 
 #ifndef __EMSCRIPTEN__
 Ended Session::Run(const std::function<void()>& program, const Runner& runner) {

@@ -72,7 +72,7 @@ class Session {
   Session(pc::Host& host, pc::Adapter adapter, const GameOptions& options, std::uint64_t timeOfDayMs);
   pc::Machine& Machine() { return machine_; }
   Ended Run();  // the game
-  Ended Run(const std::function<void()>& program);
+  Ended Run(pc::ProgramRef program);
 #ifndef __EMSCRIPTEN__
   Ended Run(const std::function<void()>& program, const Runner& runner);  // in steps
 #endif

@@ -6,7 +6,7 @@
 
 namespace launch {
 
-RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program) {
+RunEnd RunProgram(pc::Machine& machine, pc::ProgramRef program) {
   try {
     const int code = machine.Run(program);
     if (machine.Halted()) return {RunEnd::How::Stopped, RunEnd::StoppedCode};

@@ -37,7 +37,7 @@ struct RunEnd {
 // Runs program on machine to its end and returns its exit code.
 using Runner = std::function<int(pc::Machine& machine, const std::function<void()>& program)>;
 
-RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program);  // Machine::Run
+RunEnd RunProgram(pc::Machine& machine, pc::ProgramRef program);  // Machine::Run
 #ifndef __EMSCRIPTEN__
 // The page has no runner: its program runs with Machine::Run alone.
 RunEnd RunProgram(pc::Machine& machine, const std::function<void()>& program, const Runner& runner);
