@@ -47,9 +47,9 @@ Writer::Writer(int fd, const Run& run) : Writer(FileSink(fd), run) {}
 
 Writer::Writer(int fd, std::uint64_t lastCall) : Writer(FileSink(fd), lastCall) {}
 
-Writer::Writer(Sink sink, const Run& run) : sink_(std::move(sink)) { Write(HeaderText(run), true); }
+Writer::Writer(Sink sink, const Run& run) : sink_(sink) { Write(HeaderText(run), true); }
 
-Writer::Writer(Sink sink, std::uint64_t lastCall) : sink_(std::move(sink)), lastCall_(lastCall) {}
+Writer::Writer(Sink sink, std::uint64_t lastCall) : sink_(sink), lastCall_(lastCall) {}
 
 std::string Writer::TimeFor(std::optional<std::uint64_t> call) {
   if (!time_) return {};

@@ -15,10 +15,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "pc/recorder.h"
 #include "record/format.h"
@@ -33,8 +34,27 @@ class Writer final : public pc::Recorder {
   // input came at host call lastCall.
   Writer(int fd, std::uint64_t lastCall);
   // Where the text goes instead of a file: each piece in order, sync when
-  // it must be kept safe before the machine goes on; false if it was not kept.
-  using Sink = std::function<bool(std::string_view text, bool sync)>;
+  // it must be kept safe before the machine goes on; false if it was not
+  // kept. A small callable, copied into the writer: what it refers to must
+  // outlive the writer. Not a std::function, whose type erasure costs the
+  // page's module more than all of the writer's own code.
+  class Sink {
+   public:
+    template <class F>
+    requires(std::is_invocable_r_v<bool, const F&, std::string_view, bool>&& std::is_trivially_copyable_v<F> &&
+             sizeof(F) <= sizeof(void*) * 2 && alignof(F) <= alignof(void*))
+        Sink(const F& sink)  // NOLINT(google-explicit-constructor)
+        : write_([](const void* stored, std::string_view text, bool sync) {
+            return (*static_cast<const F*>(stored))(text, sync);
+          }) {
+      ::new (static_cast<void*>(stored_)) F(sink);
+    }
+    bool operator()(std::string_view text, bool sync) const { return write_(stored_, text, sync); }
+
+   private:
+    alignas(void*) unsigned char stored_[sizeof(void*) * 2];
+    bool (*write_)(const void* stored, std::string_view text, bool sync);
+  };
   Writer(Sink sink, const Run& run);
   Writer(Sink sink, std::uint64_t lastCall);
 
