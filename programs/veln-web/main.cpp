@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "game/lookahead.h"
@@ -129,7 +130,7 @@ int main() {
   host.Watch(narrator);
   record::Run header;
   if (played) {
-    header = *played;
+    header = std::move(*played);  // from here on played only says there is one
   } else {
     header.adapter = monochromeLook ? pc::Adapter::Monochrome : pc::Adapter::Colour;
     // The page's box "Strong computer" is the game's option.
