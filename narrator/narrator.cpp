@@ -161,9 +161,9 @@ void Narrator::Shown(const pc::ScreenSnapshot& screen, bool keyWanted, std::uint
     listener_.ShowRow(row, text);
     before = std::move(text);
   }
-  const std::optional<FieldView> before = field_;
+  fieldChanged_ = false;
   Observe(screen, keyWanted);
-  if (field_ && field_ != before) listener_.ShowField(*field_);
+  if (fieldChanged_) listener_.ShowField(*field_);
   shown_ = screen;
   shownKeyWanted_ = keyWanted;
 }
@@ -198,13 +198,11 @@ void Narrator::SayNames(const pc::ScreenSnapshot& screen, bool keyWanted, bool n
 }
 
 void Narrator::SayTurnOver(const pc::ScreenSnapshot& screen) {
-  if (newGame_) {
-    calls_.clear();
-    field_.reset();
-  }
+  const bool newGame = newGame_;
+  if (newGame) calls_.clear();
   FieldView now = ReadField(screen);
   now.calls = calls_;
-  if (newGame_) {
+  if (newGame) {
     const std::string computer = SpokenComputer();
     for (const PlayerView& player : now.players) {
       if (player.player <= confirmed_) continue;
@@ -214,7 +212,9 @@ void Narrator::SayTurnOver(const pc::ScreenSnapshot& screen) {
     }
     newGame_ = false;
   }
-  SayTurnResult(now);
+  // The first turn of a game has no turn before it to tell of.
+  if (!newGame) SayTurnResult(now);
+  fieldChanged_ = fieldChanged_ || !field_ || *field_ != now;
   field_ = std::move(now);
 }
 
@@ -252,8 +252,14 @@ void Narrator::Observe(const pc::ScreenSnapshot& screen, bool keyWanted) {
     const std::optional<std::int64_t> number = NumberOf(echo);
     const std::string caller = Spoken(reply->name);
     listener_.Say(caller + " calls " + (number ? std::to_string(*number) : Trimmed(Utf8(echo))));
-    if (number) calls_.push_back({static_cast<int>(*number), caller});
-    if (field_) field_->calls = calls_;
+    if (number) {
+      calls_.push_back({static_cast<int>(*number), caller});
+      // The field shown holds the calls so far: one more, not a copy of them all.
+      if (field_) {
+        field_->calls.push_back(calls_.back());
+        fieldChanged_ = true;
+      }
+    }
     called_ = true;
     prompt_ = false;  // the next prompt is a new turn
   }
