@@ -199,9 +199,11 @@ void Narrator::SayNames(const pc::ScreenSnapshot& screen, bool keyWanted, bool n
 
 void Narrator::SayTurnOver(const pc::ScreenSnapshot& screen) {
   const bool newGame = newGame_;
-  if (newGame) calls_.clear();
   FieldView now = ReadField(screen);
-  now.calls = calls_;
+  // The calls go on with the field, moved rather than copied; a new game
+  // starts without any.
+  const bool sameCalls = !field_ || !newGame || field_->calls.empty();
+  if (field_ && !newGame) now.calls = std::move(field_->calls);
   if (newGame) {
     const std::string computer = SpokenComputer();
     for (const PlayerView& player : now.players) {
@@ -214,7 +216,8 @@ void Narrator::SayTurnOver(const pc::ScreenSnapshot& screen) {
   }
   // The first turn of a game has no turn before it to tell of.
   if (!newGame) SayTurnResult(now);
-  fieldChanged_ = fieldChanged_ || !field_ || *field_ != now;
+  fieldChanged_ =
+      fieldChanged_ || !field_ || !sameCalls || field_->boards != now.boards || field_->players != now.players;
   field_ = std::move(now);
 }
 
@@ -252,13 +255,10 @@ void Narrator::Observe(const pc::ScreenSnapshot& screen, bool keyWanted) {
     const std::optional<std::int64_t> number = NumberOf(echo);
     const std::string caller = Spoken(reply->name);
     listener_.Say(caller + " calls " + (number ? std::to_string(*number) : Trimmed(Utf8(echo))));
-    if (number) {
-      calls_.push_back({static_cast<int>(*number), caller});
-      // The field shown holds the calls so far: one more, not a copy of them all.
-      if (field_) {
-        field_->calls.push_back(calls_.back());
-        fieldChanged_ = true;
-      }
+    // The prompt came with a field (SayTurnOver), which holds the calls.
+    if (number && field_) {
+      field_->calls.push_back({static_cast<int>(*number), caller});
+      fieldChanged_ = true;
     }
     called_ = true;
     prompt_ = false;  // the next prompt is a new turn

@@ -93,7 +93,6 @@ class Narrator final : public pc::Observer {
   bool newGame_ = true;             // no turn of this game has been seen
   std::optional<FieldView> field_;  // the field as last shown
   bool fieldChanged_ = false;       // by the screen being read: told as it changes, not by a copy to compare
-  std::vector<CallView> calls_;
 };
 
 }  // namespace narrator
