@@ -198,13 +198,12 @@ void Narrator::SayNames(const pc::ScreenSnapshot& screen, bool keyWanted, bool n
 }
 
 void Narrator::SayTurnOver(const pc::ScreenSnapshot& screen) {
-  const bool newGame = newGame_;
+  // A new game starts with no field and no calls; otherwise the calls go on
+  // with the field, moved rather than copied.
+  if (newGame_) field_.reset();
   FieldView now = ReadField(screen);
-  // The calls go on with the field, moved rather than copied; a new game
-  // starts without any.
-  const bool sameCalls = !field_ || !newGame || field_->calls.empty();
-  if (field_ && !newGame) now.calls = std::move(field_->calls);
-  if (newGame) {
+  if (field_) now.calls = std::move(field_->calls);
+  if (newGame_) {
     const std::string computer = SpokenComputer();
     for (const PlayerView& player : now.players) {
       if (player.player <= confirmed_) continue;
@@ -214,10 +213,8 @@ void Narrator::SayTurnOver(const pc::ScreenSnapshot& screen) {
     }
     newGame_ = false;
   }
-  // The first turn of a game has no turn before it to tell of.
-  if (!newGame) SayTurnResult(now);
-  fieldChanged_ =
-      fieldChanged_ || !field_ || !sameCalls || field_->boards != now.boards || field_->players != now.players;
+  SayTurnResult(now);
+  fieldChanged_ = fieldChanged_ || !field_ || field_->boards != now.boards || field_->players != now.players;
   field_ = std::move(now);
 }
 
