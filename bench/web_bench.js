@@ -129,6 +129,10 @@ async function measure() {
   const gzip = (name) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, name)), {level: 9}).length;
   const [js, wasm] = [gzip('veln.js'), gzip('veln.wasm')];
   console.log(`gzip -9 size: veln.js ${js} B + veln.wasm ${wasm} B = ${js + wasm} B (${((js + wasm) / 1024).toFixed(1)} KiB)`);
+  if (fs.existsSync(path.join(pageDir, 'veln-asyncify.wasm'))) {
+    const asyncify = gzip('veln-asyncify.js') + gzip('veln-asyncify.wasm');
+    console.log(`  its Asyncify build, for a browser that cannot keep a waiting stack aside itself: ${asyncify} B`);
+  }
   if (fs.existsSync(path.join(pageDir, 'veln-whole.wasm'))) {
     const whole = gzip('veln-whole.js') + gzip('veln-whole.wasm');
     console.log(`  and the whole module, fetched only for a run that reads a record or shows another look: ${whole} B`);

@@ -27,22 +27,6 @@ function(veln_target_settings target)
     return()
   endif()
   target_compile_options(${target} PRIVATE ${VELN_WARNINGS} $<$<BOOL:${VELN_WERROR}>:-Werror>)
-  if(EMSCRIPTEN)
-    # The program's end unwinds through its waits as a C++ exception, which
-    # only the functions that catch it need to see: the machine's run of a
-    # program, the launcher's and main, into which LTO may inline them.
-    # Elsewhere a throw passes by without catching or cleaning up (nothing
-    # on that path cleans up more than memory, which the page drops with
-    # the module), and none of it costs code or Asyncify's instrumentation.
-    # They go by their mangled names: a change of their parameters comes here
-    # too, or the end escapes them (web.new_run sees it).
-    set(catching
-        "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2pc7Machine5State10RunProgramENS_10ProgramRefE,_ZN2pc7Machine5State3RunENS_10ProgramRefE,_ZN2pc7Machine3RunENS_10ProgramRefE,_ZN6launch10RunProgramERN2pc7MachineENS0_10ProgramRefE,main]")
-    target_compile_options(${target} PRIVATE ${catching})
-    if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
-      target_link_options(${target} PRIVATE ${catching})
-    endif()
-  endif()
   if(VELN_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link ${VELN_SANITIZERS} -fno-omit-frame-pointer)
   elseif(VELN_SANITIZE)

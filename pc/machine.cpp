@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "pc/unwind.h"
+
 namespace pc {
 
 namespace {
@@ -415,18 +417,18 @@ void Machine::State::HeapRelease(std::size_t mark) {
 
 void Machine::State::Terminate(int code) {
   exitCode = code;
-  throw ProgramUnwind{};
+  UnwindProgram(false);
 }
 
 void Machine::State::RunTimeError(int code, const char* place) {
   exitCode = code;
   errorPlace = place;
-  throw ProgramUnwind{};
+  UnwindProgram(false);
 }
 
 void Machine::State::Halt() {
   halted = true;
-  throw ProgramUnwind{true};
+  UnwindProgram(true);
 }
 
 int Machine::State::Run(ProgramRef entry) {
@@ -438,20 +440,12 @@ int Machine::State::Run(ProgramRef entry) {
 }
 
 int Machine::State::RunProgram(ProgramRef entry) {
-  try {
-    entry();
-  } catch (const ProgramUnwind& unwind) {
-    if (unwind.halted) return exitCode;
-  }
+  if (RunUnwindable(entry) == Unwound::Halted) return exitCode;
   ending = true;
   while (exitHandler != nullptr) {
     const ExitProc handler = exitHandler;
     exitHandler = nullptr;
-    try {
-      handler();
-    } catch (const ProgramUnwind& unwind) {
-      if (unwind.halted) return exitCode;
-    }
+    if (RunUnwindable(handler) == Unwound::Halted) return exitCode;
   }
   if (errorPlace != nullptr) PlatformReport();
   programEnded = true;

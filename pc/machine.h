@@ -30,11 +30,6 @@
 
 namespace pc {
 
-// Thrown to unwind the game's frames when the program ends.
-struct ProgramUnwind {
-  bool halted = false;  // the host stopped the machine; no exit handler runs
-};
-
 struct Machine::State {
   State(Machine& owner, Host& host, const MachineConfig& config);
 

@@ -396,32 +396,38 @@
     channel.port2.postMessage(null);
   }
 
-  // The program's two modules: the small one plays a new run in the colour
+  // The program's modules: the small one plays a new run in the colour
   // adapter's look against the random computer and keeps its record; the
   // whole one, fetched only when needed, has the other looks and the strong
   // computer, and reads records too (a run kept to go on with, a link's
-  // game, the kept runs to tally).
-  const Small = {factory: () => createVeln, wasm: 'veln.wasm'};
+  // game, the kept runs to tally). The small one comes in this script for
+  // a browser that keeps a waiting stack aside itself (JavaScript promise
+  // integration), and in a script of its own for one that does not.
+  const Small = typeof WebAssembly.Suspending === 'function'
+    ? {factory: () => createVeln, wasm: 'veln.wasm'}
+    : {script: 'veln-asyncify.js', factory: () => globalThis.createVelnAsyncify, wasm: 'veln-asyncify.wasm'};
   const Whole = {script: 'veln-whole.js', factory: () => globalThis.createVelnWhole, wasm: 'veln-whole.wasm'};
   // The module a new run starts with, as the options stand.
   const newRunModule = () => (lookChoice.value === 'colour' && !strongComputer.checked ? Small : Whole);
   // Its WebAssembly compiles while the page gets ready for the run.
   if (!location.hash.startsWith(LinkPrefix)) compiled(newRunModule().wasm);
-  let wholeScript = null;
+  const scripts = new Map();
   function factoryOf(module) {
     if (module.script === undefined) return Promise.resolve(module.factory());
-    wholeScript ??= new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = module.script;
-      script.onload = () => resolve(module.factory());
-      // A script that fails to load says no more than that.
-      script.onerror = () => {
-        wholeScript = null;
-        reject(missing(module.script, navigator.onLine === false ? 'offline' : ''));
-      };
-      document.head.append(script);
-    });
-    return wholeScript;
+    if (!scripts.has(module)) {
+      scripts.set(module, new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = module.script;
+        script.onload = () => resolve(module.factory());
+        // A script that fails to load says no more than that.
+        script.onerror = () => {
+          scripts.delete(module);
+          reject(missing(module.script, navigator.onLine === false ? 'offline' : ''));
+        };
+        document.head.append(script);
+      }));
+    }
+    return scripts.get(module);
   }
   // A module started on the page's calls, its WebAssembly fetched here so
   // that a file that fails to come is named (the module would only say

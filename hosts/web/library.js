@@ -4,7 +4,10 @@
 
 // The parts of the module's runtime that the program's own link replaces
 // (emcc --js-library): the small runtime has no Asyncify that works, and
-// the page needs less than the usual one does.
+// the page needs less than the usual one does. A module is built for one
+// of two ways of keeping the program's stack while it waits: the browser's
+// own stack switch (JavaScript promise integration), or Asyncify's
+// instrumentation of the program (-sASYNCIFY), which every browser runs.
 mergeInto(LibraryManager.library, {
   // The program gave up (std::abort, or no memory left): the page is told,
   // as it is of a module that could not start, and the stack goes no
@@ -20,6 +23,42 @@ mergeInto(LibraryManager.library, {
   emscripten_resize_heap__deps: ['$stop'],
   emscripten_resize_heap: function () {
     stop('out of memory');
+  },
+  // No C++ exception is caught on the page (pc/unwind.cpp): one thrown
+  // goes no further than an uncaught one would.
+  __cxa_allocate_exception__deps: ['abort'],
+  __cxa_allocate_exception: function () {
+    _abort();
+  },
+  __cxa_throw__deps: ['abort'],
+  __cxa_throw: function () {
+    _abort();
+  },
+  // The program's end, thrown past its frames to where its run began
+  // (pc/unwind.cpp): 1 it ended, 2 the host stopped it; 0 it returned.
+  $ProgramUnwind: function (halted) {
+    this.halted = halted;
+  },
+  $unwound__deps: ['$ProgramUnwind'],
+  $unwound: function (error) {
+    if (!(error instanceof ProgramUnwind)) throw error;
+    return error.halted ? 2 : 1;
+  },
+  veln_unwind__deps: ['$ProgramUnwind'],
+  veln_unwind: function (halted) {
+    throw new ProgramUnwind(halted !== 0);
+  },
+#if ASYNCIFY
+  // A plain catch: Asyncify unwinds and rewinds the stack through it as
+  // through any call that may wait (-sASYNCIFY_IMPORTS), calling it again.
+  veln_run_unwindable__deps: ['$unwound', 'veln_run_program'],
+  veln_run_unwindable: function (entry) {
+    try {
+      _veln_run_program(entry);
+      return 0;
+    } catch (error) {
+      return unwound(error);
+    }
   },
   // The program's one stack switch, for its waits (EM_ASYNC_JS). Only main
   // ever waits, so main is where the stack comes back; one buffer of saved
@@ -52,154 +91,24 @@ mergeInto(LibraryManager.library, {
       });
     },
   },
+#else
+  // The browser keeps a waiting stack aside until the wait's promise
+  // settles: the waits and this call are suspending imports, main a
+  // promising export (minify.js --suspending). A stack may not be kept
+  // aside with a frame of JavaScript on it, so the run gets a stack of its
+  // own, whose end (the catch) comes as its promise's.
+  $runOwnStack: null,
+  // The waits (EM_ASYNC_JS) start with Asyncify.handleAsync, which nothing
+  // else brings in without -sASYNCIFY.
+  veln_run_unwindable__deps: ['$unwound', '$runOwnStack', 'veln_run_program', '$Asyncify'],
+  veln_run_unwindable: function (entry) {
+    runOwnStack = runOwnStack || WebAssembly.promising(_veln_run_program);
+    return runOwnStack(entry).then(() => 0, unwound);
+  },
+  $Asyncify: {
+    handleAsync: function (startAsync) {
+      return startAsync();
+    },
+  },
+#endif
 });
-
-// C++ exceptions (the program's end is one), thrown to JavaScript as the
-// exception's address. The exception's header (__cxa_exception) and a
-// catch's two words, the exception and where the caught class's part of it
-// lies, are read and written where they lie in memory, with no object made
-// for each as the usual library does.
-var Exceptions = {
-  $exceptionLast: '0',
-  $exceptionCaught: ' []',
-  $uncaughtExceptionCount: '0',
-  $exceptionAt__deps: ['__cxa_is_pointer_type'],
-  // What a catch of the exception at catchInfo holds: the pointer itself
-  // for a thrown pointer, else the caught class's part.
-  $exceptionAt: function (catchInfo) {
-    var thrown = HEAP32[catchInfo >> 2];
-    if (___cxa_is_pointer_type(HEAP32[(thrown - {{{ C_STRUCTS.__cxa_exception.__size__ - C_STRUCTS.__cxa_exception.exceptionType }}}) >> 2])) {
-      return HEAP32[thrown >> 2];
-    }
-    return HEAP32[(catchInfo + 4) >> 2] || thrown;
-  },
-  // One holder less: the last one destroys and frees it, unless it is
-  // being thrown again.
-  $exceptionDrop__deps: ['free'],
-  $exceptionDrop: function (thrown) {
-    var header = thrown - {{{ C_STRUCTS.__cxa_exception.__size__ }}};
-    if (HEAP32[(header + {{{ C_STRUCTS.__cxa_exception.referenceCount }}}) >> 2]-- === 1 && !HEAP8[header + {{{ C_STRUCTS.__cxa_exception.rethrown }}}]) {
-      var destructor = HEAP32[(header + {{{ C_STRUCTS.__cxa_exception.exceptionDestructor }}}) >> 2];
-      if (destructor) dynCall_ii(destructor, thrown);
-      _free(header);
-    }
-  },
-  __cxa_free_exception__deps: ['free'],
-  __cxa_free_exception: function (thrown) {
-    _free(thrown - {{{ C_STRUCTS.__cxa_exception.__size__ }}});
-  },
-  __cxa_increment_exception_refcount: function (thrown) {
-    if (thrown) HEAP32[(thrown - {{{ C_STRUCTS.__cxa_exception.__size__ - C_STRUCTS.__cxa_exception.referenceCount }}}) >> 2]++;
-  },
-  __cxa_decrement_exception_refcount__deps: ['$exceptionDrop'],
-  __cxa_decrement_exception_refcount: function (thrown) {
-    if (thrown) exceptionDrop(thrown);
-  },
-  __cxa_throw__deps: ['$exceptionLast', '$uncaughtExceptionCount'],
-  __cxa_throw: function (thrown, type, destructor) {
-    var header = thrown - {{{ C_STRUCTS.__cxa_exception.__size__ }}};
-    HEAP32[(header + {{{ C_STRUCTS.__cxa_exception.exceptionType }}}) >> 2] = type;
-    HEAP32[(header + {{{ C_STRUCTS.__cxa_exception.exceptionDestructor }}}) >> 2] = destructor;
-    HEAP32[(header + {{{ C_STRUCTS.__cxa_exception.referenceCount }}}) >> 2] = 0;
-    HEAP8[header + {{{ C_STRUCTS.__cxa_exception.caught }}}] = 0;
-    HEAP8[header + {{{ C_STRUCTS.__cxa_exception.rethrown }}}] = 0;
-    exceptionLast = thrown;
-    uncaughtExceptionCount++;
-    throw thrown;
-  },
-  __cxa_rethrow__deps: ['$exceptionCaught', '$exceptionLast', '$uncaughtExceptionCount', 'free'],
-  __cxa_rethrow: function () {
-    var catchInfo = exceptionCaught.pop();
-    var thrown = HEAP32[catchInfo >> 2];
-    var header = thrown - {{{ C_STRUCTS.__cxa_exception.__size__ }}};
-    if (!HEAP8[header + {{{ C_STRUCTS.__cxa_exception.rethrown }}}]) {
-      exceptionCaught.push(catchInfo);
-      HEAP8[header + {{{ C_STRUCTS.__cxa_exception.rethrown }}}] = 1;
-      HEAP8[header + {{{ C_STRUCTS.__cxa_exception.caught }}}] = 0;
-      uncaughtExceptionCount++;
-    } else {
-      _free(catchInfo);
-    }
-    exceptionLast = thrown;
-    throw thrown;
-  },
-  __cxa_begin_catch__deps: ['$exceptionCaught', '$uncaughtExceptionCount', '$exceptionAt'],
-  __cxa_begin_catch: function (catchInfo) {
-    var header = HEAP32[catchInfo >> 2] - {{{ C_STRUCTS.__cxa_exception.__size__ }}};
-    if (!HEAP8[header + {{{ C_STRUCTS.__cxa_exception.caught }}}]) {
-      HEAP8[header + {{{ C_STRUCTS.__cxa_exception.caught }}}] = 1;
-      uncaughtExceptionCount--;
-    }
-    HEAP8[header + {{{ C_STRUCTS.__cxa_exception.rethrown }}}] = 0;
-    exceptionCaught.push(catchInfo);
-    HEAP32[(header + {{{ C_STRUCTS.__cxa_exception.referenceCount }}}) >> 2]++;
-    return exceptionAt(catchInfo);
-  },
-  __cxa_end_catch__deps: ['$exceptionCaught', '$exceptionLast', '$exceptionDrop', 'free'],
-  __cxa_end_catch: function () {
-    _setThrew(0);
-    var catchInfo = exceptionCaught.pop();
-    exceptionDrop(HEAP32[catchInfo >> 2]);
-    _free(catchInfo);
-    exceptionLast = 0;
-  },
-  __cxa_get_exception_ptr__deps: ['$exceptionAt'],
-  __cxa_get_exception_ptr: function (catchInfo) {
-    return exceptionAt(catchInfo);
-  },
-  __cxa_current_primary_exception__deps: ['$exceptionCaught', '__cxa_increment_exception_refcount'],
-  __cxa_current_primary_exception: function () {
-    if (!exceptionCaught.length) return 0;
-    var thrown = HEAP32[exceptionCaught[exceptionCaught.length - 1] >> 2];
-    ___cxa_increment_exception_refcount(thrown);
-    return thrown;
-  },
-  __cxa_rethrow_primary_exception__deps: ['$exceptionCaught', '__cxa_rethrow', 'malloc'],
-  __cxa_rethrow_primary_exception: function (thrown) {
-    if (!thrown) return;
-    var catchInfo = _malloc(8);
-    HEAP32[catchInfo >> 2] = thrown;
-    HEAP32[(catchInfo + 4) >> 2] = 0;
-    exceptionCaught.push(catchInfo);
-    HEAP8[thrown - {{{ C_STRUCTS.__cxa_exception.__size__ - C_STRUCTS.__cxa_exception.rethrown }}}] = 1;
-    ___cxa_rethrow();
-  },
-  // Which of a landing pad's types (its arguments) takes the exception in
-  // flight: that type in tempRet0, and a new catch of it returned.
-  __cxa_find_matching_catch__deps: ['$exceptionLast', '__resumeException', '__cxa_can_catch', 'malloc'],
-  __cxa_find_matching_catch: function () {
-    var thrown = exceptionLast;
-    if (!thrown) {
-      setTempRet0(0);
-      return 0;
-    }
-    var type = HEAP32[(thrown - {{{ C_STRUCTS.__cxa_exception.__size__ - C_STRUCTS.__cxa_exception.exceptionType }}}) >> 2];
-    var catchInfo = _malloc(8);
-    HEAP32[catchInfo >> 2] = thrown;
-    HEAP32[(catchInfo + 4) >> 2] = thrown;
-    if (type) {
-      for (var i = 0; i < arguments.length; i++) {
-        var caught = arguments[i];
-        if (caught === 0 || caught === type) break;
-        if (___cxa_can_catch(caught, type, catchInfo + 4)) {
-          setTempRet0(caught);
-          return catchInfo;
-        }
-      }
-    }
-    setTempRet0(type);
-    return catchInfo;
-  },
-  __resumeException__deps: ['$exceptionLast', 'free'],
-  __resumeException: function (catchInfo) {
-    var thrown = HEAP32[catchInfo >> 2];
-    if (!exceptionLast) exceptionLast = thrown;
-    _free(catchInfo);
-    throw thrown;
-  },
-};
-mergeInto(LibraryManager.library, Exceptions);
-// The compiler makes each arity's __cxa_find_matching_catch_N from the
-// usual library's one.
-LibraryExceptions.__cxa_find_matching_catch = Exceptions.__cxa_find_matching_catch;
-LibraryExceptions.__cxa_find_matching_catch__deps = Exceptions.__cxa_find_matching_catch__deps;

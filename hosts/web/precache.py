@@ -17,8 +17,8 @@ import os
 import sys
 
 # What the page cannot play without, and what it can.
-REQUIRED = ['index.html', 'boot.js', 'veln.css', 'scale.js', 'veln.js', 'veln.wasm', 'later.js', 'veln-whole.js',
-            'veln-whole.wasm']
+REQUIRED = ['index.html', 'boot.js', 'veln.css', 'scale.js', 'veln.js', 'veln.wasm', 'veln-asyncify.js',
+            'veln-asyncify.wasm', 'later.js', 'veln-whole.js', 'veln-whole.wasm']
 OPTIONAL = ['favicon.png', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
             'LICENSE.txt', 'CC-BY-SA-4.0.txt']
 

@@ -47,6 +47,8 @@
 // game_to_n       names typed (the field editor beeps at 220 Hz past its 20
 //                 characters), a rejected reply shows "Dummy!", a whole game
 //                 against the computer to the winner line, play again: N
+// no_stack_switch a browser without JavaScript promise integration plays a turn, ends
+//                 at Ctrl-\ and starts a new run on the small module's Asyncify build
 // break_new_run   keys the browser would take (Backspace, Tab, F1) reach the field
 //                 editor; Ctrl-\ ends the run with the exit report on the page;
 //                 a new run starts
@@ -345,6 +347,35 @@ async function breakNewRun(page) {
   assert.equal(await page.locator('#ended').isVisible(), false);
   await page.keyboard.type('Cy');
   await page.waitForFunction(() => document.querySelectorAll('#text > div')[6].textContent.includes('Cy'));
+}
+
+// A browser that cannot keep a waiting stack aside itself plays on the
+// small module's Asyncify build: a turn each, the end at Ctrl-\ with the
+// exit report, and a new run on the same build.
+function withoutStackSwitch() {
+  delete WebAssembly.Suspending;
+  delete WebAssembly.promising;
+}
+async function noStackSwitch(page) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  let next = await heard(page, /^It's your turn, Ann\./);
+  await page.keyboard.type('7');
+  await press(page, 'Enter');
+  next = await heard(page, /^Ann calls 7$/, next);
+  next = await heard(page, /^It's your turn, Ann\./, next, 10 * Second);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Backslash');
+  await page.keyboard.up('Control');
+  const end = await heard(page, /^Veln has ended: User break 255: User break$/, next);
+  assert.ok((await textRows(page)).some((row) => row.includes('User break 255: User break')), 'the exit report on the screen');
+  await page.locator('#again').click();
+  await heard(page, /^Player 1$/, end);
+  assert.deepEqual(await page.evaluate(() => window.madeBy), ['createVelnAsyncify', 'createVelnAsyncify']);
+  const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname));
+  // veln.wasm too: the page asks for it before any script runs.
+  assert.ok(fetched.includes('/veln-asyncify.wasm'), `fetched: ${fetched}`);
 }
 
 async function hiddenTab(page) {
@@ -1546,7 +1577,7 @@ const Scenarios = {
   lighthouse: lighthouseChecks,
   even_rows: evenRows,
   blind_game: blindGame,
-  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, strong_computer: strongComputer, hidden_tab: hiddenTab,
+  start_screen: startScreen, game_to_n: gameToN, break_new_run: breakNewRun, no_stack_switch: noStackSwitch, strong_computer: strongComputer, hidden_tab: hiddenTab,
   later_script: laterScript,
   file_failures: fileFailures, cached_copy: cachedCopy, update_notice: updateNotice, zoom, motion,
   small_things: smallThings,
@@ -1573,16 +1604,18 @@ if (pageDir === '--list') {
   }
   const device = scenario === 'phone' ? {viewport: {width: 844, height: 390}, device: {isMobile: true, hasTouch: true}} : {};
   const browser = await open(pageDir, {headers: StrictPolicy, ...device});
+  if (scenario === 'no_stack_switch') await browser.page.addInitScript(withoutStackSwitch);
   if (scenario === 'blind_game') {
     await browser.page.addInitScript(fixedClock);
     await browser.page.addInitScript(holdAtComputersTurn);
   }
   await browser.page.addInitScript(() => {
-    // Each module the page starts for a run, as createVeln or (the whole
-    // module) createVelnWhole made it; not the whole module's tallies alone.
+    // Each module the page starts for a run, as its factory made it
+    // (createVeln, its Asyncify build createVelnAsyncify, or the whole
+    // module's createVelnWhole); not the whole module's tallies alone.
     window.modules = [];
     window.madeBy = [];
-    for (const factory of ['createVeln', 'createVelnWhole']) {
+    for (const factory of ['createVeln', 'createVelnAsyncify', 'createVelnWhole']) {
       let create;
       Object.defineProperty(window, factory, {
         configurable: true,
