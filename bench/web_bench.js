@@ -52,9 +52,12 @@ const said = (page, pattern) =>
     polling: 5,
   });
 
+// Heard without polling the page, which would slow the load it measures.
 async function loadMs(page, url) {
   await page.goto(url);
-  return (await said(page, /^Enter the name of player/)).jsonValue();
+  const heard = page.evaluate((source) => window.veln.saidAt(source), /^Enter the name of player/.source);
+  const late = new Promise((resolve, reject) => setTimeout(() => reject(new Error('no name prompt in 10 s')), 10000).unref());
+  return Promise.race([heard, late]);
 }
 
 async function measure() {

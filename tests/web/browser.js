@@ -16,12 +16,34 @@ const Chromium = process.env.VELN_CHROMIUM || '/usr/bin/chromium';
 // every line the live region says (with its time), every frequency given
 // to an oscillator, and a switch that slows the page's timers as a hidden
 // tab's are (each fires at the next whole second at the earliest).
+// saidAt(source) gives the time of the first line said that matches the
+// pattern source, once it is said: a wait for it that adds no work to the
+// page's (a measurement's, where polling would).
 function watch() {
-  window.veln = {said: [], tones: [], hidden: false};
+  const awaited = [];
+  window.veln = {
+    said: [],
+    tones: [],
+    hidden: false,
+    saidAt: (source) =>
+      new Promise((resolve) => {
+        const pattern = new RegExp(source);
+        const line = window.veln.said.find(({text}) => pattern.test(text));
+        if (line) resolve(line.at);
+        else awaited.push({pattern, resolve});
+      }),
+  };
   new MutationObserver((changes) => {
     for (const change of changes) {
       if (change.target.id !== 'live') continue;
-      for (const node of change.addedNodes) window.veln.said.push({text: node.textContent, at: performance.now()});
+      for (const node of change.addedNodes) {
+        const line = {text: node.textContent, at: performance.now()};
+        window.veln.said.push(line);
+        for (const waiter of awaited.filter(({pattern}) => pattern.test(line.text))) {
+          awaited.splice(awaited.indexOf(waiter), 1);
+          waiter.resolve(line.at);
+        }
+      }
     }
   }).observe(document, {childList: true, subtree: true});
   const create = BaseAudioContext.prototype.createOscillator;
