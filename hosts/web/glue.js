@@ -494,10 +494,12 @@
   // over, or no longer the page's run, gets no keys, draws nothing and is
   // never woken again, so that its module stays stopped for good.
   let run = null;
+  const RunOver = new Error('the run is over');
 
   function end(state, line) {
     if (state.over || run !== state) return;
     state.over = true;
+    state.drop?.();
     silence();
     report.textContent = line;
     ended.hidden = false;
@@ -525,9 +527,11 @@
   // refused: why the link's record cannot play.
   function start({replacing = false, mode = 'new', text = '', refused = null} = {}) {
     if (run !== null && !run.over && !replacing) return;
-    const state = {keys: [], early: [], wake: null, translate: null, over: false, mode, text,
+    const state = {keys: [], early: [], wake: null, drop: null, translate: null, over: false, mode, text,
       record: mode === 'continue' ? text : '', kept: mode === 'continue'};
+    const replaced = run;
     run = state;
+    replaced?.drop?.();
     silence();
     ended.hidden = true;
     for (const row of rows) row.textContent = '';
@@ -540,21 +544,26 @@
     const module = mode === 'new' ? newRunModule() : Whole;
     const page = {
       // Resolves after ms (at once for 0, never for a negative value) or,
-      // when keyWakes, at the next key; never once the run is over.
+      // when keyWakes, at the next key. Once the run is over, or replaced,
+      // the wait fails with RunOver instead: the module's stack unwinds
+      // from it and the module goes (a stack the browser keeps aside for a
+      // wait that never ends is kept for good).
       wait(ms, keyWakes) {
-        return new Promise((resolve) => {
-          if (state.over || run !== state) return;
+        return new Promise((resolve, reject) => {
+          if (state.over || run !== state) return reject(RunOver);
           let timer = null;
           let waiting = true;
-          // A run that a new one has replaced stays asleep.
           const done = () => {
             if (!waiting) return;
             waiting = false;
             if (timer !== null) clearTimeout(timer);
             timer = null;
             state.wake = null;
+            state.drop = null;
             if (!state.over && run === state) resolve();
+            else reject(RunOver);
           };
+          state.drop = done;
           if (keyWakes) {
             if (state.keys.length > 0) return done();
             state.wake = done;
@@ -693,6 +702,11 @@
   // in the WebAssembly, a wait that failed) surfaces here, as an error or a
   // rejected promise of the module's resumed stack.
   const failed = (event, error) => {
+    // A run over or replaced, unwinding from its wait.
+    if (error === RunOver) {
+      event.preventDefault();
+      return;
+    }
     if (run === null || run.over) return;
     // The browser's own notices come as errors with no error in them (a
     // resize observer that could not deliver everything in one frame): no
