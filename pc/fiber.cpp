@@ -6,7 +6,7 @@
 
 #ifdef __EMSCRIPTEN__
 
-// The page keeps its program's stack aside with Asyncify, and runs it with Machine::Run.
+// The page keeps its program's stack aside while it waits, and runs it with Machine::Run.
 #include <stdexcept>
 
 namespace pc {

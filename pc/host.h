@@ -167,8 +167,8 @@ class Machine {
   // Runs entry as the machine's program and ends it as a PC program ends:
   // the exit chain, then the platform's own report of an error place left
   // set. Returns the exit code. The page's way to run it (its stack is
-  // kept aside by Asyncify), and the headless hosts'; a real-time host runs
-  // it in steps.
+  // kept aside while it waits, by the browser or by Asyncify), and the
+  // headless hosts'; a real-time host runs it in steps.
   int Run(ProgramRef entry);
 
   // --- in steps ---

@@ -5,8 +5,8 @@
 // The browser host: the virtual PC in a web page.
 //
 // The waits are the pacing's (hosts/pacing/pacer.h) on the page's clock;
-// while one lasts the browser runs, and Asyncify keeps the program's stack
-// aside. A tab the browser slowed down runs the delays it missed at once
+// while one lasts the browser runs, and the program's stack is kept aside
+// (by the browser itself, or by Asyncify). A tab the browser slowed down runs the delays it missed at once
 // when it wakes, so the game keeps to real time (a marking sweep is over
 // when the player comes back).
 //
