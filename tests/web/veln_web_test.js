@@ -352,22 +352,26 @@ async function breakNewRun(page) {
 // A browser that cannot keep a waiting stack aside itself plays on the
 // small module's Asyncify build: a turn each, the end at Ctrl-\ with the
 // exit report, and a new run on the same build.
+// Ann alone against the computer, from the name prompt to her first call
+// of number; returns where that call was heard.
+async function annCalls(page, number) {
+  await heard(page, /^Player 1$/);
+  await page.keyboard.type('Ann');
+  await press(page, 'Enter', 2);
+  const turn = await heard(page, /^It's your turn, Ann\./);
+  await page.keyboard.type(String(number));
+  await press(page, 'Enter');
+  return heard(page, new RegExp(`^Ann calls ${number}$`), turn);
+}
+
 function withoutStackSwitch() {
   delete WebAssembly.Suspending;
   delete WebAssembly.promising;
 }
 async function noStackSwitch(page) {
-  await heard(page, /^Player 1$/);
-  await page.keyboard.type('Ann');
-  await press(page, 'Enter', 2);
-  let next = await heard(page, /^It's your turn, Ann\./);
-  await page.keyboard.type('7');
-  await press(page, 'Enter');
-  next = await heard(page, /^Ann calls 7$/, next);
+  let next = await annCalls(page, 7);
   next = await heard(page, /^It's your turn, Ann\./, next, 10 * Second);
-  await page.keyboard.down('Control');
-  await page.keyboard.press('Backslash');
-  await page.keyboard.up('Control');
+  await page.keyboard.press('Control+Backslash');
   const end = await heard(page, /^Veln has ended: User break 255: User break$/, next);
   assert.ok((await textRows(page)).some((row) => row.includes('User break 255: User break')), 'the exit report on the screen');
   await page.locator('#again').click();
@@ -379,13 +383,7 @@ async function noStackSwitch(page) {
 }
 
 async function hiddenTab(page) {
-  await heard(page, /^Player 1$/);
-  await page.keyboard.type('Ann');
-  await press(page, 'Enter', 2);
-  let next = await heard(page, /^It's your turn, Ann\./);
-  await page.keyboard.type('26');
-  await press(page, 'Enter');
-  next = await heard(page, /^Ann calls 26$/, next);
+  let next = await annCalls(page, 26);
   // The computer's call starts its marking sweep of 12 x 9 steps of 15 ms.
   next = await heard(page, /^Computer calls \d+$/, next, 10 * Second);
   await page.evaluate(() => {
