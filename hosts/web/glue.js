@@ -33,7 +33,10 @@
   const game = document.getElementById('game');
   const canvas = document.getElementById('screen');
   // Opaque: the canvas starts black, and the compositor blends nothing.
-  const context = canvas.getContext('2d', {alpha: false});
+  // Desynchronized: a browser that can shows what the canvas draws without
+  // a commit of the page's frame for it, which at rest is the blink's
+  // every change.
+  const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
   const textLayer = document.getElementById('text');
   const live = document.getElementById('live');
   const ended = document.getElementById('ended');
