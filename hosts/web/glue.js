@@ -494,8 +494,8 @@
   }
 
   // --- One run: its own queue of keys and its own module. A run that is
-  // over, or no longer the page's run, gets no keys, draws nothing and is
-  // never woken again, so that its module stays stopped for good.
+  // over, or no longer the page's run, gets no keys and draws nothing; its
+  // wait fails with RunOver, so that its module unwinds and stops for good.
   let run = null;
   const RunOver = new Error('the run is over');
 
@@ -525,7 +525,7 @@
   }
 
   // A new run, once the last one is over, or in its place when replacing:
-  // the run it replaces falls silent and never wakes again. mode: 'new',
+  // the run it replaces falls silent and unwinds from its wait. mode: 'new',
   // 'continue' the record text (kept here), 'watch' it (from a link);
   // refused: why the link's record cannot play.
   function start({replacing = false, mode = 'new', text = '', refused = null} = {}) {
